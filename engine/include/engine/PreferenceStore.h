@@ -1,0 +1,57 @@
+#pragma once
+// The persistent typed map of the game: 32-bit ints, 32-bit floats and strings under
+// case-sensitive keys. Reads and writes work on memory; save() commits the whole map to a
+// SQLite file in one transaction (WAL, full sync), so a crash at any moment leaves either the
+// old or the new contents. A damaged or foreign file is moved aside to "<file>.damaged-<n>",
+// a warning is logged and the store starts empty.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Log;
+
+class PreferenceStore {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    // Memory only: save() succeeds and writes nothing.
+    explicit PreferenceStore(Log& log);
+    // Backed by a SQLite file (created with its folder on the first save when missing).
+    PreferenceStore(Log& log, std::filesystem::path file);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // A missing key, or a key that holds another kind, reads as the default.
+    std::int32_t getInt(const std::string& key, std::int32_t fallback = 0) const;
+    float getFloat(const std::string& key, float fallback = 0.0f) const;
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+
+    void setInt(const std::string& key, std::int32_t value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Commits the whole map. Returns false (and logs an error) when the file cannot be written;
+    // the memory contents stay as they are.
+    bool save();
+
+    const std::map<std::string, Value>& values() const { return values_; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void load();
+    Log& log_;
+    std::filesystem::path file_;
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace engine

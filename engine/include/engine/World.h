@@ -1,0 +1,183 @@
+#pragma once
+// A world: the objects of the loaded scene (plus the survivors), the clocks, the loop and the
+// services every component reaches through world(): log, random source, preference store,
+// platform, input and the main-thread queue.
+//
+// One frame (World::frame):
+//   1. run the work posted to the main-thread queue
+//   2. advance the clocks; fixed steps of fixedDeltaTime scaled seconds from an accumulator
+//      (at most maxStepsPerFrame); each step: pending onStart, onStep hooks, body integration,
+//      trigger begin/end events, deferred destroys
+//   3. pending onStart, onFrame hooks, UI colour fades
+//   4. timed routines whose wait is over
+//   5. deferred destroys
+//   6. a pending scene load
+//   7. input ages (Input::endFrame)
+// Hooks run over a snapshot: objects made during a phase join in the next one.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Physics.h"
+#include "engine/Platform.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+using SceneBuilder = std::function<void(World&)>;
+
+struct WorldSettings {
+    std::uint64_t seed = 1;
+    float fixedDeltaTime = 0.02f;
+    int maxStepsPerFrame = 8;
+    double maxFrameSeconds = 0.25;  // longer frames are clamped (a debugger stop, a slow load)
+};
+
+class World {
+public:
+    explicit World(WorldSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects ---
+    // Makes an object; `build` adds its components. onCreate runs for them when the outermost
+    // build (this call, a spawn or a scene build) ends, then onEnable if the object is active.
+    Object& create(std::string name, const std::function<void(Object&)>& build = {});
+    // A fresh copy of a template at its own transform, or at the given position and rotation
+    // (the template's scale is kept).
+    Object& spawn(const Template& tmpl);
+    Object& spawn(const Template& tmpl, Vec3 position, Quat rotation);
+    // The first / every live object with the tag that is active in the hierarchy.
+    Object* findWithTag(const std::string& tag) const;
+    std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    Object* findByName(const std::string& name) const;
+    // The first live component of type T on an active object, or nullptr.
+    template <class T>
+    T* findComponent() const {
+        for (auto& o : objects_)
+            if (!o->destroyed() && o->activeInHierarchy())
+                if (T* t = o->get<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->destroyed() && o->activeInHierarchy())
+                for (T* t : o->getAll<T>()) out.push_back(t);
+        return out;
+    }
+    // Every object not yet destroyed, in creation order.
+    std::vector<Object*> objects() const;
+    // Destroys an object (and its children) at once: onDisable and onDestroy run now; the memory
+    // goes at the next flush. Used where a copy must vanish before anything else sees it.
+    void destroyNow(Object& object);
+
+    // --- scenes ---
+    void registerScene(int buildIndex, std::string name, SceneBuilder build);
+    // Deferred to the end of the current frame. Unknown scenes are logged as errors.
+    void loadScene(int buildIndex);
+    void loadScene(const std::string& name);
+    // Loads at once (start-up and tests): destroys every object not kept across scenes, builds
+    // the scene.
+    bool loadSceneNow(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+    bool hasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
+
+    // --- the loop ---
+    // Runs one frame that took `realSeconds` of real time.
+    void frame(double realSeconds);
+    // Runs frames of `realSeconds` each until `seconds` of real time have passed.
+    void runFor(double seconds, double realSeconds = 1.0 / 60.0);
+
+    // --- clocks and services ---
+    const Time& time() const { return time_; }
+    float now() const { return time_.time; }
+    void setTimeScale(float scale);
+    float timeScale() const { return time_.timeScale; }
+
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    void usePreferences(std::unique_ptr<PreferenceStore> store);
+    Platform& platform() { return *platform_; }
+    void usePlatform(std::unique_ptr<Platform> platform);
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Physics& physics() { return physics_; }
+
+    // Extra per-frame systems of a front end or of the engine's UI, run after the frame hooks.
+    using FrameSystem = std::function<void(World&)>;
+    void addFrameSystem(FrameSystem system) { frameSystems_.push_back(std::move(system)); }
+
+    // --- used by Object, Component and Transform ---
+    void requestDestroy(Object& object);
+    void requestDestroy(Component& component);
+    void onAttached(Component& component);
+    void onActiveChanged(Object& object);
+    void onEnabledChanged(Component& component);
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(Component& owner);
+
+private:
+    struct RunningRoutine;
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+
+    void runStep();
+    void runFramePhase();
+    void runPendingStarts();
+    void resumeRoutines();
+    void flushDestroys();
+    void finishBuild();
+    void loadPendingScene();
+    void deliver(const TriggerEvent& event);
+    void awaken(Object& object);
+    void refreshEnabled(Object& object);
+
+    WorldSettings settings_;
+    Time time_;
+    double accumulator_ = 0;
+    double fixedTime_ = 0;
+    double frameTime_ = 0;
+    double realTime_ = 0;
+    Input input_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<Platform> platform_;
+    MainThreadQueue mainThread_;
+    Physics physics_;
+
+    std::vector<std::unique_ptr<Object>> objects_;  // creation order
+    std::vector<Object*> buildQueue_;               // made but not yet created
+    int buildDepth_ = 0;
+    std::uint64_t nextId_ = 1;
+    bool destroyPending_ = false;
+
+    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    std::vector<FrameSystem> frameSystems_;
+
+    std::map<int, SceneEntry> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+};
+
+}  // namespace engine
