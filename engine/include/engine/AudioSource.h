@@ -1,7 +1,7 @@
 #pragma once
 // A sound emitter. play() starts `clip` (looping if `loop`), playOneShot() layers a clip over
 // whatever plays. The front end mixes what is playing, with `volume` and `mute` read live.
-// Commands queue here until the front end takes them; headless they are simply dropped.
+// Commands queue here until the front end takes them; untaken, only the newest 64 are kept.
 
 #include <vector>
 
@@ -18,7 +18,7 @@ struct AudioCommand {
 };
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClipRef clip;
     bool loop = false;
     float volume = 1;
@@ -37,13 +37,16 @@ public:
     // Front end: takes the commands queued since the last call.
     std::vector<AudioCommand> takeCommands();
 
-protected:
+  protected:
     void onStart() override {
         if (playOnStart) play();
     }
     void onDisable() override { stop(); }
 
-private:
+  private:
+    // Keeps at most the newest 64 commands.
+    void queue(AudioCommand command);
+
     std::vector<AudioCommand> commands_;
     bool playing_ = false;
     float startedAt_ = 0;

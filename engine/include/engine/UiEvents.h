@@ -4,6 +4,7 @@
 // is not passed on as a touch (so tapping pause cannot also steer the game).
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace engine {
 

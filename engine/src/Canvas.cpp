@@ -1,0 +1,23 @@
+#include "engine/Canvas.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float Canvas::scaleFor(int screenWidth, int screenHeight) const {
+    if (referenceSize.x <= 0 || referenceSize.y <= 0) return 0;
+    float scale = std::min(static_cast<float>(screenWidth) / referenceSize.x,
+                           static_cast<float>(screenHeight) / referenceSize.y);
+    return std::max(scale, 0.0f);
+}
+
+Rect Canvas::pixelRect(int screenWidth, int screenHeight) const {
+    float scale = scaleFor(screenWidth, screenHeight);
+    float width = referenceSize.x * scale;
+    float height = referenceSize.y * scale;
+    // Centred: the spare room of the other axis is split evenly on both sides.
+    return {(static_cast<float>(screenWidth) - width) / 2,
+            (static_cast<float>(screenHeight) - height) / 2, width, height};
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/UiEvents.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
+#include "engine/UiRect.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+using Hit = std::function<bool(Object&)>;
+
+bool under(const Object& object, const Input& input, Vec2 pixel) {
+    const UiRect* rect = object.get<UiRect>();
+    return rect && rect->pixelRect(input.screenWidth(), input.screenHeight()).contains(pixel);
+}
+
+template <class T>
+bool isLive(T* component) {
+    return component && component->isActiveAndEnabled();
+}
+
+Button* liveButton(Object& object) {
+    Button* button = object.get<Button>();
+    return isLive(button) && button->interactable ? button : nullptr;
+}
+
+InputField* liveField(Object& object) {
+    InputField* field = object.get<InputField>();
+    return isLive(field) ? field : nullptr;
+}
+
+// Children draw after their parent and later siblings after earlier ones, so the topmost
+// element is the last one in draw order: walk the subtree backwards. A nested canvas is its
+// own layer and is searched on its own.
+Object* topmostIn(Object& object, const Hit& hit) {
+    const auto& children = object.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Object* child = *it;
+        if (child->destroyed() || !child->activeSelf() || child->get<Canvas>()) continue;
+        if (Object* found = topmostIn(*child, hit)) return found;
+    }
+    return hit(object) ? &object : nullptr;
+}
+
+// Active canvases, topmost first: higher sortOrder, then the later made.
+std::vector<Canvas*> canvasesTopFirst(World& world) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : world.findComponents<Canvas>())
+        if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
+        return a->object().id() > b->object().id();
+    });
+    return canvases;
+}
+
+Object* topmostAt(World& world, Vec2 pixel, const Hit& accepts) {
+    const Input& input = world.input();
+    Hit hit = [&](Object& o) { return accepts(o) && under(o, input, pixel); };
+    for (Canvas* canvas : canvasesTopFirst(world))
+        if (Object* found = topmostIn(canvas->object(), hit)) return found;
+    return nullptr;
+}
+
+void deselectFieldsOtherThan(World& world, const InputField* keep) {
+    for (InputField* field : world.findComponents<InputField>())
+        if (field != keep) field->deselect();
+}
+
+}  // namespace
+
+Button* UiEvents::buttonAt(World& world, Vec2 pixel) {
+    Object* found = topmostAt(world, pixel, [](Object& o) { return liveButton(o) != nullptr; });
+    return found ? liveButton(*found) : nullptr;
+}
+
+InputField* UiEvents::inputFieldAt(World& world, Vec2 pixel) {
+    Object* found = topmostAt(world, pixel, [](Object& o) { return liveField(o) != nullptr; });
+    return found ? liveField(*found) : nullptr;
+}
+
+bool UiEvents::pointerDown(World& world, int pointerId, Vec2 pixel) {
+    Object* found =
+        topmostAt(world, pixel, [](Object& o) { return liveButton(o) || liveField(o); });
+    InputField* field = found ? liveField(*found) : nullptr;
+    // One field takes typing at a time: a press anywhere else lets go of it.
+    deselectFieldsOtherThan(world, field);
+    if (!found) return false;
+    // A new press replaces one still held by another pointer, which then never clicks.
+    if (Button* held = pressed_.get()) held->setPressed(false);
+    pressed_.reset();
+    pointer_ = pointerId;
+    if (Button* button = liveButton(*found)) {
+        button->setPressed(true);
+        pressed_ = Ref<Button>(button);
+    }
+    if (field) field->select();
+    return true;
+}
+
+bool UiEvents::pointerUp(World& world, int pointerId, Vec2 pixel) {
+    if (pointerId != pointer_) return false;
+    pointer_ = -1;
+    Button* button = pressed_.get();
+    pressed_.reset();
+    if (!button) return true;
+    button->setPressed(false);
+    if (buttonAt(world, pixel) == button) button->click();
+    return true;
+}
+
+}  // namespace engine
