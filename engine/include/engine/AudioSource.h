@@ -18,7 +18,7 @@ struct AudioCommand {
 };
 
 class AudioSource : public Component {
-  public:
+public:
     AudioClipRef clip;
     bool loop = false;
     float volume = 1;
@@ -37,13 +37,13 @@ class AudioSource : public Component {
     // Front end: takes the commands queued since the last call.
     std::vector<AudioCommand> takeCommands();
 
-  protected:
+protected:
     void onStart() override {
         if (playOnStart) play();
     }
     void onDisable() override { stop(); }
 
-  private:
+private:
     // Keeps at most the newest 64 commands.
     void queue(AudioCommand command);
 

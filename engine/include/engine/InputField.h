@@ -11,7 +11,7 @@ namespace engine {
 // A one-line text entry, laid out by its object's UiRect. The front end sends typed text to the
 // selected field; return submits it.
 class InputField : public Component {
-  public:
+public:
     std::string text;
     std::string placeholder;
     int characterLimit = 0;  // 0: no limit (in UTF-8 code points)
@@ -38,7 +38,7 @@ class InputField : public Component {
     // Code points in `text`.
     int length() const;
 
-  private:
+private:
     bool selected_ = false;
     std::vector<std::function<void(const std::string&)>> submitListeners_;
     std::vector<std::function<void(const std::string&)>> selectListeners_;
