@@ -19,7 +19,10 @@ struct Vertex {
 struct Mesh {
     std::string name;
     std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    // Triangles, counter-clockwise as a viewer outside sees them. The axes are left-handed
+    // (x right, y up, z away), so for a triangle a, b, c the outward face normal is
+    // cross(c - a, b - a); a renderer that shows the world unmirrored keeps GL_CCW front faces.
+    std::vector<std::uint32_t> indices;
 
     // Appends another mesh moved by `offset`, scaled by `scale` and tinted by `tint`.
     void append(const Mesh& other, Vec3 offset = {}, Vec3 scale = {1, 1, 1},
