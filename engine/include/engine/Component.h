@@ -1,6 +1,7 @@
 #pragma once
 // Base class of every component. The world calls the hooks in this order:
 //   onCreate   once, when its object is made, after all the object's components exist
+//              (an object made inactive is created when it first becomes active)
 //   onEnable   each time it becomes active and enabled
 //   onStart    once, before its first step or frame hook (components made during a frame
 //              start in the next phase: updates run over a snapshot)
@@ -24,7 +25,7 @@ class World;
 class Transform;
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -54,7 +55,7 @@ public:
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
-protected:
+  protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
@@ -65,7 +66,7 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class World;
     friend class Object;
     Object* object_ = nullptr;
@@ -74,6 +75,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool tornDown_ = false;       // onDisable/onDestroy of its destruction have run
 };
 
 template <class T>

@@ -1,7 +1,8 @@
 #pragma once
 // Input as the game reads it during one frame. Front ends push events between frames;
 // the world ages the touches at the end of every frame (began/moved -> stationary,
-// ended/cancelled -> removed) and clears the keys pressed this frame.
+// ended/cancelled -> removed) and clears the keys pressed this frame. A touch that goes down
+// and up between two frames reads Began for one frame and Ended on the next.
 
 #include <set>
 #include <string>
@@ -20,7 +21,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Reading (game side).
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(index); }
@@ -47,9 +48,17 @@ public:
     // Called by the world after each frame.
     void endFrame();
 
-private:
+  private:
+    // A finger that went up (or was cancelled) before any frame saw it go down.
+    struct Ending {
+        int id;
+        TouchPhase phase;
+    };
+    // The touch with this id that has not yet ended, or nullptr.
     Touch* find(int id);
+    void finish(int id, TouchPhase phase);
     std::vector<Touch> touches_;
+    std::vector<Ending> endings_;  // applied at the next endFrame
     std::set<std::string> held_;
     std::set<std::string> pressed_;
     int width_ = 1080;

@@ -18,7 +18,7 @@ namespace engine {
 class World;
 
 class Object {
-public:
+  public:
     Object(World& world, std::string name, std::uint64_t id);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -87,7 +87,7 @@ public:
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class Transform;
@@ -99,7 +99,7 @@ private:
     std::uint64_t id_;
     bool active_ = true;
     bool keepAcrossScenes_ = false;
-    bool created_ = false;  // onCreate has run for the components present at build end
+    bool queued_ = false;  // waits in the world's build queue
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;

@@ -36,6 +36,8 @@
 
 namespace engine {
 
+class Graphic;
+
 using SceneBuilder = std::function<void(World&)>;
 
 struct WorldSettings {
@@ -46,7 +48,7 @@ struct WorldSettings {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldSettings settings = {});
     ~World();
     World(const World&) = delete;
@@ -63,6 +65,7 @@ public:
     // The first / every live object with the tag that is active in the hierarchy.
     Object* findWithTag(const std::string& tag) const;
     std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    // The first live object with the name, active or not.
     Object* findByName(const std::string& name) const;
     // The first live component of type T on an active object, or nullptr.
     template <class T>
@@ -134,7 +137,7 @@ public:
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(Component& owner);
 
-private:
+  private:
     struct RunningRoutine;
     struct SceneEntry {
         std::string name;
@@ -149,8 +152,33 @@ private:
     void finishBuild();
     void loadPendingScene();
     void deliver(const TriggerEvent& event);
+    void sendTrigger(Object& to, Object& other, bool begin);
+    // Components that run this phase's hooks: enabled, active, started.
+    void collectHooked();
+
+    // Lifecycle bookkeeping. "Create" runs the pending onCreate hooks of an active object;
+    // "refresh" brings onEnable/onDisable in line with the enabled and active flags.
     void awaken(Object& object);
+    void awakenTree(Object& object);
+    void queueTree(Object& object);
     void refreshEnabled(Object& object);
+    void refreshTree(Object& object);
+    void refreshComponent(Component& component);
+    void ensureStarted(Component& component);
+
+    // Destruction: marking makes refs read empty at once; tearing down runs onDisable and
+    // onDestroy; removing takes the dead out of the lists (and frees them when no hook runs).
+    void markDead(Object& object);
+    void markDead(Component& component);
+    void tearDown(Object& object);
+    void tearDownTree(Object& object);
+    void tearDown(Component& component);
+    void removeDead();
+
+    void resume(RunningRoutine& routine);
+    void kill(RunningRoutine& routine);
+    void killRoutinesOfInactive();
+    double gameNow() const { return time_.inStep ? fixedTime_ : frameTime_; }
 
     WorldSettings settings_;
     Time time_;
@@ -171,13 +199,24 @@ private:
     int buildDepth_ = 0;
     std::uint64_t nextId_ = 1;
     bool destroyPending_ = false;
+    // Hooks, builds and routines running right now; while any runs, the dead are kept in the
+    // graveyards so that no pointer held up the stack dangles.
+    int hookDepth_ = 0;
+    std::vector<std::unique_ptr<Object>> objectGraveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startBuffer_;
+    std::vector<Component*> hooked_;  // reused snapshot of one phase
+    std::vector<Graphic*> graphics_;
 
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     std::vector<FrameSystem> frameSystems_;
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;
-    int pendingScene_ = -1;
+    int pendingScene_ = 0;
+    bool scenePending_ = false;
 };
 
 }  // namespace engine
