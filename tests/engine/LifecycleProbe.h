@@ -32,7 +32,7 @@ struct Journal {
 };
 
 class Probe : public engine::Component {
-  public:
+public:
     using Action = std::function<void(Probe&)>;
 
     Probe(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
@@ -42,7 +42,7 @@ class Probe : public engine::Component {
     Action whenCreate, whenEnable, whenStart, whenStep, whenFrame, whenDisable, whenDestroy;
     std::function<void(Probe&, engine::Object&)> whenTriggerBegin, whenTriggerEnd;
 
-  protected:
+protected:
     void onCreate() override { hook("create", whenCreate); }
     void onEnable() override { hook("enable", whenEnable); }
     void onStart() override { hook("start", whenStart); }
@@ -59,7 +59,7 @@ class Probe : public engine::Component {
         if (whenTriggerEnd) whenTriggerEnd(*this, other);
     }
 
-  private:
+private:
     void hook(const char* what, const Action& action) {
         journal_.add(name_ + "." + what);
         if (action) action(*this);

@@ -25,7 +25,7 @@ class World;
 class Transform;
 
 class Component {
-  public:
+public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -55,7 +55,7 @@ class Component {
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
-  protected:
+protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
@@ -66,7 +66,7 @@ class Component {
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-  private:
+private:
     friend class World;
     friend class Object;
     Object* object_ = nullptr;

@@ -21,7 +21,7 @@ struct Touch {
 };
 
 class Input {
-  public:
+public:
     // Reading (game side).
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const { return touches_.at(index); }
@@ -48,7 +48,7 @@ class Input {
     // Called by the world after each frame.
     void endFrame();
 
-  private:
+private:
     // A finger that went up (or was cancelled) before any frame saw it go down.
     struct Ending {
         int id;

@@ -18,7 +18,7 @@ namespace engine {
 class World;
 
 class Object {
-  public:
+public:
     Object(World& world, std::string name, std::uint64_t id);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -87,7 +87,7 @@ class Object {
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
-  private:
+private:
     friend class World;
     friend class Component;
     friend class Transform;

@@ -48,7 +48,7 @@ struct WorldSettings {
 };
 
 class World {
-  public:
+public:
     explicit World(WorldSettings settings = {});
     ~World();
     World(const World&) = delete;
@@ -137,7 +137,7 @@ class World {
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(Component& owner);
 
-  private:
+private:
     struct RunningRoutine;
     struct SceneEntry {
         std::string name;
