@@ -18,6 +18,8 @@
 #include "engine/Routine.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
+#include "game/data/Abilities.h"
+#include "game/gameplay/SpawnRules.h"
 #include "game/shell/GameMode.h"
 
 namespace vantor {
@@ -155,27 +157,28 @@ class GameController : public engine::Component {
     void startAudio();
     void UpdateEndlessMode();
     void UpdateLevelMode();
-    // The per-frame steps shared by both modes; returns false once the game has ended.
-    bool updateCommon();
-    void checkEnemyBounds();
-    void updateColouringTarget(bool enemiesWerePresent);
+    void runFrame(GameMode mode);
+    // Kills the enemies that left the play volume; returns whether any enemy was in play.
+    bool checkEnemyBounds();
+    void updateColouringTarget(GameMode mode, bool enemiesWerePresent);
     void loneRangerStrike(int target);
-    void updateSpawning();
 
     engine::Routine CycleBlockColors(int p);
     engine::Routine lifeLost();
     engine::Routine endGame();
 
-    void showReadyPanel(bool shown);
-    void showGoPanel(bool shown);
-    void dropDeadEnemies();
-    bool abilityOwned(int abilityIndex) const;
-    bool volumeOn() const;
-    GameMode modeNow() const;
+    const engine::TemplateRef& enemyTemplate(int enemy) const;
+    const engine::TemplateRef& itemTemplate(spawnRules::ItemKind kind) const;
+    engine::Quat spawnRotation(spawnRules::SpawnRotation rotation) const;
     engine::Vec3 blockPosition(int blockNumber) const;
     engine::Object* spawnCopy(const engine::TemplateRef& tmpl, engine::Vec3 position,
                               engine::Quat rotation);
     void paintEnemy(engine::Object& enemy, const engine::MaterialRef& material);
+    void dropDeadEnemies();
+    bool abilityOwned(Ability ability) const;
+    bool volumeOn() const;
+    // The holder's mode when there is one (it is read every frame), else the mode read at start.
+    GameMode modeNow() const;
 };
 
 }  // namespace vantor

@@ -1,0 +1,40 @@
+#include "game/shell/loadScene.h"
+
+#include "engine/World.h"
+#include "game/data/PrefKeys.h"
+#include "game/shell/SceneIndex.h"
+#include "game/shell/titleMenuDataSender.h"
+
+namespace vantor {
+
+namespace {
+
+void setMode(GameMode mode) {
+    if (titleMenuDataSender* holder = titleMenuDataSender::Instance())
+        holder->currentGameMode = mode;
+}
+
+}  // namespace
+
+void loadScene::LoadByIndex(int sceneIndex) {
+    world().prefs().save();
+    world().loadScene(sceneIndex);
+}
+
+void loadScene::LoadIfTutorial() {
+    world().prefs().save();
+    if (world().prefs().getInt(keys::tutComplete) == 1) {
+        setMode(GameMode::levelMode);
+        world().loadScene(gameScene);
+    } else {
+        world().loadScene(tutorialScene);
+    }
+}
+
+void loadScene::LoadDefaultMode() {
+    world().prefs().save();
+    setMode(GameMode::defaultMode);
+    world().loadScene(gameScene);
+}
+
+}  // namespace vantor
