@@ -1,13 +1,11 @@
 #pragma once
 
-namespace vantor {
+namespace vantor::sceneIndex {
 
 // Build indices of the app's scenes; further scenes are loaded by the index on their buttons.
-enum SceneIndex : int {
-    splashScene = 0,
-    titleScene = 1,
-    tutorialScene = 2,
-    gameScene = 3,
-};
+inline constexpr int splash = 0;
+inline constexpr int title = 1;
+inline constexpr int tutorial = 2;
+inline constexpr int game = 3;
 
-}  // namespace vantor
+}  // namespace vantor::sceneIndex

@@ -25,16 +25,16 @@ void loadScene::LoadIfTutorial() {
     world().prefs().save();
     if (world().prefs().getInt(keys::tutComplete) == 1) {
         setMode(GameMode::levelMode);
-        world().loadScene(gameScene);
+        world().loadScene(sceneIndex::game);
     } else {
-        world().loadScene(tutorialScene);
+        world().loadScene(sceneIndex::tutorial);
     }
 }
 
 void loadScene::LoadDefaultMode() {
     world().prefs().save();
     setMode(GameMode::defaultMode);
-    world().loadScene(gameScene);
+    world().loadScene(sceneIndex::game);
 }
 
 }  // namespace vantor
