@@ -45,9 +45,13 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& lines() const { return lines_; }
+    // Whether a line with exactly this text was written (at this level / at any level).
     bool contains(LogLevel level, const std::string& text) const;
-    bool contains(const std::string& text) const;  // any level
+    bool contains(const std::string& text) const;
+    // How many lines had exactly this text.
     int count(const std::string& text) const;
+    // Whether a line at this level has `fragment` anywhere in its text (lines naming paths).
+    bool mentions(LogLevel level, const std::string& fragment) const;
     void clear() { lines_.clear(); }
 
 private:

@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+struct sqlite3;
+
 namespace engine {
 
 class Log;
@@ -48,10 +50,22 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    enum class FileState { Ours, Empty, Damaged, Foreign, Unavailable };
+
     void load();
+    FileState readFile(std::string& detail);
+    void setAside(const std::string& reason);
+    bool openForWriting(std::string& failure);
+    bool writeValues(std::string& failure);
+    void closeFile();
+
     Log& log_;
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
+    sqlite3* db_ = nullptr;         // open between saves once the file has been read or written
+    bool configured_ = false;       // journal and sync settings applied to db_
+    bool readFailed_ = false;       // the file exists but could not be read: never overwrite it
+    bool setAsidePending_ = false;  // a damaged file could not be moved away yet
 };
 
 }  // namespace engine

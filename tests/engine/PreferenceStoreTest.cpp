@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "TempDir.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+
+namespace enginetest {
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PreferenceStore;
+using Values = std::map<std::string, PreferenceStore::Value>;
+
+// Compares floats by their bits, so NaN and -0.0 must survive exactly.
+bool sameValues(const Values& a, const Values& b) {
+    if (a.size() != b.size()) return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || ia->second.index() != ib->second.index()) return false;
+        if (auto* f = std::get_if<float>(&ia->second)) {
+            if (std::bit_cast<std::uint32_t>(*f) !=
+                std::bit_cast<std::uint32_t>(std::get<float>(ib->second)))
+                return false;
+        } else if (ia->second != ib->second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs SQL on a file with the plain SQLite API, as another program would.
+void runSql(const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string queryText(const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        if (auto* text = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(text);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    std::filesystem::path file() const { return dir.path() / "prefs.db"; }
+
+    TempDir dir;
+    engine::Log log;
+    LogCapture capture{log};
+};
+
+TEST_F(PreferenceStoreTest, EveryKindAndTrickyKeysSurviveSaveAndReopen) {
+    Values written;
+    {
+        PreferenceStore store(log, file());
+        store.setInt("a b", 7);
+        store.setInt("x.y", -3);
+        store.setInt("Key", 1);
+        store.setInt("key", 2);
+        store.setInt("KEY", 3);
+        store.setInt("min", std::numeric_limits<std::int32_t>::min());
+        store.setInt("max", std::numeric_limits<std::int32_t>::max());
+        store.setFloat("tenth", 0.1f);
+        store.setFloat("negative zero", -0.0f);
+        store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.setFloat("infinity", -std::numeric_limits<float>::infinity());
+        store.setFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store.setFloat("huge", std::numeric_limits<float>::max());
+        store.setString("empty", "");
+        store.setString("quote's", "'); DROP TABLE prefs; --");
+        store.setString("unicode", "Grüße, 世界");
+        store.setString("with nul", std::string("a\0b", 3));
+        store.setString("", "empty key");
+        ASSERT_TRUE(store.save());
+        written = store.values();
+    }
+    PreferenceStore reopened(log, file());
+    EXPECT_TRUE(sameValues(reopened.values(), written));
+    EXPECT_EQ(reopened.getInt("Key"), 1);
+    EXPECT_EQ(reopened.getInt("key"), 2);
+    EXPECT_EQ(reopened.getInt("KEY"), 3);
+    EXPECT_EQ(reopened.getFloat("tenth"), 0.1f);
+    EXPECT_TRUE(std::signbit(reopened.getFloat("negative zero")));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, MissingKeysAndOtherKindsReadTheDefault) {
+    PreferenceStore store(log);
+    store.setInt("int", 5);
+    store.setFloat("float", 2.5f);
+    store.setString("string", "text");
+
+    EXPECT_EQ(store.getInt("missing"), 0);
+    EXPECT_EQ(store.getFloat("missing"), 0.0f);
+    EXPECT_EQ(store.getString("missing"), "");
+    EXPECT_EQ(store.getInt("missing", 9), 9);
+    EXPECT_EQ(store.getFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(store.getString("missing", "fallback"), "fallback");
+
+    EXPECT_EQ(store.getInt("float", -1), -1);
+    EXPECT_EQ(store.getInt("string", -1), -1);
+    EXPECT_EQ(store.getFloat("int", -1), -1);
+    EXPECT_EQ(store.getString("int", "d"), "d");
+    EXPECT_EQ(store.getInt("Int", -1), -1);  // keys are case-sensitive
+
+    store.setString("int", "now a string");  // a write replaces the kind
+    EXPECT_EQ(store.getString("int"), "now a string");
+    EXPECT_EQ(store.getInt("int"), 0);
+    EXPECT_TRUE(store.hasKey("int"));
+    store.deleteKey("int");
+    EXPECT_FALSE(store.hasKey("int"));
+    EXPECT_TRUE(store.save());  // memory only: nothing to write, nothing fails
+}
+
+TEST_F(PreferenceStoreTest, DeleteAllThenSaveEmptiesTheFile) {
+    {
+        PreferenceStore store(log, file());
+        store.setInt("gold", 10);
+        store.setString("name", "x");
+        ASSERT_TRUE(store.save());
+        store.deleteAll();
+        EXPECT_TRUE(store.values().empty());
+        ASSERT_TRUE(store.save());
+    }
+    PreferenceStore reopened(log, file());
+    EXPECT_TRUE(reopened.values().empty());
+    EXPECT_FALSE(reopened.hasKey("gold"));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, FileIsPlainSqliteInWalModeWithOurMarks) {
+    PreferenceStore store(log, dir.path() / "nested" / "folders" / "prefs.db");
+    store.setFloat("volume", 1.0f);
+    ASSERT_TRUE(store.save());  // creates the missing folders
+    auto path = store.file();
+    EXPECT_EQ(queryText(path, "PRAGMA journal_mode"), "wal");
+    EXPECT_NE(queryText(path, "PRAGMA application_id"), "0");
+    EXPECT_EQ(queryText(path, "SELECT fvalue FROM prefs WHERE key = 'volume'"), "1.0");
+    EXPECT_EQ(queryText(path, "SELECT value FROM meta WHERE key = 'format'"),
+              "engine preference store");
+}
+
+TEST_F(PreferenceStoreTest, GarbageFileIsSetAsideAndTheStoreStartsEmpty) {
+    const std::string garbage = "this is not a database, just some text\n" + std::string(5000, 'z');
+    writeFile(file(), garbage);
+    writeFile(dir.path() / "prefs.db.damaged-1", "an older damaged file");
+
+    PreferenceStore store(log, file());
+    EXPECT_TRUE(store.values().empty());
+    auto aside = dir.path() / "prefs.db.damaged-2";
+    EXPECT_EQ(readFile(aside), garbage);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_TRUE(capture.contains(LogLevel::Warning,
+                                 "Preference file " + file().string() +
+                                     " was unreadable (file is not a database) and has been set "
+                                     "aside as " +
+                                     aside.string() + "; starting with empty preferences"));
+
+    store.setInt("fresh", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(PreferenceStore(log, file()).getInt("fresh"), 1);
+}
+
+TEST_F(PreferenceStoreTest, CorruptPagesAreDetectedAndSetAside) {
+    {
+        PreferenceStore store(log, file());
+        for (int i = 0; i < 3000; ++i)
+            store.setString("key " + std::to_string(i), std::string(40, 'a' + i % 26));
+        ASSERT_TRUE(store.save());
+    }  // closing checkpoints the log into the main file
+    std::string bytes = readFile(file());
+    ASSERT_GT(bytes.size(), 40000u);
+    for (std::size_t i = 8192; i < bytes.size(); i += 4096)
+        for (std::size_t k = 0; k < 64; ++k) bytes[i + 16 + k] = static_cast<char>(0xA5);
+    writeFile(file(), bytes);
+
+    PreferenceStore store(log, file());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.db.damaged-1"));
+    EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as"));
+}
+
+// Files of other programs are never read as ours nor written into.
+struct ForeignCase {
+    const char* name;
+    const char* sql;
+};
+
+class ForeignFileTest : public PreferenceStoreTest,
+                        public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFileTest, IsSetAsideUntouched) {
+    runSql(file(), GetParam().sql);
+    std::string before = readFile(file());
+
+    PreferenceStore store(log, file());
+    EXPECT_TRUE(store.values().empty());
+    auto aside = dir.path() / "prefs.db.damaged-1";
+    EXPECT_EQ(readFile(aside), before);
+    EXPECT_TRUE(capture.contains(LogLevel::Warning, "Preference file " + file().string() +
+                                                        " belongs to another program and has "
+                                                        "been set aside as " +
+                                                        aside.string() +
+                                                        "; starting with empty preferences"));
+    store.setInt("ours", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(queryText(aside, "SELECT count(*) FROM sqlite_schema WHERE name = 'meta'"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ForeignFileTest,
+    ::testing::Values(ForeignCase{"OtherTables",
+                                  "CREATE TABLE scores(name TEXT, points INTEGER);"
+                                  "INSERT INTO scores VALUES('ann', 3);"},
+                      ForeignCase{
+                          "OtherApplicationId",
+                          "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+                          "kind INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT);"},
+                      ForeignCase{"SameTableNameWithoutOurMark", "CREATE TABLE prefs(k, v);"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStore) {
+    writeFile(file(), "");
+    PreferenceStore store(log, file());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_TRUE(capture.lines().empty());
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(PreferenceStore(log, file()).getInt("a"), 1);
+}
+
+TEST_F(PreferenceStoreTest, FailedSaveReturnsFalseLogsAndKeepsMemory) {
+    // A regular file where the folder should be: nothing can be created under it (even as root).
+    writeFile(dir.path() / "blocked", "a file, not a folder");
+    PreferenceStore store(log, dir.path() / "blocked" / "prefs.db");
+    store.setInt("gold", 42);
+
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.getInt("gold"), 42);
+    EXPECT_TRUE(capture.mentions(
+        LogLevel::Error,
+        "Could not save preferences to " + (dir.path() / "blocked" / "prefs.db").string()));
+}
+
+// The child saves two different full maps in turn until it is killed at a random moment; after
+// every kill the file must hold exactly one of them.
+Values bigMap(char variant) {
+    Values values;
+    for (int i = 0; i < 2000; ++i) {
+        std::string key = "key." + std::to_string(i);
+        switch (i % 3) {
+            case 0:
+                values[key] = static_cast<std::int32_t>(variant == 'a' ? i : -i - 1);
+                break;
+            case 1:
+                values[key] = variant == 'a' ? i * 0.25f : i * -0.5f - 1;
+                break;
+            default:
+                values[key] = std::string(variant == 'a' ? "old value " : "new value ") +
+                              std::to_string(i) + std::string(30, variant);
+        }
+    }
+    values[variant == 'a' ? "only in old" : "only in new"] = std::int32_t{1};
+    return values;
+}
+
+[[noreturn]] void saveForever(const std::filesystem::path& file, const Values& first,
+                              const Values& second, int reportFd) {
+    alarm(10);  // never outlive a parent that failed to kill us
+    engine::Log childLog;
+    PreferenceStore store(childLog, file);
+    for (bool useFirst = true;; useFirst = !useFirst) {
+        store.deleteAll();
+        for (const auto& [key, value] : useFirst ? first : second) {
+            if (auto* i = std::get_if<std::int32_t>(&value))
+                store.setInt(key, *i);
+            else if (auto* f = std::get_if<float>(&value))
+                store.setFloat(key, *f);
+            else
+                store.setString(key, std::get<std::string>(value));
+        }
+        if (!store.save()) _exit(3);
+        char done = 's';
+        if (write(reportFd, &done, 1) != 1) _exit(4);
+    }
+}
+
+TEST_F(PreferenceStoreTest, SaveKilledAtAnyMomentLeavesOldOrNewContents) {
+    const Values oldValues = bigMap('a');
+    const Values newValues = bigMap('b');
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> delayMicros(0, 30000);
+    bool anySaveCompleted = false;
+    int completedSaves = 0, oldSeen = 0, newSeen = 0;
+
+    for (int round = 0; round < 60; ++round) {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(report[0]);
+            bool oldFirst = round % 2 == 0;
+            saveForever(file(), oldFirst ? oldValues : newValues, oldFirst ? newValues : oldValues,
+                        report[1]);
+        }
+        close(report[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the saving child ended on its own in round " << round;
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(report[0], buffer, sizeof buffer)) > 0) {
+            completedSaves += static_cast<int>(n);
+            anySaveCompleted = true;
+        }
+        close(report[0]);
+
+        PreferenceStore store(log, file());
+        const Values& seen = store.values();
+        if (seen.empty()) {
+            EXPECT_FALSE(anySaveCompleted) << "empty after a completed save, round " << round;
+        } else {
+            bool isOld = sameValues(seen, oldValues), isNew = sameValues(seen, newValues);
+            EXPECT_TRUE(isOld || isNew)
+                << "a mix of " << seen.size() << " entries in round " << round;
+            oldSeen += isOld;
+            newSeen += isNew;
+        }
+        ASSERT_TRUE(capture.lines().empty()) << capture.lines().front().text;
+    }
+    EXPECT_TRUE(anySaveCompleted);
+    // Both maps were seen, so kills landed between and during saves of either kind.
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+    RecordProperty("completedSaves", completedSaves);
+}
+
+}  // namespace
+}  // namespace enginetest
