@@ -46,20 +46,12 @@ World::World(WorldSettings settings)
 }
 
 World::~World() {
-    // Routines first: their frames may point into their components.
+    // No hook runs here: what the components point at may already be gone. Routines go first,
+    // as their frames may point into their components.
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
-    ++hookDepth_;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        Object& o = *objects_[i];
-        markDead(o);
-        tearDown(o);
-    }
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
-    routines_.clear();
-    --hookDepth_;
+    for (auto& o : objects_) markDead(*o);
     objects_.clear();
     componentGraveyard_.clear();
     objectGraveyard_.clear();

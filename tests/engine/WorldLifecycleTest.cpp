@@ -222,14 +222,16 @@ TEST_F(LifecycleTest, DestroyInOnDestroyIsFlushedInTheSameFlush) {
     EXPECT_TRUE(world.objects().empty());
 }
 
-TEST_F(LifecycleTest, WorldTeardownDisablesAndDestroysWhatIsLeft) {
+TEST_F(LifecycleTest, WorldTeardownRunsNoHooksAndEmptiesRefs) {
     Journal leftover;
+    Ref<Probe> last;
     {
         World local;
-        makeProbe(local, "last", leftover);
+        last = &makeProbe(local, "last", leftover);
         leftover.take();
     }
-    EXPECT_EQ(leftover.take(), (Calls{"last.disable", "last.destroy"}));
+    EXPECT_TRUE(leftover.take().empty());
+    EXPECT_FALSE(last);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct WorldSettings {
 class World {
 public:
     explicit World(WorldSettings settings = {});
+    // Frees every object without running their hooks (what they refer to may be gone).
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
