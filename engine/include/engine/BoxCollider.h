@@ -9,6 +9,7 @@ class BoxCollider : public Collider {
 public:
     Vec3 size{1, 1, 1};
 
+    ColliderShape worldShape() const override;
     Aabb bounds() const override;
     bool overlaps(const Collider& other) const override;
 };

@@ -2,7 +2,8 @@
 // A rigid body moved by the world's physics each fixed step (semi-implicit Euler):
 //   v += (pending force / mass + gravity) * dt;  v *= 1 / (1 + drag * dt);  p += v * dt
 //   w *= 1 / (1 + angularDrag * dt);  rotation turns by w * dt (radians per second about w)
-// A kinematic body is not moved by the physics at all (code sets its pose).
+// A kinematic body is not moved by the physics at all (code sets its pose), and forces added
+// to it are ignored.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -33,6 +34,10 @@ public:
     void clearPending() { pendingAcceleration_ = {}; }
 
 private:
+    // The physics keeps a list of the bodies it moves: active and enabled ones.
+    void onEnable() final;
+    void onDisable() final;
+
     Vec3 pendingAcceleration_{};
 };
 

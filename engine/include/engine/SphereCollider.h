@@ -10,6 +10,7 @@ public:
     float radius = 0.5f;
 
     float worldRadius() const;
+    ColliderShape worldShape() const override;
     Aabb bounds() const override;
     bool overlaps(const Collider& other) const override;
 };
