@@ -170,6 +170,7 @@ void World::refreshComponent(Component& c) {
     bool active = c.created_ && c.life_->alive && c.enabled_ && c.object_->activeInHierarchy();
     if (active == c.enabledCalled_) return;
     c.enabledCalled_ = active;
+    hookedDirty_ = true;
     if (active) {
         if (!c.started_) pendingStarts_.emplace_back(&c);
         c.onEnable();
@@ -181,6 +182,7 @@ void World::refreshComponent(Component& c) {
 void World::ensureStarted(Component& c) {
     if (c.started_) return;
     c.started_ = true;
+    hookedDirty_ = true;
     c.onStart();
 }
 
@@ -255,6 +257,7 @@ void World::markDead(Object& object) {
 void World::markDead(Component& component) {
     if (!component.life_->alive) return;
     component.life_->alive = false;
+    hookedDirty_ = true;
     for (auto& r : routines_)
         if (!r->dead && r->owner == &component) kill(*r);
 }
@@ -316,6 +319,7 @@ void World::flushDestroys() {
 }
 
 void World::removeDead() {
+    hookedDirty_ = true;
     std::erase_if(graphics_, [](Graphic* g) {
         const Component& c = *g;
         return !c.life_->alive;
@@ -437,6 +441,9 @@ void World::setTimeScale(float scale) {
 }
 
 void World::collectHooked() {
+    // Frames without a change reuse the last list: no scan of every object.
+    if (!hookedDirty_) return;
+    hookedDirty_ = false;
     hooked_.clear();
     for (auto& o : objects_) {
         if (o->destroyed()) continue;

@@ -208,7 +208,8 @@ private:
 
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startBuffer_;
-    std::vector<Component*> hooked_;  // reused snapshot of one phase
+    std::vector<Component*> hooked_;  // the last phase's snapshot
+    bool hookedDirty_ = true;         // a component joined or left since it was taken
     std::vector<Graphic*> graphics_;
 
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
