@@ -1,0 +1,19 @@
+#pragma once
+// The trigger volume around the playfield: clears away what leaves it. Bullets always go;
+// enemies and the character only once they are outside the square |x| <= 5, |z| <= 5;
+// pickups ("powerUp") never.
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace vantor {
+
+class boundaryDestroy : public engine::Component {
+  public:
+    static constexpr float kHalfSize = 5;
+
+  protected:
+    void onTriggerEnd(engine::Object& other) override;
+};
+
+}  // namespace vantor

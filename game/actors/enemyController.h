@@ -1,0 +1,120 @@
+#pragma once
+// Every enemy on the blocks: hops (or rolls) diagonally towards the character, loses health to
+// bullets, kills the character on contact unless it is invincible, and removes itself through
+// the game controller when it dies or leaves the play volume. Its object carries the tag
+// "Enemy", a RigidBody, a trigger collider, a MeshRenderer and an AudioSource. The kind is
+// `enemyNum`: 3 double-hops, 4 rolls, 5 is the king blob; any other value is a plain hopper.
+
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/RigidBody.h"
+#include "engine/Template.h"
+
+namespace vantor {
+
+// Rigid-body settings of the enemy templates, shared by the scene and the tests. There is no
+// contact solver, so gravity would sink an idle enemy through its block and drop a roller off
+// the field: enemies fly without it and every hop is settled at height 0.8. A hop is one step
+// of a 280 push along the move and 500 up; with mass 1 that is 5.6 m/s along the diagonal
+// (3.96 per axis), so it has crossed one unit of x after 13 steps (0.26 s), within half a hop
+// for any template `inputTime` of 0.45 s or more. The roller is heavier: its 500 push gives it
+// 5 m/s, so one step moves its watched diagonal coordinate by 0.14, well inside the 0.3 window
+// in which it stops (at mass 1 a step of 0.28 could only just not jump over it).
+inline constexpr float kEnemyMass = 1.0f;
+inline constexpr float kRollerMass = 2.0f;
+inline constexpr float kEnemyDrag = 0.0f;
+inline constexpr bool kEnemyUseGravity = false;
+
+class enemyController : public engine::Component {
+  public:
+    static constexpr int kDoubleHopper = 3;
+    static constexpr int kRoller = 4;
+    static constexpr int kKingBlob = 5;
+    static constexpr float kRestHeight = 0.8f;  // where every hop is settled
+
+    // --- set by the scene (the templates) ---
+    int health = 1;
+    int enemyNum = 1;
+    engine::AudioClipRef jumpSound, deathSound;
+    engine::TemplateRef effect;  // the death effect
+    int goldDrop = 0;            // points for a bullet kill, gold for a robot kill
+    float inputTime = 1;         // pause between moves; doubled by Slowed
+
+    // --- state others read ---
+    bool jumping = false;  // a hop or roll is under way
+    // Offsets to the character (enemy minus character); the roller keeps diagonal coordinates
+    // of the character here and its own in diffX2/diffZ2.
+    float diffX = 0, diffZ = 0, diffX2 = 0, diffZ2 = 0;
+    int dir = 0;  // the roller's axis, 1 or 2; 0 before its first roll
+
+    // Golden: double health (the spawner also gives it the golden material).
+    void doubleHealth();
+    // Halves health (integer division) unless it is exactly 1.
+    void Poison();
+    // Doubles the pause between moves.
+    void Slowed();
+    void freezeEnemy() { frozen = true; }
+    // Resumes; the next move comes after the normal wait.
+    void unFreezeEnemy();
+    // Clears the blocks next to the respawn point (blocks 1, 2, 3 and 5).
+    void moveAwayFromStart();
+    // Kills the enemy when it is outside the play volume.
+    void checkIfOutOfBounds();
+    // Hands the enemy to the game controller for removal and spawns the death effect.
+    void KillEnemy();
+
+    // --- read-only views for tools and tests ---
+    bool isBuffed() const { return buffed; }
+    bool isFrozen() const { return frozen; }
+    bool isFalling() const { return falling; }
+    bool inDoubleJump() const { return doubleJump; }
+    float nextMoveTime() const { return nextTime; }
+    float halfJumpTime() const { return jumpTime; }
+    engine::Vec3 hopStart() const { return startPos; }
+    engine::Vec3 settledAt() const { return newPos; }
+
+  protected:
+    void onCreate() override;
+    void onStep() override;
+    void onTriggerBegin(engine::Object& other) override;
+
+  private:
+    void decideMove();
+    void jump();
+    void vroom();
+    void continueHop();
+    void continueRoll();
+    void hold();
+    void endMove();
+    void touchedPlayer(engine::Object& player);
+    void hitByBullet(engine::Object& bullet);
+    void playMoveSound();
+    void playDeathSound();
+    bool volumeOn() const;
+
+    engine::Ref<engine::AudioSource> sound;
+    engine::Ref<engine::RigidBody> rb;
+    engine::Ref<engine::MeshRenderer> renderer;
+    bool falling = false;
+    float waitTime = 2;  // before the first move and after a freeze ends
+    float jumpTime = 0;  // half the length of a hop, fixed at creation
+    float halfJump = 0;  // when the current hop turns downward
+    float nextJump = 0;  // latest end of a hop that has turned
+    float nextTime = 0;  // earliest next move decision
+    bool stop = false;   // the hop has covered one unit along x
+    bool buffed = false;
+    engine::MaterialRef normalMaterial;
+    bool frozen = false;
+    bool doubleJump = false;
+    engine::Vec3 startPos{};  // where the current or last hop began
+    engine::Vec3 newPos{};    // where the last hop was settled
+    engine::Ref<engine::Object> player;
+};
+
+}  // namespace vantor
