@@ -1,0 +1,75 @@
+#include "CommandLine.h"
+
+#include <charconv>
+
+namespace vantor::app {
+
+namespace {
+
+template <class Int>
+bool parseNumber(const std::string& text, Int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string usage() {
+    return "Usage: vantor [options]\n"
+           "  --data DIR          folder for saved data (default: the user's preference folder)\n"
+           "  --privacy-url URL   address of the privacy-policy page (https)\n"
+           "  --width W           window width in pixels (default 540)\n"
+           "  --height H          window height in pixels (default 960)\n"
+           "  --fullscreen        fill the screen\n"
+           "  --scene N           start at the scene with build index N (default 0)\n"
+           "  --screenshot PATH   render --frames frames, write the last one as PNG, exit\n"
+           "  --frames N          frames to render for --screenshot (default 60)\n"
+           "  --seed N            seed of the game's random numbers\n"
+           "  --help              show this text\n"
+           "Keys: arrow keys hop, Esc goes back, F3 shows the frame time.\n";
+}
+
+std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--data") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return "--data needs a folder";
+        } else if (a == "--privacy-url") {
+            if (!value(o.privacyUrl)) return "--privacy-url needs an address";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return "--screenshot needs a file";
+        } else if (a == "--width" || a == "--height") {
+            int n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 64 || n > 8192)
+                return a + " needs a number of pixels from 64 to 8192";
+            (a == "--width" ? o.width : o.height) = n;
+        } else if (a == "--scene") {
+            if (!value(v) || !parseNumber(v, o.scene) || o.scene < 0)
+                return "--scene needs a build index (0 or more)";
+        } else if (a == "--frames") {
+            if (!value(v) || !parseNumber(v, o.frames) || o.frames < 1)
+                return "--frames needs a number of frames (1 or more)";
+        } else if (a == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v) || !parseNumber(v, seed)) return "--seed needs a whole number";
+            o.seed = seed;
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.frames > 0 && o.screenshot.empty()) return "--frames goes with --screenshot";
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    return "";
+}
+
+}  // namespace vantor::app

@@ -1,0 +1,28 @@
+#pragma once
+// The settings of the vantor program, from its command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantor::app {
+
+struct Options {
+    std::string dataDir;  // empty: the user's preference folder
+    std::string privacyUrl = "https://vantor.example/privacy";
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    int scene = 0;
+    std::string screenshot;  // with `frames`: render, write the last frame, exit
+    int frames = 0;
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+};
+
+// Parses the arguments after the program name. Returns an error text, or "" on success.
+std::string parseCommandLine(const std::vector<std::string>& args, Options& options);
+std::string usage();
+
+}  // namespace vantor::app

@@ -1,0 +1,115 @@
+// vantor: the game in a desktop window.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppScenes.h"
+#include "CommandLine.h"
+#include "engine/Platform.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+#include "sdlfront/App.h"
+#include "sdlfront/Paths.h"
+
+namespace {
+
+using vantor::app::Options;
+
+void printLog(const engine::LogLine& line) {
+    std::fprintf(stderr, "[%s] %s\n", engine::toString(line.level), line.text.c_str());
+}
+
+std::filesystem::path dataFolder(const Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    std::string pref = sdlfront::preferencePath("Vantor", "Vantor");
+    return pref.empty() ? std::filesystem::path("vantor-data") : std::filesystem::path(pref);
+}
+
+std::uint64_t seedOf(const Options& options) {
+    if (options.seed) return *options.seed;
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) ^ device();
+}
+
+void explainNoDisplay(const std::string& program) {
+    std::cerr << "There is no display to open the game's window on.\n"
+                 "Run it in a desktop session, or under a virtual X server:\n"
+                 "  xvfb-run -a "
+              << program
+              << "\n"
+                 "or render frames without any display:\n"
+                 "  SDL_VIDEODRIVER=offscreen "
+              << program << " --screenshot shot.png --frames 60\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string problem =
+        vantor::app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!problem.empty()) {
+        std::cerr << "vantor: " << problem << "\n" << vantor::app::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << vantor::app::usage();
+        return 0;
+    }
+    if (!engine::isWebAddress(options.privacyUrl) || options.privacyUrl.rfind("https://", 0) != 0) {
+        std::cerr << "vantor: --privacy-url needs an https address\n";
+        return 2;
+    }
+
+    engine::WorldSettings worldSettings;
+    worldSettings.seed = seedOf(options);
+    engine::World world(worldSettings);
+    world.log().addSink(printLog);
+    std::filesystem::path data = dataFolder(options);
+    world.usePreferences(
+        std::make_unique<engine::PreferenceStore>(world.log(), data / "prefs.sqlite"));
+    auto platform = std::make_unique<engine::DesktopPlatform>(data, world.log());
+    engine::DesktopPlatform* desktop = platform.get();
+    world.usePlatform(std::move(platform));
+    vantor::app::registerAppScenes(world, options);
+    if (!world.hasScene(options.scene)) {
+        std::cerr << "vantor: there is no scene with build index " << options.scene << "\n";
+        return 2;
+    }
+
+    sdlfront::App app(world);
+    sdlfront::AppSettings settings;
+    settings.title = "Vantor";
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen;
+    settings.fontPath = vantor::app::fontPath();
+    bool screenshot = !options.screenshot.empty();
+    settings.hidden = screenshot;
+    settings.vsync = !screenshot;
+    settings.needsDisplay = !screenshot;
+    if (!app.open(settings)) {
+        std::cerr << "vantor: " << app.error() << "\n";
+        explainNoDisplay(argv[0]);
+        return 1;
+    }
+    world.loadSceneNow(options.scene);
+
+    if (screenshot) {
+        app.renderFrames(options.frames);
+        bool written = app.screenshot(options.screenshot);
+        if (!written) std::cerr << "vantor: " << app.error() << "\n";
+        world.prefs().save();
+        return written ? 0 : 1;
+    }
+    app.setQuitCheck([desktop] { return desktop->quitRequested(); });
+    app.run();
+    world.prefs().save();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The SDL2 front end of a World: a window with an OpenGL 3.3 core context, the renderer (3-D
+// view, particles, UI), SDL_ttf text, SDL_mixer sound and touch / mouse / keyboard input.
+//
+//   engine::World world;  ... register scenes, loadSceneNow ...
+//   sdlfront::App app(world);
+//   if (!app.open(settings)) { report app.error(); }
+//   app.run();
+//
+// One frame: SDL events -> engine::Input (UI presses are taken first) -> World::frame ->
+// audio commands -> draw -> present. F3 toggles a frame-time overlay.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "sdlfront/AppSettings.h"
+#include "sdlfront/FrameImage.h"
+
+namespace engine {
+class World;
+}
+
+namespace sdlfront {
+
+struct FrameStats {
+    double lastFrameMs = 0;     // events + world frame + drawing + present
+    double averageFrameMs = 0;  // smoothed
+    long frames = 0;
+};
+
+class App {
+  public:
+    explicit App(engine::World& world);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Opens the window, the GL context, the font and the audio. False, with error() telling
+    // why, when no window could be made; audio that fails to open only means silence.
+    bool open(const AppSettings& settings);
+    bool isOpen() const;
+    const std::string& error() const { return error_; }
+    bool audioActive() const;
+
+    // One frame of `seconds` of real time. False once the app should quit.
+    bool step(double seconds);
+    // Frames in real time until the window closes or the quit check says so.
+    void run();
+    // `count` frames of `secondsPerFrame` each (screenshots, tests, benchmarks).
+    void renderFrames(int count, double secondsPerFrame = 1.0 / 60.0);
+    // Called every frame; true ends run() (the platform's quit request, say).
+    void setQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // The last drawn frame.
+    FrameImage capture() const;
+    // Writes the last drawn frame as a PNG (folders are created). False, with error(), on failure.
+    bool screenshot(const std::filesystem::path& path);
+    // Where a world point lands on screen, in pixels from the bottom left; false when it is
+    // behind the camera or there is no camera.
+    bool project(engine::Vec3 point, engine::Vec2& pixel) const;
+
+    // Drawable size in pixels.
+    int width() const;
+    int height() const;
+    void resize(int width, int height);
+    void setOverlay(bool shown) { overlay_ = shown; }
+    bool overlayShown() const { return overlay_; }
+    const FrameStats& stats() const { return stats_; }
+    engine::World& world() { return world_; }
+
+    // Pointer input in bottom-left pixels, routed exactly as SDL's would be (tests).
+    void pointerDown(int id, engine::Vec2 pixel);
+    void pointerUp(int id, engine::Vec2 pixel);
+
+  private:
+    struct Impl;
+    void pollEvents();
+    void render();
+
+    engine::World& world_;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+    std::function<bool()> quitCheck_;
+    bool quit_ = false;
+    bool overlay_ = false;
+    FrameStats stats_;
+};
+
+}  // namespace sdlfront

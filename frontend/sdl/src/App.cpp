@@ -1,0 +1,266 @@
+#include "sdlfront/App.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "AnimationDriver.h"
+#include "AudioMixer.h"
+#include "FrameOverlay.h"
+#include "FrameTarget.h"
+#include "InputRouter.h"
+#include "PngWriter.h"
+#include "SceneRenderer.h"
+#include "TextCache.h"
+#include "UiRenderer.h"
+#include "engine/World.h"
+
+namespace sdlfront {
+
+namespace {
+
+const char* const kFallbackFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+};
+
+std::string chooseFont(const std::string& wanted) {
+    if (!wanted.empty()) return wanted;
+    for (const char* path : kFallbackFonts)
+        if (std::filesystem::exists(path)) return path;
+    return "";
+}
+
+bool offscreenUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "offscreen") == 0 &&
+           !(asked && std::strcmp(asked, "offscreen") == 0);
+}
+
+}  // namespace
+
+struct App::Impl {
+    AppSettings settings;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    std::unique_ptr<FrameTarget> target;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
+    std::unique_ptr<TextCache> text;
+    AudioMixer audio;
+    InputRouter input;
+    std::shared_ptr<AnimationDriver> animation = std::make_shared<AnimationDriver>();
+    int pixelWidth = 0, pixelHeight = 0;
+    bool drawn = false;
+
+    ~Impl() {
+        if (gl) SDL_GL_MakeCurrent(window, gl);
+        text.reset();
+        ui.reset();
+        scene.reset();
+        target.reset();
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+
+App::App(engine::World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    std::weak_ptr<AnimationDriver> animation = impl_->animation;
+    world_.addFrameSystem([animation](engine::World& w) {
+        if (auto a = animation.lock()) a->update(w);
+    });
+}
+
+App::~App() = default;
+
+bool App::isOpen() const {
+    return impl_->gl != nullptr;
+}
+bool App::audioActive() const {
+    return impl_->audio.active();
+}
+int App::width() const {
+    return impl_->pixelWidth;
+}
+int App::height() const {
+    return impl_->pixelHeight;
+}
+
+bool App::open(const AppSettings& settings) {
+    Impl& s = *impl_;
+    s.settings = settings;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    s.videoStarted = true;
+    if (settings.needsDisplay && offscreenUnasked()) {
+        error_ = "no display found (no X server or Wayland session)";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+    s.window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, settings.width), std::max(1, settings.height), flags);
+    if (!s.window) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.gl) {
+        error_ = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+
+    std::string problem;
+    s.scene = std::make_unique<SceneRenderer>();
+    s.ui = std::make_unique<UiRenderer>();
+    if (!s.scene->init(problem) || !s.ui->init(problem)) {
+        error_ = "cannot build the shaders: " + problem;
+        s.scene.reset();
+        s.ui.reset();
+        SDL_GL_DeleteContext(s.gl);
+        s.gl = nullptr;
+        return false;
+    }
+    s.target = std::make_unique<FrameTarget>();
+    s.text = std::make_unique<TextCache>();
+    std::string font = chooseFont(settings.fontPath);
+    if (font.empty() || !s.text->open(font, problem))
+        world_.log().warning("UI text is off: " + (font.empty() ? "no font found" : problem));
+    if (settings.audio && !s.audio.open(problem)) world_.log().warning("Sound is off: " + problem);
+    SDL_StartTextInput();
+    resize(0, 0);
+    return true;
+}
+
+void App::resize(int width, int height) {
+    Impl& s = *impl_;
+    if (!s.window) return;
+    if (width > 0 && height > 0) SDL_SetWindowSize(s.window, width, height);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GL_GetDrawableSize(s.window, &s.pixelWidth, &s.pixelHeight);
+    s.input.setSizes(ww, wh, s.pixelWidth, s.pixelHeight);
+    world_.input().setScreenSize(s.pixelWidth, s.pixelHeight);
+}
+
+void App::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESIZED))
+            resize(0, 0);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3)
+            overlay_ = !overlay_;
+        impl_->input.handle(e, world_);
+    }
+}
+
+void App::render() {
+    Impl& s = *impl_;
+    int w = std::max(1, s.pixelWidth), h = std::max(1, s.pixelHeight);
+    if (!s.target->prepare(w, h, s.settings.multisamples)) {
+        s.settings.multisamples = 0;
+        if (!s.target->prepare(w, h, 0)) return;
+    }
+    s.target->begin();
+    s.scene->draw(world_, *s.animation, w, h);
+    s.ui->draw(world_, *s.text, w, h, world_.time().unscaledTime);
+    if (overlay_)
+        drawFrameOverlay(*s.ui, *s.text, stats_, s.scene->drawCalls() + s.ui->drawCalls(), w, h);
+    s.target->finish(w, h);
+    SDL_GL_SwapWindow(s.window);
+    s.text->endFrame();
+    s.drawn = true;
+}
+
+bool App::step(double seconds) {
+    if (!isOpen()) return false;
+    Uint64 begin = SDL_GetPerformanceCounter();
+    pollEvents();
+    world_.frame(seconds);
+    impl_->audio.update(world_);
+    render();
+    double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 /
+                double(SDL_GetPerformanceFrequency());
+    stats_.lastFrameMs = ms;
+    stats_.averageFrameMs = stats_.frames == 0 ? ms : stats_.averageFrameMs * 0.95 + ms * 0.05;
+    ++stats_.frames;
+    if (quitCheck_ && quitCheck_()) quit_ = true;
+    return !quit_;
+}
+
+void App::run() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double seconds = double(now - last) / frequency;
+        last = now;
+        if (!step(seconds)) break;
+        // Without vsync, stay near 60 frames per second instead of spinning.
+        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (!impl_->settings.vsync || SDL_GL_GetSwapInterval() == 0)
+            if (spent < 1.0 / 60.0) SDL_Delay(Uint32((1.0 / 60.0 - spent) * 1000.0));
+    }
+}
+
+void App::renderFrames(int count, double secondsPerFrame) {
+    for (int i = 0; i < count && !quit_; ++i) step(secondsPerFrame);
+}
+
+FrameImage App::capture() const {
+    FrameImage image;
+    if (!isOpen() || !impl_->drawn) return image;
+    image.width = impl_->target->width();
+    image.height = impl_->target->height();
+    image.rgba = impl_->target->read();
+    return image;
+}
+
+bool App::screenshot(const std::filesystem::path& path) {
+    std::string problem;
+    if (!writePng(path, capture(), problem)) {
+        error_ = "screenshot: " + problem;
+        return false;
+    }
+    return true;
+}
+
+bool App::project(engine::Vec3 point, engine::Vec2& pixel) const {
+    CameraView view;
+    if (!cameraView(world_, impl_->pixelWidth, impl_->pixelHeight, view)) return false;
+    float clip[4];
+    view.viewProjection.transform4(point, clip);
+    if (clip[3] <= 1e-6f) return false;
+    pixel = {(clip[0] / clip[3] * 0.5f + 0.5f) * float(impl_->pixelWidth),
+             (clip[1] / clip[3] * 0.5f + 0.5f) * float(impl_->pixelHeight)};
+    return true;
+}
+
+void App::pointerDown(int id, engine::Vec2 pixel) {
+    impl_->input.pointerDown(world_, id, pixel);
+}
+void App::pointerUp(int id, engine::Vec2 pixel) {
+    impl_->input.pointerUp(world_, id, pixel);
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,161 @@
+#include "AudioMixer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Object.h"
+#include "engine/World.h"
+
+namespace sdlfront {
+
+namespace {
+constexpr int kChannels = 32;
+}
+
+AudioMixer::~AudioMixer() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioMixer::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no audio: ") + SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_QuerySpec(&frequency_, &format_, &channels_);
+    Mix_AllocateChannels(kChannels);
+    voices_.assign(kChannels, Voice{});
+    open_ = true;
+    return true;
+}
+
+Mix_Chunk* AudioMixer::chunkFor(const engine::AudioClipRef& clip) {
+    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    auto it = chunks_.find(clip.get());
+    if (it != chunks_.end() && it->second.clip.lock() == clip) return it->second.chunk;
+    if (it != chunks_.end()) {
+        Mix_FreeChunk(it->second.chunk);
+        chunks_.erase(it);
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, Uint8(channels_),
+                          frequency_) < 0)
+        return nullptr;
+    Chunk entry;
+    entry.clip = clip;
+    const size_t bytes = clip->samples.size() * sizeof(float);
+    entry.pcm.resize(bytes * size_t(std::max(1, cvt.len_mult)));
+    std::vector<float> clamped(clip->samples.size());
+    std::transform(clip->samples.begin(), clip->samples.end(), clamped.begin(),
+                   [](float s) { return std::clamp(s, -1.0f, 1.0f); });
+    std::memcpy(entry.pcm.data(), clamped.data(), bytes);
+    cvt.buf = entry.pcm.data();
+    cvt.len = int(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    int length = cvt.needed ? cvt.len_cvt : int(bytes);
+    entry.pcm.resize(size_t(length));
+    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), Uint32(length));
+    if (!entry.chunk) return nullptr;
+    Mix_Chunk* chunk = entry.chunk;
+    chunks_[clip.get()] = std::move(entry);
+    return chunk;
+}
+
+void AudioMixer::stopMain(const engine::AudioSource& source) {
+    for (size_t channel = 0; channel < voices_.size(); ++channel) {
+        Voice& v = voices_[channel];
+        if (v.main && v.source.get() == &source) {
+            Mix_HaltChannel(int(channel));
+            v = Voice{};
+        }
+    }
+}
+
+void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& clip,
+                       float volumeScale, bool loop, bool main) {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= int(voices_.size())) return;
+    voices_[size_t(channel)] =
+        Voice{engine::Ref<engine::AudioSource>(&source), chunk, volumeScale, main};
+    float volume = source.mute ? 0 : std::clamp(source.volume * volumeScale, 0.0f, 1.0f);
+    Mix_Volume(channel, int(volume * MIX_MAX_VOLUME));
+}
+
+void AudioMixer::run(engine::AudioSource& source, const engine::AudioCommand& command) {
+    switch (command.kind) {
+        case engine::AudioCommand::Play:
+            stopMain(source);
+            start(source, command.clip, command.volumeScale, command.loop, true);
+            break;
+        case engine::AudioCommand::Stop:
+            stopMain(source);
+            break;
+        case engine::AudioCommand::OneShot:
+            start(source, command.clip, command.volumeScale, false, false);
+            break;
+    }
+}
+
+void AudioMixer::refreshVoices() {
+    for (size_t channel = 0; channel < voices_.size(); ++channel) {
+        Voice& v = voices_[channel];
+        if (!v.chunk) continue;
+        int c = int(channel);
+        if (!Mix_Playing(c) || Mix_GetChunk(c) != v.chunk) {
+            v = Voice{};
+            continue;
+        }
+        engine::AudioSource* source = v.source.get();
+        if (!source) {
+            // Its object is gone: a looping sound must not play on forever.
+            if (v.main) Mix_HaltChannel(c);
+            v = Voice{};
+            continue;
+        }
+        float volume = source->mute ? 0 : std::clamp(source->volume * v.volumeScale, 0.0f, 1.0f);
+        Mix_Volume(c, int(volume * MIX_MAX_VOLUME));
+    }
+}
+
+void AudioMixer::sweepChunks() {
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        bool inUse = std::any_of(voices_.begin(), voices_.end(),
+                                 [&](const Voice& v) { return v.chunk == it->second.chunk; });
+        if (it->second.clip.expired() && !inUse) {
+            Mix_FreeChunk(it->second.chunk);
+            it = chunks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AudioMixer::update(engine::World& world) {
+    for (engine::Object* object : world.objects())
+        for (engine::AudioSource* source : object->getAll<engine::AudioSource>()) {
+            auto commands = source->takeCommands();
+            if (!open_) continue;
+            for (const auto& command : commands) run(*source, command);
+        }
+    if (!open_) return;
+    refreshVoices();
+    if (++frames_ % 600 == 0) sweepChunks();
+}
+
+int AudioMixer::playingChannels() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,68 @@
+#pragma once
+// Plays the world's audio sources through SDL_mixer. Each clip becomes a mixer chunk once
+// (cached by address); each frame the mixer takes every source's queued commands and applies
+// each source's volume and mute live to whatever it plays. Without an audio device the
+// commands are still taken (and dropped): the game simply runs silent.
+
+#include <SDL2/SDL_mixer.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class World;
+}
+
+namespace sdlfront {
+
+class AudioMixer {
+  public:
+    AudioMixer() = default;
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+    ~AudioMixer();
+
+    // False (with the reason) when no audio device could be opened.
+    bool open(std::string& error);
+    bool active() const { return open_; }
+    void update(engine::World& world);
+    // Channels playing now (tests and the overlay).
+    int playingChannels() const;
+    size_t cachedClips() const { return chunks_.size(); }
+
+  private:
+    struct Chunk {
+        std::weak_ptr<const engine::AudioClip> clip;
+        std::vector<Uint8> pcm;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Voice {
+        engine::Ref<engine::AudioSource> source;
+        Mix_Chunk* chunk = nullptr;
+        float volumeScale = 1;
+        bool main = false;  // the source's play() voice, as opposed to a one-shot
+    };
+    Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
+    void run(engine::AudioSource& source, const engine::AudioCommand& command);
+    void start(engine::AudioSource& source, const engine::AudioClipRef& clip, float volumeScale,
+               bool loop, bool main);
+    void stopMain(const engine::AudioSource& source);
+    void refreshVoices();
+    void sweepChunks();
+
+    bool open_ = false;
+    int frequency_ = 44100;
+    Uint16 format_ = AUDIO_S16SYS;
+    int channels_ = 2;
+    std::unordered_map<const engine::AudioClip*, Chunk> chunks_;
+    std::vector<Voice> voices_;  // by mixer channel
+    long frames_ = 0;
+};
+
+}  // namespace sdlfront

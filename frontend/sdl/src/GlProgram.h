@@ -1,0 +1,34 @@
+#pragma once
+// A linked GLSL program. Sources are written without a #version line: the program adds
+// "#version 330 core" here, and the same sources run under "#version 300 es" with a default
+// float precision, so they use nothing beyond OpenGL ES 3.0.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace sdlfront {
+
+class GlProgram {
+  public:
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram();
+
+    // Compiles and links; false with error() set on failure.
+    bool build(const std::string& vertexSource, const std::string& fragmentSource);
+    const std::string& error() const { return error_; }
+    void use() const { glUseProgram(id_); }
+    GLint uniform(const char* name);
+    GLuint id() const { return id_; }
+
+  private:
+    GLuint compile(GLenum kind, const std::string& source);
+    GLuint id_ = 0;
+    std::string error_;
+    std::unordered_map<std::string, GLint> uniforms_;
+};
+
+}  // namespace sdlfront

@@ -1,0 +1,305 @@
+#include "SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "ParticleField.h"
+#include "Shaders.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/ParticleEffect.h"
+#include "engine/World.h"
+
+namespace sdlfront {
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+const Vec3 kKeyDirection = Vec3{-0.45f, 0.85f, -0.55f}.normalized();
+const Vec3 kFillDirection = Vec3{0.6f, 0.25f, -0.6f}.normalized();
+constexpr float kShadowAlpha = 0.34f;
+
+bool knownRig(const engine::Animator& a) {
+    return a.rig == "character" || a.rig == "enemy";
+}
+
+const engine::Animator* rigAbove(const engine::Object& object) {
+    for (const engine::Object* o = &object; o; o = o->transform().parent())
+        if (auto* a = o->get<engine::Animator>(); a && knownRig(*a) && a->isActiveAndEnabled())
+            return a;
+    return nullptr;
+}
+
+// Inverse transpose of the upper 3x3 (normals stay perpendicular under any scale).
+Mat4 normalMatrix(const Mat4& m) {
+    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (std::fabs(det) < 1e-12f) return Mat4::identity();
+    float k = 1 / det;
+    Mat4 n;
+    n.at(0, 0) = (e * i - f * h) * k, n.at(0, 1) = (f * g - d * i) * k,
+            n.at(0, 2) = (d * h - e * g) * k;
+    n.at(1, 0) = (c * h - b * i) * k, n.at(1, 1) = (a * i - c * g) * k,
+            n.at(1, 2) = (b * g - a * h) * k;
+    n.at(2, 0) = (b * f - c * e) * k, n.at(2, 1) = (c * d - a * f) * k,
+            n.at(2, 2) = (a * e - b * d) * k;
+    return n;
+}
+
+void uniformMatrix(GlProgram& p, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, m.m);
+}
+void uniformVec3(GlProgram& p, const char* name, Vec3 v) {
+    glUniform3f(p.uniform(name), v.x, v.y, v.z);
+}
+
+Color lighten(Color c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1};
+}
+
+}  // namespace
+
+bool cameraView(engine::World& world, int width, int height, CameraView& out) {
+    auto* camera = world.findComponent<engine::Camera>();
+    if (!camera || width <= 0 || height <= 0) return false;
+    const auto& t = camera->transform();
+    float aspect = float(width) / float(height);
+    Mat4 projection =
+        camera->orthographic
+            ? Mat4::orthographic(-camera->orthographicSize * aspect,
+                                 camera->orthographicSize * aspect, -camera->orthographicSize,
+                                 camera->orthographicSize, camera->nearPlane, camera->farPlane)
+            : Mat4::perspective(camera->fieldOfView, aspect, camera->nearPlane, camera->farPlane);
+    out.viewProjection = projection * Mat4::view(t.position(), t.rotation());
+    out.eye = t.position();
+    out.right = t.right();
+    out.up = t.up();
+    return true;
+}
+
+bool SceneRenderer::init(std::string& error) {
+    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment)) {
+        error = meshProgram_.error();
+        return false;
+    }
+    if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment)) {
+        error = softProgram_.error();
+        return false;
+    }
+    if (!backgroundProgram_.build(shaders::kBackgroundVertex, shaders::kBackgroundFragment)) {
+        error = backgroundProgram_.error();
+        return false;
+    }
+    quads_ = std::make_unique<SoftQuadBatch>();
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &backgroundVao_);
+    glBindVertexArray(backgroundVao_);
+    glGenBuffers(1, &backgroundVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, backgroundVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::drawBackground(const engine::Camera* camera) {
+    Color base = camera ? camera->background : Color::hex(0x1b2838);
+    Color top = lighten(base, 0.2f);
+    Color bottom{base.r * 0.7f, base.g * 0.7f, base.b * 0.78f, 1};
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    backgroundProgram_.use();
+    glUniform3f(backgroundProgram_.uniform("uTop"), top.r, top.g, top.b);
+    glUniform3f(backgroundProgram_.uniform("uBottom"), bottom.r, bottom.g, bottom.b);
+    glBindVertexArray(backgroundVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    ++drawCalls_;
+}
+
+void SceneRenderer::collect(engine::World& world, const AnimationDriver&, Vec3 eye) {
+    items_.clear();
+    for (engine::MeshRenderer* r : world.findComponents<engine::MeshRenderer>()) {
+        if (!r->isActiveAndEnabled() || !r->visible || !r->mesh || r->mesh->indices.empty())
+            continue;
+        const GpuMesh& mesh = meshes_.get(r->mesh);
+        const auto& t = r->object().transform();
+        Item item{r, &mesh, Mat4::pose(t.position(), t.rotation(), t.lossyScale()), {}, nullptr};
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec3 p{corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
+                   corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                   corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
+            Vec3 w = item.model.transformPoint(p);
+            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+        }
+        item.restBounds = {lo, hi};
+        item.rigRoot = rigAbove(r->object()) ? &rigAbove(r->object())->object() : nullptr;
+        item.depth = Vec3::distance(eye, (lo + hi) * 0.5f);
+        items_.push_back(item);
+    }
+}
+
+void SceneRenderer::applyPoses(const AnimationDriver& animation, float now) {
+    std::map<const engine::Object*, float> feet;
+    for (const Item& item : items_)
+        if (item.rigRoot) {
+            auto [it, fresh] = feet.try_emplace(item.rigRoot, item.restBounds.lo.y);
+            if (!fresh) it->second = std::min(it->second, item.restBounds.lo.y);
+        }
+    for (Item& item : items_) {
+        if (!item.rigRoot) continue;
+        const auto* animator = item.rigRoot->get<engine::Animator>();
+        Pose pose = animation.poseOf(*animator, now);
+        if (pose.isIdentity()) continue;
+        Vec3 pivot = item.rigRoot->transform().position();
+        pivot.y = feet[item.rigRoot];
+        float side = 1 / std::sqrt(std::max(pose.stretch, 0.05f));
+        Mat4 around = Mat4::translation(pivot + pose.offset - Vec3{0, pose.sink, 0}) *
+                      Mat4::rotation(engine::Quat::yaw(pose.spinDegrees)) *
+                      Mat4::rotation(engine::Quat::axisAngle({1, 0, 0}, pose.toppleDegrees)) *
+                      Mat4::scaling({side, pose.stretch, side}) * Mat4::translation(-pivot);
+        item.model = around * item.model;
+        item.alpha = pose.alpha;
+    }
+}
+
+void SceneRenderer::drawItems(const CameraView& view, bool transparent) {
+    meshProgram_.use();
+    uniformMatrix(meshProgram_, "uViewProjection", view.viewProjection);
+    uniformVec3(meshProgram_, "uCameraPosition", view.eye);
+    uniformVec3(meshProgram_, "uKeyDirection", kKeyDirection);
+    uniformVec3(meshProgram_, "uFillDirection", kFillDirection);
+    std::vector<const Item*> order;
+    for (const Item& item : items_) {
+        const auto& material = item.renderer->sharedMaterial();
+        float alpha = (material ? material->color.a : 1) * item.alpha;
+        if ((alpha < 0.999f) == transparent && alpha > 0.001f) order.push_back(&item);
+    }
+    if (transparent)
+        std::sort(order.begin(), order.end(),
+                  [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    for (const Item* item : order) {
+        const auto& material = item->renderer->sharedMaterial();
+        engine::Material look = material ? *material : engine::Material{};
+        const GpuMesh& mesh = *item->mesh;
+        uniformMatrix(meshProgram_, "uModel", item->model);
+        uniformMatrix(meshProgram_, "uNormalMatrix", normalMatrix(item->model));
+        uniformVec3(meshProgram_, "uBoundsCenter", (mesh.boundsMin + mesh.boundsMax) * 0.5f);
+        uniformVec3(meshProgram_, "uBoundsHalf", (mesh.boundsMax - mesh.boundsMin) * 0.5f);
+        glUniform4f(meshProgram_.uniform("uColor"), look.color.r, look.color.g, look.color.b,
+                    look.color.a);
+        uniformVec3(meshProgram_, "uEmission", {look.emission.r, look.emission.g, look.emission.b});
+        glUniform1f(meshProgram_.uniform("uShininess"), look.shininess);
+        glUniform1f(meshProgram_.uniform("uEdges"), mesh.boxLike ? 1.0f : 0.0f);
+        glUniform1f(meshProgram_.uniform("uAlpha"), item->alpha);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawShadows(const CameraView& view) {
+    struct Figure {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        float lift = 0, alpha = 1;
+    };
+    std::map<const engine::Object*, Figure> figures;
+    for (const Item& item : items_) {
+        if (!item.rigRoot) continue;
+        Figure& f = figures[item.rigRoot];
+        f.lo = {std::min(f.lo.x, item.restBounds.lo.x), std::min(f.lo.y, item.restBounds.lo.y),
+                std::min(f.lo.z, item.restBounds.lo.z)};
+        f.hi = {std::max(f.hi.x, item.restBounds.hi.x), std::max(f.hi.y, item.restBounds.hi.y),
+                std::max(f.hi.z, item.restBounds.hi.z)};
+        f.alpha = item.alpha;
+    }
+    quads_->clear();
+    for (auto& [root, f] : figures) {
+        Vec3 center = root->transform().position();
+        // The shadow falls on the highest surface under the figure's feet.
+        float ground = -1e30f;
+        for (const Item& item : items_) {
+            if (item.rigRoot) continue;
+            const Bounds& b = item.restBounds;
+            if (center.x < b.lo.x || center.x > b.hi.x || center.z < b.lo.z || center.z > b.hi.z)
+                continue;
+            if (b.hi.y <= f.lo.y + 0.25f) ground = std::max(ground, b.hi.y);
+        }
+        if (ground < -1e29f) continue;
+        const auto* animator = root->get<engine::Animator>();
+        float lift = animator ? f.lo.y - ground : 0;
+        float radius = 0.55f * std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z);
+        float shrink = 1 - std::min(0.5f, std::max(0.0f, lift) * 0.6f);
+        Color shade{0.02f, 0.03f, 0.08f, kShadowAlpha * shrink * f.alpha};
+        quads_->add({center.x, ground + 0.012f, center.z}, {radius * shrink, 0, 0},
+                    {0, 0, radius * shrink}, shade, 0.75f);
+    }
+    if (quads_->empty()) return;
+    softProgram_.use();
+    uniformMatrix(softProgram_, "uViewProjection", view.viewProjection);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    quads_->draw();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++drawCalls_;
+}
+
+void SceneRenderer::drawParticles(engine::World& world, const CameraView& view) {
+    quads_->clear();
+    for (engine::ParticleEffect* e : world.findComponents<engine::ParticleEffect>()) {
+        if (!e->isActiveAndEnabled() || !e->isPlaying()) continue;
+        for (const Particle& p :
+             particlesAt(settingsOf(*e), e->transform().position(), e->elapsed())) {
+            float half = p.size * 0.5f;
+            quads_->add(p.position, view.right * half, view.up * half, p.color, 0.35f);
+        }
+    }
+    if (quads_->empty()) return;
+    softProgram_.use();
+    uniformMatrix(softProgram_, "uViewProjection", view.viewProjection);
+    quads_->draw();
+    ++drawCalls_;
+}
+
+void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation, int width,
+                         int height) {
+    drawCalls_ = 0;
+    glViewport(0, 0, width, height);
+    glDisable(GL_CULL_FACE);
+    drawBackground(world.findComponent<engine::Camera>());
+    CameraView view;
+    if (!cameraView(world, width, height, view)) return;
+
+    collect(world, animation, view.eye);
+    applyPoses(animation, world.now());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    drawItems(view, false);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawShadows(view);
+    drawItems(view, true);
+    drawParticles(world, view);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+
+    if (++frames_ % 600 == 0) meshes_.sweep();
+}
+
+}  // namespace sdlfront

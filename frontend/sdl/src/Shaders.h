@@ -1,0 +1,175 @@
+#pragma once
+// GLSL sources (no #version line: GlProgram adds it).
+
+namespace sdlfront::shaders {
+
+// Lit meshes: material colour x vertex colour, key + fill + hemisphere ambient + rim, a small
+// specular, emission on top, and darkened edges on box-like meshes.
+inline const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat4 uNormalMatrix;
+uniform vec3 uBoundsCenter;
+uniform vec3 uBoundsHalf;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vBox;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = (uNormalMatrix * vec4(aNormal, 0.0)).xyz;
+    vColor = aColor;
+    vBox = (aPosition - uBoundsCenter) / max(uBoundsHalf, vec3(1e-4));
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline const char* kMeshFragment = R"(
+precision mediump float;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vBox;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uShininess;
+uniform float uEdges;
+uniform float uAlpha;
+uniform vec3 uCameraPosition;
+uniform vec3 uKeyDirection;
+uniform vec3 uFillDirection;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 base = uColor.rgb * vColor.rgb;
+    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+    float key = max(dot(n, uKeyDirection), 0.0);
+    float fill = max(dot(n, uFillDirection), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vec3 halfway = normalize(uKeyDirection + toEye);
+    float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 64.0, uShininess)) * uShininess * 0.5;
+    vec3 lit = base * (0.36 + 0.22 * sky + 0.52 * key + 0.16 * fill);
+    lit += vec3(spec) * key + rim * 0.16 * (base + vec3(0.35));
+    vec3 a = abs(vBox);
+    float largest = max(a.x, max(a.y, a.z));
+    float smallest = min(a.x, min(a.y, a.z));
+    float middle = a.x + a.y + a.z - largest - smallest;
+    lit *= 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
+    lit += uEmission;
+    fragColor = vec4(lit, uColor.a * vColor.a * uAlpha);
+}
+)";
+
+// Quads with round soft alpha: particles (camera-facing) and shadow blobs (flat on the ground).
+inline const char* kSoftQuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSoftness;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColor;
+out float vSoftness;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    vSoftness = aSoftness;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline const char* kSoftQuadFragment = R"(
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+in float vSoftness;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float d = length(vCorner);
+    float a = 1.0 - smoothstep(1.0 - vSoftness, 1.0, d);
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// The calm background: a vertical gradient with a soft light in the upper middle.
+inline const char* kBackgroundVertex = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vUv;
+void main() {
+    vUv = aPosition * 0.5 + 0.5;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+inline const char* kBackgroundFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
+    float glow = 1.0 - smoothstep(0.0, 0.75, distance(vUv, vec2(0.5, 0.72)));
+    c += glow * 0.06;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// UI rectangles in pixels: colour, optional texture, rounded corners, fill cropping.
+inline const char* kUiVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;
+uniform vec2 uScreen;
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner;
+    vec2 pixel = uRect.xy + aCorner * uRect.zw;
+    gl_Position = vec4(pixel / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiFragment = R"(
+precision mediump float;
+in vec2 vLocal;
+uniform vec4 uRect;
+uniform vec4 uColor;
+uniform vec4 uUv;
+uniform int uTextured;
+uniform float uRadius;
+uniform int uFillMethod;
+uniform float uFillAmount;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+const float kTwoPi = 6.2831853;
+void main() {
+    if (uFillMethod == 1 && vLocal.x > uFillAmount) discard;
+    if (uFillMethod == 2 && vLocal.y > uFillAmount) discard;
+    if (uFillMethod == 3) {
+        vec2 d = vLocal - vec2(0.5);
+        float angle = atan(d.x, d.y);
+        if (angle < 0.0) angle += kTwoPi;
+        if (angle / kTwoPi > uFillAmount) discard;
+    }
+    vec4 c = uColor;
+    if (uTextured == 1) {
+        vec2 uv = vec2(mix(uUv.x, uUv.z, vLocal.x), mix(uUv.y, uUv.w, 1.0 - vLocal.y));
+        c *= texture(uTexture, uv);
+    }
+    if (uRadius > 0.0) {
+        vec2 size = uRect.zw;
+        vec2 p = abs(vLocal * size - size * 0.5) - (size * 0.5 - vec2(uRadius));
+        float dist = length(max(p, vec2(0.0))) - uRadius;
+        c.a *= 1.0 - smoothstep(-1.0, 0.5, dist);
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace sdlfront::shaders

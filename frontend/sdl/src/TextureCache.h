@@ -1,0 +1,37 @@
+#pragma once
+// GPU textures of code-made sprites, recognised by address, plus one white texel for plain
+// rectangles.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/Sprite.h"
+
+namespace sdlfront {
+
+// An RGBA texture from rows starting at the top; `pitch` in bytes.
+GLuint uploadRgba(const std::uint8_t* rgba, int width, int height, int pitch);
+
+class TextureCache {
+  public:
+    TextureCache() = default;
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // 0 for an empty or malformed sprite.
+    GLuint get(const engine::SpriteRef& sprite);
+    void sweep();
+
+  private:
+    struct Entry {
+        std::weak_ptr<const engine::Sprite> sprite;
+        GLuint texture = 0;
+    };
+    std::unordered_map<const engine::Sprite*, Entry> entries_;
+};
+
+}  // namespace sdlfront

@@ -1,0 +1,190 @@
+#include "UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Shaders.h"
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+#include "engine/World.h"
+
+namespace sdlfront {
+
+namespace {
+
+using engine::Color;
+using engine::Rect;
+
+const Color kFieldTextColor{0.12f, 0.12f, 0.18f, 1};
+
+Color pressedLook(Color c) {
+    return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+}
+
+Color greyedLook(Color c) {
+    float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    auto grey = [&](float v) { return (v + (luma - v) * 0.8f) * 0.8f + 0.08f; };
+    return {grey(c.r), grey(c.g), grey(c.b), c.a * 0.75f};
+}
+
+bool hasCanvasAbove(const engine::Object& object) {
+    for (auto* o = object.transform().parent(); o; o = o->transform().parent())
+        if (o->get<engine::Canvas>()) return true;
+    return false;
+}
+
+bool shows(const engine::Component* c) {
+    return c && c->enabled();
+}
+
+}  // namespace
+
+bool UiRenderer::init(std::string& error) {
+    if (!program_.build(shaders::kUiVertex, shaders::kUiFragment)) {
+        error = program_.error();
+        return false;
+    }
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = uploadRgba(white, 1, 1, 4);
+    return true;
+}
+
+void UiRenderer::begin(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    glUniform2f(program_.uniform("uScreen"), float(width_), float(height_));
+    glUniform1i(program_.uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+}
+
+void UiRenderer::end() {
+    glBindVertexArray(0);
+}
+
+void UiRenderer::quad(Rect r, Color c, float radius, GLuint texture, bool flipX,
+                      engine::FillMethod fill, float fillAmount) {
+    if (r.width < 0) r.x += r.width, r.width = -r.width, flipX = !flipX;
+    if (r.height < 0) r.y += r.height, r.height = -r.height;
+    if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+    glUniform4f(program_.uniform("uRect"), r.x, r.y, r.width, r.height);
+    glUniform4f(program_.uniform("uColor"), c.r, c.g, c.b, c.a);
+    glUniform4f(program_.uniform("uUv"), flipX ? 1.0f : 0.0f, 0, flipX ? 0.0f : 1.0f, 1);
+    glUniform1i(program_.uniform("uTextured"), texture ? 1 : 0);
+    glUniform1f(program_.uniform("uRadius"), std::min(radius, std::min(r.width, r.height) * 0.5f));
+    glUniform1i(program_.uniform("uFillMethod"), int(fill));
+    glUniform1f(program_.uniform("uFillAmount"), std::clamp(fillAmount, 0.0f, 1.0f));
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++drawCalls_;
+}
+
+int UiRenderer::label(TextCache& text, const std::string& string, const TextStyle& style, Rect r,
+                      Color color) {
+    const TextTexture* t = text.get(string, style);
+    if (!t) return 0;
+    float x = r.x;
+    if (style.align == engine::TextAlign::Center) x = r.x + (r.width - float(t->width)) * 0.5f;
+    if (style.align == engine::TextAlign::Right) x = r.x + r.width - float(t->width);
+    float y = r.y + (r.height - float(t->height)) * 0.5f;
+    quad({std::round(x), std::round(y), float(t->width), float(t->height)}, color, 0, t->texture);
+    return t->width;
+}
+
+void UiRenderer::drawImage(const engine::Image& image, Rect rect, float scale, Color tint) {
+    GLuint texture = image.sprite ? sprites_.get(image.sprite) : 0;
+    float radius = texture ? 0 : image.cornerRadius * scale;
+    quad(rect, image.displayedColor() * tint, radius, texture, false, image.fillMethod,
+         image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount);
+}
+
+void UiRenderer::drawText(const engine::Text& label_, TextCache& text, Rect rect, float scale,
+                          Color tint) {
+    TextStyle style{int(std::lround(label_.fontSize * scale)), label_.bold, label_.outline,
+                    std::max(0, int(std::floor(std::fabs(rect.width)))), label_.align};
+    label(text, label_.text, style, rect, label_.displayedColor() * tint);
+}
+
+void UiRenderer::drawInputField(const engine::InputField& field, const engine::Text* look,
+                                TextCache& text, Rect rect, float scale, Color tint,
+                                float realTime) {
+    int pixels = look ? int(std::lround(look->fontSize * scale)) : int(rect.height * 0.5f);
+    TextStyle style{std::max(1, pixels), look && look->bold, false, 0,
+                    look ? look->align : engine::TextAlign::Left};
+    Color color = (look ? look->displayedColor() : kFieldTextColor) * tint;
+    float pad = style.align == engine::TextAlign::Left ? rect.height * 0.25f : 0;
+    Rect inner{rect.x + pad, rect.y, rect.width - 2 * pad, rect.height};
+    bool empty = field.text.empty();
+    Color shown = empty ? Color{color.r, color.g, color.b, color.a * 0.45f} : color;
+    if (!(empty && field.selected()))
+        label(text, empty ? field.placeholder : field.text, style, inner, shown);
+    if (!field.selected() || std::fmod(realTime, 1.0f) > 0.55f) return;
+    float width = float(empty ? 0 : text.measure(field.text, style.pixelSize, style.bold));
+    float x = inner.x + width;
+    if (style.align == engine::TextAlign::Center) x = inner.x + (inner.width + width) * 0.5f;
+    if (style.align == engine::TextAlign::Right) x = inner.x + inner.width;
+    float height = float(text.lineHeight(style.pixelSize, style.bold)) * 0.85f;
+    float caretWidth = std::max(2.0f, float(style.pixelSize) * 0.07f);
+    quad({std::round(x + 1), rect.y + (rect.height - height) * 0.5f, caretWidth, height}, color);
+}
+
+void UiRenderer::drawObject(engine::Object& object, TextCache& text, Color tint, float realTime) {
+    if (!object.activeSelf() || object.destroyed()) return;
+    if (auto* button = object.get<engine::Button>(); shows(button)) {
+        if (!button->interactable)
+            tint = greyedLook(tint);
+        else if (button->pressed())
+            tint = pressedLook(tint);
+    }
+    auto* rect = object.get<engine::UiRect>();
+    if (rect && rect->enabled()) {
+        Rect px = rect->pixelRect(width_, height_);
+        float scale = rect->pixelScale(width_, height_);
+        auto* label_ = object.get<engine::Text>();
+        if (auto* image = object.get<engine::Image>(); shows(image))
+            drawImage(*image, px, scale, tint);
+        if (auto* field = object.get<engine::InputField>(); shows(field))
+            drawInputField(*field, shows(label_) ? label_ : nullptr, text, px, scale, tint,
+                           realTime);
+        else if (shows(label_))
+            drawText(*label_, text, px, scale, tint);
+    }
+    // Copy: drawing never changes the tree, but the list must not be read while it could.
+    std::vector<engine::Object*> children = object.transform().children();
+    for (engine::Object* child : children) drawObject(*child, text, tint, realTime);
+}
+
+void UiRenderer::draw(engine::World& world, TextCache& text, int width, int height,
+                      float realTime) {
+    drawCalls_ = 0;
+    std::vector<engine::Canvas*> canvases;
+    for (engine::Canvas* c : world.findComponents<engine::Canvas>())
+        if (c->enabled() && !hasCanvasAbove(c->object())) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    begin(width, height);
+    for (engine::Canvas* c : canvases) drawObject(c->object(), text, Color::white(), realTime);
+    end();
+    if (++frames_ % 600 == 0) sprites_.sweep();
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,57 @@
+#pragma once
+// Draws the UI of every active canvas over the 3-D view: images (colour, sprite, fill,
+// rounded corners), text labels, input fields with their caret, and the pressed and
+// non-interactable looks of buttons. Canvases draw by sort order; inside one, parents before
+// children, in the children's order.
+
+#include <string>
+
+#include "GlProgram.h"
+#include "TextCache.h"
+#include "TextureCache.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Math.h"
+
+namespace engine {
+class World;
+class Object;
+class Text;
+class InputField;
+}  // namespace engine
+
+namespace sdlfront {
+
+class UiRenderer {
+  public:
+    bool init(std::string& error);
+    void draw(engine::World& world, TextCache& text, int width, int height, float realTime);
+
+    // Building blocks, also used by the frame-time overlay. Pixels, origin bottom left.
+    void begin(int width, int height);
+    void quad(engine::Rect rect, engine::Color color, float radius = 0, GLuint texture = 0,
+              bool flipX = false, engine::FillMethod fill = engine::FillMethod::None,
+              float fillAmount = 1);
+    // Returns the drawn width.
+    int label(TextCache& text, const std::string& string, const TextStyle& style, engine::Rect rect,
+              engine::Color color);
+    void end();
+    size_t drawCalls() const { return drawCalls_; }
+
+  private:
+    void drawObject(engine::Object& object, TextCache& text, engine::Color tint, float realTime);
+    void drawImage(const engine::Image& image, engine::Rect rect, float scale, engine::Color tint);
+    void drawText(const engine::Text& label, TextCache& text, engine::Rect rect, float scale,
+                  engine::Color tint);
+    void drawInputField(const engine::InputField& field, const engine::Text* style, TextCache& text,
+                        engine::Rect rect, float scale, engine::Color tint, float realTime);
+
+    GlProgram program_;
+    TextureCache sprites_;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    int width_ = 1, height_ = 1;
+    size_t drawCalls_ = 0;
+    long frames_ = 0;
+};
+
+}  // namespace sdlfront
