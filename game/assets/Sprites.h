@@ -9,8 +9,12 @@ namespace vantor::assets {
 
 engine::SpriteRef heartSprite();
 engine::SpriteRef arrowSprite();  // pointing right; flip with a negative width
-engine::SpriteRef logoSprite();
-// Path of the bundled free font (TrueType).
+engine::SpriteRef logoSprite();   // the game's name in block letters, about 3.5 : 1
+// Loudspeaker icons of the music toggle, white so the image colour tints them.
+engine::SpriteRef musicOnSprite();
+engine::SpriteRef musicOffSprite();
+// Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
+std::string boldFontPath();
 
 }  // namespace vantor::assets

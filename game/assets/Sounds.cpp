@@ -1,0 +1,275 @@
+#include "game/assets/Sounds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantor::assets {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTwoPi = 6.283185307179586;
+
+enum class Wave { Sine, Triangle, Square, Noise };
+
+// A fixed hash-based noise source: the same sounds on every run and platform.
+class Noise {
+  public:
+    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1) {}
+    float next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+    }
+
+  private:
+    std::uint32_t state_;
+};
+
+// A soft-edged oscillator: square and triangle keep a few harmonics only, so nothing buzzes.
+double oscillate(Wave wave, double phase) {
+    switch (wave) {
+        case Wave::Sine:
+            return std::sin(phase);
+        case Wave::Triangle:
+            return std::sin(phase) - std::sin(3 * phase) / 9 + std::sin(5 * phase) / 25;
+        case Wave::Square:
+            return std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
+        case Wave::Noise:
+            break;
+    }
+    return 0;
+}
+
+// One synthesised event: a pitch sweep with a quick attack and an exponential decay.
+struct Tone {
+    Wave wave = Wave::Sine;
+    double startHz = 440, endHz = 440;
+    double seconds = 0.2;
+    double attack = 0.005;
+    double decay = 8;  // per second, of the amplitude after the attack
+    double gain = 1;
+    double vibratoHz = 0, vibratoDepth = 0;  // depth as a fraction of the pitch
+    std::uint32_t seed = 1;                  // noise only
+};
+
+double envelope(const Tone& tone, double t) {
+    if (t < tone.attack) return t / tone.attack;
+    double fadeOut = std::min(1.0, (tone.seconds - t) / 0.01);  // no click at the very end
+    return std::exp(-tone.decay * (t - tone.attack)) * std::max(0.0, fadeOut);
+}
+
+// Adds the tone into `out` from `offset` seconds; samples past the end wrap round when `wrap`
+// is set (for the looping track), and are dropped otherwise.
+void mix(std::vector<float>& out, const Tone& tone, double offset, bool wrap) {
+    auto total = static_cast<long>(out.size());
+    auto first = static_cast<long>(std::lround(offset * kRate));
+    auto count = static_cast<long>(tone.seconds * kRate);
+    Noise noise(tone.seed);
+    double phase = 0;
+    double smoothed = 0;
+    for (long i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double progress = t / tone.seconds;
+        double hz = tone.startHz * std::pow(tone.endHz / tone.startHz, progress);
+        hz *= 1 + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
+        phase += kTwoPi * hz / kRate;
+        double value;
+        if (tone.wave == Wave::Noise) {
+            // Noise through a one-pole low-pass whose corner follows the "pitch".
+            double k = std::min(1.0, kTwoPi * hz / kRate);
+            smoothed += k * (noise.next() - smoothed);
+            value = smoothed * 2;
+        } else {
+            value = oscillate(tone.wave, phase);
+        }
+        long at = first + i;
+        if (at >= total) {
+            if (!wrap) break;
+            at %= total;
+        }
+        out[static_cast<std::size_t>(at)] +=
+            static_cast<float>(value * envelope(tone, t) * tone.gain);
+    }
+}
+
+// Scales to the given peak, so every clip is audible and none clips.
+void normalise(std::vector<float>& samples, float peak) {
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    if (loudest <= 0) return;
+    for (float& s : samples) s *= peak / loudest;
+}
+
+engine::AudioClipRef clip(const char* name, std::vector<float> samples, float peak) {
+    normalise(samples, peak);
+    auto made = std::make_shared<engine::AudioClip>();
+    made->name = name;
+    made->sampleRate = kRate;
+    made->samples = std::move(samples);
+    return made;
+}
+
+std::vector<float> render(double seconds, std::initializer_list<std::pair<double, Tone>> tones) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * kRate), 0.0f);
+    for (const auto& [offset, tone] : tones) mix(out, tone, offset, false);
+    return out;
+}
+
+double midiHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+engine::AudioClipRef makeSound(Sound which) {
+    switch (which) {
+        case Sound::Hop:
+            return clip("hop", render(0.14, {{0, {Wave::Triangle, 320, 760, 0.14, 0.004, 14, 1}}}),
+                        0.55f);
+        case Sound::Shot:
+            return clip("shot", render(0.1, {{0, {Wave::Square, 1400, 420, 0.1, 0.002, 30, 1}}}),
+                        0.35f);
+        case Sound::EnemyHop:
+            return clip("enemyHop", render(0.12, {{0, {Wave::Sine, 170, 330, 0.12, 0.004, 16, 1}}}),
+                        0.4f);
+        case Sound::EnemyDeath:
+            return clip(
+                "enemyDeath",
+                render(0.35, {{0, {Wave::Square, 700, 90, 0.3, 0.002, 9, 0.6}},
+                              {0, {Wave::Noise, 5000, 800, 0.35, 0.002, 12, 0.8, 0, 0, 7}}}),
+                0.6f);
+        case Sound::PlayerDeath:
+            return clip("playerDeath",
+                        render(0.9, {{0, {Wave::Triangle, 520, 70, 0.9, 0.01, 2.5, 1, 7, 0.04}},
+                                     {0, {Wave::Noise, 2000, 300, 0.4, 0.002, 9, 0.4, 0, 0, 3}}}),
+                        0.7f);
+        case Sound::Pickup:
+            return clip(
+                "pickup",
+                render(0.32, {{0, {Wave::Sine, midiHz(88), midiHz(88), 0.12, 0.003, 12, 1}},
+                              {0.07, {Wave::Sine, midiHz(95), midiHz(95), 0.25, 0.003, 9, 1}}}),
+                0.55f);
+        case Sound::LevelUp: {
+            Tone note{Wave::Triangle, 0, 0, 0.3, 0.004, 6, 1};
+            auto at = [&](int midi) {
+                Tone t = note;
+                t.startHz = t.endHz = midiHz(midi);
+                return t;
+            };
+            Tone last = at(84);
+            last.seconds = 0.45;
+            last.decay = 4;
+            return clip("levelUp",
+                        render(0.75, {{0, at(72)}, {0.1, at(76)}, {0.2, at(79)}, {0.3, last}}),
+                        0.6f);
+        }
+        case Sound::Blast:
+            return clip("blast",
+                        render(1.1, {{0, {Wave::Noise, 3000, 200, 1.1, 0.003, 3.5, 1, 0, 0, 11}},
+                                     {0, {Wave::Sine, 110, 40, 0.8, 0.003, 4, 0.9}}}),
+                        0.8f);
+        case Sound::Click:
+            return clip("click", render(0.04, {{0, {Wave::Sine, 1600, 1100, 0.04, 0.001, 60, 1}}}),
+                        0.4f);
+    }
+    return clip("silence", std::vector<float>(1, 0.0f), 0);
+}
+
+// --- the music: eight bars at 120 beats a minute, I - vi - IV - V twice, chords and a tune ---
+
+constexpr double kBeat = 0.5;
+constexpr int kBars = 8;
+constexpr double kTrackSeconds = kBars * 4 * kBeat;
+
+struct Note {
+    double beat;    // from the start of its bar
+    double length;  // in beats
+    int midi;
+};
+
+struct Bar {
+    std::array<int, 3> chord;  // the pad's three notes
+    int bass;
+    std::vector<Note> tune;
+};
+
+std::vector<Bar> bars() {
+    const std::array<int, 3> C{60, 64, 67}, Am{57, 60, 64}, F{57, 60, 65}, G{55, 59, 62};
+    return {
+        {C, 36, {{0, 1, 76}, {1, 0.5, 79}, {1.5, 0.5, 81}, {2, 1, 79}, {3, 1, 76}}},
+        {Am, 33, {{0, 1, 72}, {1, 0.5, 76}, {1.5, 0.5, 74}, {2, 1.5, 72}, {3.5, 0.5, 69}}},
+        {F,
+         41,
+         {{0, 0.5, 69}, {0.5, 0.5, 72}, {1, 1, 77}, {2, 0.5, 76}, {2.5, 0.5, 74}, {3, 1, 72}}},
+        {G, 43, {{0, 1, 74}, {1, 0.5, 67}, {1.5, 0.5, 71}, {2, 1, 74}, {3, 1, 79}}},
+        {C,
+         36,
+         {{0, 0.5, 76}, {0.5, 0.5, 79}, {1, 1, 84}, {2, 0.5, 83}, {2.5, 0.5, 81}, {3, 1, 79}}},
+        {Am, 33, {{0, 1, 81}, {1, 1, 76}, {2, 0.5, 72}, {2.5, 0.5, 74}, {3, 1, 76}}},
+        {F,
+         41,
+         {{0, 1, 77}, {1, 0.5, 81}, {1.5, 0.5, 79}, {2, 1, 77}, {3, 0.5, 76}, {3.5, 0.5, 74}}},
+        {G, 43, {{0, 1.5, 74}, {1.5, 0.5, 71}, {2, 0.5, 74}, {2.5, 0.5, 77}, {3, 1, 74}}},
+    };
+}
+
+void addBar(std::vector<float>& out, const Bar& bar, double start) {
+    for (int midi : bar.chord) {
+        double hz = midiHz(midi);
+        // The pad swells in and rings on past the bar line into the next chord.
+        mix(out, {Wave::Triangle, hz, hz, 4 * kBeat + 0.35, 0.12, 0.45, 0.09, 5, 0.002}, start,
+            true);
+    }
+    for (int beat : {0, 2}) {
+        double hz = midiHz(bar.bass);
+        mix(out, {Wave::Sine, hz, hz, 1.8 * kBeat, 0.008, 1.6, 0.5}, start + beat * kBeat, true);
+        // Soft kick under the bass.
+        mix(out, {Wave::Sine, 130, 45, 0.16, 0.002, 18, 0.5}, start + beat * kBeat, true);
+    }
+    for (int half = 0; half < 8; ++half) {
+        if (half % 2 == 0) continue;
+        auto seed = static_cast<std::uint32_t>(start * 16 + half + 1);
+        mix(out, {Wave::Noise, 9000, 7000, 0.05, 0.001, 60, 0.12, 0, 0, seed},
+            start + half * kBeat / 2, true);
+    }
+    for (const Note& note : bar.tune) {
+        double hz = midiHz(note.midi);
+        double seconds = note.length * kBeat;
+        mix(out, {Wave::Square, hz, hz, seconds + 0.12, 0.006, 3.2, 0.16, 5.5, 0.003},
+            start + note.beat * kBeat, true);
+    }
+}
+
+engine::AudioClipRef makeMusic() {
+    std::vector<float> out(static_cast<std::size_t>(kTrackSeconds * kRate), 0.0f);
+    std::vector<Bar> score = bars();
+    for (int i = 0; i < kBars; ++i) addBar(out, score[static_cast<std::size_t>(i)], i * 4 * kBeat);
+    return clip("music", std::move(out), 0.6f);
+}
+
+std::array<engine::AudioClipRef, 9> makeAllSounds() {
+    std::array<engine::AudioClipRef, 9> all;
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = makeSound(static_cast<Sound>(i));
+    return all;
+}
+
+}  // namespace
+
+engine::AudioClipRef sound(Sound which) {
+    static const std::array<engine::AudioClipRef, 9> sounds = makeAllSounds();
+    auto index = static_cast<std::size_t>(which);
+    return index < sounds.size() ? sounds[index] : nullptr;
+}
+
+engine::AudioClipRef musicTrack() {
+    static const engine::AudioClipRef track = makeMusic();
+    return track;
+}
+
+}  // namespace vantor::assets

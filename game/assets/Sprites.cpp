@@ -1,0 +1,204 @@
+#include "game/assets/Sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/Math.h"
+
+#ifndef VANTOR_FONT_DIR
+#error "VANTOR_FONT_DIR must name the folder of the bundled fonts"
+#endif
+
+namespace vantor::assets {
+
+namespace {
+
+using engine::Color;
+
+// Colour of a point of the picture, x right and y down, both 0..1 across the sprite.
+using Painter = std::function<Color(float x, float y)>;
+
+// Paints with 4 x 4 samples per pixel, so the edges come out smooth.
+engine::SpriteRef paint(const char* name, int width, int height, const Painter& painter) {
+    constexpr int kSub = 4;
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = name;
+    sprite->width = width;
+    sprite->height = height;
+    sprite->rgba.resize(static_cast<std::size_t>(width * height * 4));
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < kSub; ++sy) {
+                for (int sx = 0; sx < kSub; ++sx) {
+                    float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) /
+                              static_cast<float>(width);
+                    float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) /
+                              static_cast<float>(height);
+                    Color c = painter(x, y);
+                    // Colour weighted by coverage, so edges do not darken.
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            }
+            auto byte = [](float v) {
+                return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            };
+            std::size_t at = static_cast<std::size_t>((py * width + px) * 4);
+            float samples = kSub * kSub;
+            sprite->rgba[at + 0] = byte(a > 0 ? r / a : 0);
+            sprite->rgba[at + 1] = byte(a > 0 ? g / a : 0);
+            sprite->rgba[at + 2] = byte(a > 0 ? b / a : 0);
+            sprite->rgba[at + 3] = byte(a / samples);
+        }
+    }
+    return sprite;
+}
+
+constexpr Color kNone{0, 0, 0, 0};
+
+// Inside the classic heart curve (x^2 + y^2 - 1)^3 - x^2 y^3 <= 0, y up.
+float heartField(float x, float y) {
+    float q = x * x + y * y - 1;
+    return q * q * q - x * x * y * y * y;
+}
+
+Color heartAt(float x, float y) {
+    // Map the sprite to the curve's box (about -1.15..1.15 across, -1..1.25 high).
+    float hx = (x - 0.5f) * 2.5f, hy = (0.56f - y) * 2.5f;
+    if (heartField(hx, hy) > 0) return kNone;
+    // A dark rim: points just inside the curve when the heart is scaled up a little.
+    if (heartField(hx * 1.12f, hy * 1.12f - 0.04f) > 0) return Color::hex(0x7a0f24);
+    // A soft highlight up on the left lobe; the heart is white-hot there and red elsewhere.
+    float dx = hx + 0.5f, dy = hy - 0.55f;
+    float shine = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy) / 0.35f);
+    return Color::lerp(Color::hex(0xff3355), Color::hex(0xffd6de), shine * 0.8f);
+}
+
+// A fat arrow pointing right: a shaft and a triangular head, white so an image tints it.
+Color arrowAt(float x, float y) {
+    float cy = std::fabs(y - 0.5f);
+    bool shaft = x >= 0.12f && x <= 0.56f && cy <= 0.13f;
+    bool head = x >= 0.5f && x <= 0.9f && cy <= (0.9f - x) * 0.95f;
+    return shaft || head ? Color::white() : kNone;
+}
+
+// Five-by-seven block letters for the logo.
+using Glyph = std::array<const char*, 7>;
+constexpr std::array<Glyph, 6> kLogoGlyphs{{
+    {"X...X", "X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."},  // V
+    {".XXX.", "X...X", "X...X", "XXXXX", "X...X", "X...X", "X...X"},  // A
+    {"X...X", "XX..X", "X.X.X", "X.X.X", "X..XX", "X...X", "X...X"},  // N
+    {"XXXXX", "..X..", "..X..", "..X..", "..X..", "..X..", "..X.."},  // T
+    {".XXX.", "X...X", "X...X", "X...X", "X...X", "X...X", ".XXX."},  // O
+    {"XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"},  // R
+}};
+
+constexpr int kGlyphColumns = 6;  // five lit columns and a gap
+constexpr int kLogoColumns = static_cast<int>(kLogoGlyphs.size()) * kGlyphColumns + 1;
+constexpr int kLogoRows = 9;  // seven rows and a margin above and below
+
+// Whether logo cell (column, row) is lit; the grid has a one-cell margin all round.
+bool logoCell(int column, int row) {
+    int glyphRow = row - 1;
+    int glyph = (column - 1) / kGlyphColumns, within = (column - 1) % kGlyphColumns;
+    if (column < 1 || glyphRow < 0 || glyphRow >= 7 || within >= 5) return false;
+    if (glyph >= static_cast<int>(kLogoGlyphs.size())) return false;
+    return kLogoGlyphs[static_cast<std::size_t>(glyph)][static_cast<std::size_t>(glyphRow)]
+                      [within] == 'X';
+}
+
+// Rounded cells with a warm top-to-bottom gradient, a dark outline and a drop shadow.
+Color logoAt(float x, float y) {
+    float gx = x * kLogoColumns, gy = y * kLogoRows;
+    auto lit = [](float cx, float cy, float grow) {
+        int column = static_cast<int>(std::floor(cx)), row = static_cast<int>(std::floor(cy));
+        for (int dc = -1; dc <= 1; ++dc) {
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (!logoCell(column + dc, row + dr)) continue;
+                float nx = std::clamp(cx, static_cast<float>(column + dc),
+                                      static_cast<float>(column + dc + 1));
+                float ny =
+                    std::clamp(cy, static_cast<float>(row + dr), static_cast<float>(row + dr + 1));
+                if (std::hypot(cx - nx, cy - ny) <= grow) return true;
+            }
+        }
+        return false;
+    };
+    if (lit(gx, gy, 0.02f)) {
+        float t = std::clamp((gy - 1) / 7, 0.0f, 1.0f);
+        return Color::lerp(Color::hex(0xffe14d), Color::hex(0xff6a2b), t);
+    }
+    if (lit(gx, gy, 0.28f)) return Color::hex(0x241133);
+    if (lit(gx - 0.3f, gy - 0.35f, 0.28f)) return Color{0, 0, 0, 0.45f};
+    return kNone;
+}
+
+// A loudspeaker on the left of a square icon, white so an image tints it.
+bool speaker(float x, float y) {
+    float cy = std::fabs(y - 0.5f);
+    bool box = x >= 0.1f && x <= 0.28f && cy <= 0.13f;
+    bool cone = x >= 0.26f && x <= 0.5f && cy <= 0.13f + (x - 0.26f) * 1.1f;
+    return box || cone;
+}
+
+Color musicOnAt(float x, float y) {
+    if (speaker(x, y)) return Color::white();
+    // Two sound waves: rings round the speaker's mouth, on its right side only.
+    float dx = x - 0.45f, dy = y - 0.5f;
+    float r = std::hypot(dx, dy);
+    bool rightSide = dx > std::fabs(dy) * 0.6f;
+    bool wave = (std::fabs(r - 0.2f) < 0.035f || std::fabs(r - 0.34f) < 0.035f) && rightSide;
+    return wave ? Color::white() : kNone;
+}
+
+Color musicOffAt(float x, float y) {
+    if (speaker(x, y)) return Color::white();
+    // A cross where the waves would be.
+    float dx = x - 0.72f, dy = y - 0.5f;
+    bool inBox = std::fabs(dx) < 0.17f && std::fabs(dy) < 0.17f;
+    bool cross = std::fabs(dx - dy) < 0.06f || std::fabs(dx + dy) < 0.06f;
+    return inBox && cross ? Color::white() : kNone;
+}
+
+}  // namespace
+
+engine::SpriteRef heartSprite() {
+    static const engine::SpriteRef sprite = paint("heart", 64, 64, heartAt);
+    return sprite;
+}
+
+engine::SpriteRef arrowSprite() {
+    static const engine::SpriteRef sprite = paint("arrow", 64, 64, arrowAt);
+    return sprite;
+}
+
+engine::SpriteRef logoSprite() {
+    static const engine::SpriteRef sprite =
+        paint("logo", kLogoColumns * 16, kLogoRows * 16, logoAt);
+    return sprite;
+}
+
+engine::SpriteRef musicOnSprite() {
+    static const engine::SpriteRef sprite = paint("musicOn", 64, 64, musicOnAt);
+    return sprite;
+}
+
+engine::SpriteRef musicOffSprite() {
+    static const engine::SpriteRef sprite = paint("musicOff", 64, 64, musicOffAt);
+    return sprite;
+}
+
+std::string fontPath() {
+    return std::string(VANTOR_FONT_DIR) + "/DejaVuSans.ttf";
+}
+
+std::string boldFontPath() {
+    return std::string(VANTOR_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+}
+
+}  // namespace vantor::assets
