@@ -48,6 +48,8 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
+    // Most objects have no parent: skip the three walks up the chain.
+    if (!parent_) return localPosition_ + localRotation_ * Vec3::scale(localScale_, local);
     return position() + rotation() * Vec3::scale(lossyScale(), local);
 }
 
