@@ -17,6 +17,16 @@ bool isKey(const ScriptCommand& command) {
     return command.kind == Kind::Key || command.kind == Kind::Press;
 }
 
+// The lowest id no touch in the input carries, as a device reuses a lifted finger's number:
+// two players, or a script and a test's own taps, never share a finger.
+int freeTouchId(const engine::Input& input) {
+    for (int id = 0;; ++id) {
+        bool used = std::any_of(input.touches().begin(), input.touches().end(),
+                                [id](const engine::Touch& t) { return t.id == id; });
+        if (!used) return id;
+    }
+}
+
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
@@ -71,7 +81,7 @@ void ScriptPlayer::begin(const ScriptCommand& command, engine::Input& input, eng
         return;
     }
     if (!isTouch(command)) return;
-    touchId_ = nextTouchId_++;
+    touchId_ = freeTouchId(input);
     touchAt_ = command.quarter
                    ? quarterPixel(*command.quarter, input.screenWidth(), input.screenHeight())
                    : command.pixel;

@@ -51,7 +51,6 @@ class ScriptPlayer {
     float lastNow_ = 0;
     double tolerance_ = 1e-5;  // half a frame of game time once frames have been seen
 
-    int nextTouchId_ = 0;
     int touchId_ = -1;
     engine::Vec2 touchAt_{};
     bool touchTakenByUi_ = false;
