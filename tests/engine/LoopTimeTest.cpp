@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LifecycleProbe.h"
+#include "engine/Graphic.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -184,6 +185,24 @@ TEST_F(LoopTest, HooksSeeInputUntilTheFrameEnds) {
     EXPECT_EQ(phaseInFrame, engine::TouchPhase::Began);
     EXPECT_FALSE(world.input().keyPressed("space")) << "aged at the end of the frame";
     EXPECT_EQ(world.input().touch(0).phase, engine::TouchPhase::Stationary);
+}
+
+TEST_F(LoopTest, FramesAdvanceTheFadesOfActiveGraphicsInRealTime) {
+    engine::Graphic* shown = nullptr;
+    engine::Graphic* hidden = nullptr;
+    world.create("shown", [&](Object& o) { shown = &o.add<engine::Graphic>(); });
+    world.create("hidden", [&](Object& o) { hidden = &o.add<engine::Graphic>(); }).setActive(false);
+    shown->crossFadeAlpha(0, 0.1f);
+    hidden->crossFadeAlpha(0, 0.1f);
+    world.setTimeScale(0);  // a paused game still fades its menus
+    world.runFor(0.1, 0.02);
+    EXPECT_FALSE(shown->fading());
+    EXPECT_FLOAT_EQ(shown->tint().a, 0.0f);
+    EXPECT_TRUE(hidden->fading()) << "an inactive graphic holds its fade";
+
+    shown->crossFadeAlpha(1, 0.1f, false);  // this one follows game time
+    world.runFor(0.1, 0.02);
+    EXPECT_FLOAT_EQ(shown->tint().a, 0.0f);
 }
 
 TEST(LoopSettings, FixedStepAndCapComeFromTheSettings) {

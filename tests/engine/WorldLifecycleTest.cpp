@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "LifecycleProbe.h"
+#include "engine/BoxCollider.h"
+#include "engine/RigidBody.h"
+#include "engine/SphereCollider.h"
 #include "engine/World.h"
 
 using engine::Object;
@@ -220,6 +223,89 @@ TEST_F(LifecycleTest, DestroyInOnDestroyIsFlushedInTheSameFlush) {
     EXPECT_EQ(journal.take(), (Calls{"second.start", "second.step", "first.disable",
                                      "first.destroy", "second.disable", "second.destroy"}));
     EXPECT_TRUE(world.objects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyedDuringItsBuildTheObjectIsNeverCreated) {
+    Ref<Object> ref;
+    Object& doomed = world.create("doomed", [&](Object& o) {
+        o.add<Probe>("doomed", journal);
+        o.destroy();
+        ref = &o;
+    });
+    EXPECT_TRUE(doomed.destroyed());
+    EXPECT_FALSE(ref);
+    world.frame(kStep);
+    EXPECT_TRUE(journal.take().empty()) << "never created, so neither disabled nor destroyed";
+    EXPECT_TRUE(world.objects().empty());
+}
+
+TEST_F(LifecycleTest, ComponentAddedToADestroyedObjectNeverLives) {
+    Probe& p = makeProbe(world, "p", journal);
+    journal.take();
+    p.object().destroy();
+    Probe& late = p.object().add<Probe>("late", journal);
+    EXPECT_TRUE(late.destroyed());
+    world.frame(kStep);
+    EXPECT_EQ(journal.take(), (Calls{"p.disable", "p.destroy"}));
+}
+
+TEST_F(LifecycleTest, SecondComponentOfAnObjectDestroyedInOnCreateGetsNoHook) {
+    Probe* second = nullptr;
+    world.create("o", [&](Object& o) {
+        o.add<Probe>("first", journal).whenCreate = [&](Probe& self) {
+            world.destroyNow(self.object());
+        };
+        second = &o.add<Probe>("second", journal);
+    });
+    world.frame(kStep);
+    EXPECT_EQ(journal.take(), (Calls{"first.create", "first.destroy"}));
+    EXPECT_TRUE(second->destroyed());
+}
+
+// A component made during a step can touch a trigger in that same step; it is started first.
+TEST_F(LifecycleTest, ComponentMadeInAStepStartsBeforeItsFirstContact) {
+    world.create("box", [&](Object& o) {
+        o.add<engine::BoxCollider>();
+        o.add<Probe>("box", journal);
+    });
+    Probe& maker = makeProbe(world, "maker", journal);
+    world.frame(kStep);
+    journal.take();
+    maker.whenStep = [&](Probe& self) {
+        self.whenStep = {};
+        world.create("ball", [&](Object& o) {
+            o.add<engine::SphereCollider>();
+            o.add<engine::RigidBody>().useGravity = false;
+            o.add<Probe>("ball", journal);
+        });
+    };
+    world.frame(kStep);
+    EXPECT_EQ(journal.take(), (Calls{"box.step", "maker.step", "ball.create", "ball.enable",
+                                     "box.triggerBegin:ball", "ball.start", "ball.triggerBegin:box",
+                                     "box.frame", "maker.frame", "ball.frame"}));
+}
+
+TEST_F(LifecycleTest, ContactSkipsDisabledComponentsAndStopsWhenAnObjectDies) {
+    Probe* boxProbe = nullptr;
+    Probe* quiet = nullptr;
+    world.create("box", [&](Object& o) {
+        o.add<engine::BoxCollider>();
+        boxProbe = &o.add<Probe>("box", journal);
+        quiet = &o.add<Probe>("quiet", journal);
+    });
+    world.create("ball", [&](Object& o) {
+        o.add<engine::SphereCollider>();
+        o.add<engine::RigidBody>().useGravity = false;
+        o.add<Probe>("ball", journal);
+    });
+    quiet->setEnabled(false);
+    boxProbe->whenTriggerBegin = [](Probe&, Object& other) { other.destroy(); };
+    world.frame(kStep);
+    Calls calls = journal.take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "box.triggerBegin:ball"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "quiet.triggerBegin:ball"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "ball.triggerBegin:box"), calls.end())
+        << "the ball died before its turn";
 }
 
 TEST_F(LifecycleTest, WorldTeardownRunsNoHooksAndEmptiesRefs) {
