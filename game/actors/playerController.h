@@ -98,7 +98,10 @@ class playerController : public engine::Component {
     // The first active direction in the fixed order, if any.
     bool activeDirection(HopDirection& out) const;
     bool isFacing(HopDirection d) const;
+    // Sets the facing flags to `d` alone.
     void face(HopDirection d);
+    // Sets the heading (pitch and roll 0) and the facing flags.
+    void turnTo(HopDirection d);
     void hopTutorial(HopDirection d);
     void jump();
     void landingTest();

@@ -1,0 +1,279 @@
+#include "game/actors/enemyController.h"
+
+#include <cmath>
+
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "game/actors/bulletFly.h"
+#include "game/actors/enemyMove.h"
+#include "game/actors/playerController.h"
+#include "game/data/PrefKeys.h"
+#include "game/gameplay/GameController.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr float kHopPush = 280;   // along the move
+constexpr float kHopLift = 500;   // straight up, then straight down at the turn
+constexpr float kRollPush = 500;  // along the move
+constexpr float kPitch = 270;     // with yaw 180, the forward axis points straight up
+constexpr float kYaw = 180;
+constexpr float kDoubleHopWait = 2;
+constexpr float kLineUpBand = 0.15f;     // a roll stops when the diagonals are this close
+constexpr float kRollerFloorZ = -0.95f;  // a roller below this z is on the bottom row
+// The king blob is put back above block 13 when it touches the character.
+constexpr engine::Vec3 kKingBlobRetreat{0, 1, -1};
+
+// Diagonal coordinates: a roll up-right or down-left changes only v, up-left or down-right
+// only u.
+float diagonalU(engine::Vec3 p) {
+    return p.x - p.z + 3;
+}
+float diagonalV(engine::Vec3 p) {
+    return -p.x - p.z + 3;
+}
+
+}  // namespace
+
+void enemyController::onCreate() {
+    buffed = false;
+    renderer = object().get<engine::MeshRenderer>();
+    if (renderer) normalMaterial = renderer->sharedMaterial();
+    sound = object().get<engine::AudioSource>();
+    player = world().findWithTag("Player");
+
+    jumping = falling = stop = frozen = doubleJump = false;
+    waitTime = 2;
+    jumpTime = (inputTime + 0.1f) * 0.5f;
+    nextJump = 0;
+    nextTime = world().now() + 2;
+
+    rb = object().get<engine::RigidBody>();
+    hold();
+    dir = 0;
+}
+
+// --- operations for the spawner and the game controller ---
+
+void enemyController::doubleHealth() {
+    buffed = true;
+    health *= 2;
+}
+
+void enemyController::Poison() {
+    if (health == 1) return;
+    buffed = false;
+    health /= 2;
+}
+
+void enemyController::Slowed() {
+    buffed = false;
+    inputTime *= 2;
+}
+
+void enemyController::unFreezeEnemy() {
+    frozen = false;
+    nextTime = world().now() + waitTime;
+}
+
+void enemyController::moveAwayFromStart() {
+    engine::Vec3 p = transform().position();
+    if (!(p.z > 0.5f && p.x > -1.5f && p.x < 1.5f)) return;
+    if (p.x < -0.5f) {
+        transform().setPosition({-2, p.y, 1});
+    } else if (p.x < 0.5f) {
+        float r = world().random().unit();
+        transform().setPosition(r > 0.5f ? engine::Vec3{-1, p.y, 0} : engine::Vec3{1, p.y, 0});
+    } else {
+        transform().setPosition({2, p.y, 1});
+    }
+}
+
+void enemyController::checkIfOutOfBounds() {
+    engine::Vec3 p = transform().position();
+    if (p.y < -10 || p.y > 10 || p.z < -5 || p.x > 6 || p.x < -6 || p.z > 5) KillEnemy();
+}
+
+void enemyController::KillEnemy() {
+    engine::Object* controller = world().findWithTag("GameController");
+    GameController* game = controller ? controller->get<GameController>() : nullptr;
+    if (game)
+        game->killEnemy(object(), false);
+    else
+        object().destroy();  // no game to hand it to: it still leaves the field
+    if (effect) world().spawn(*effect, startPos, engine::Quat::identity());
+}
+
+// --- every physics step ---
+
+void enemyController::onStep() {
+    if (frozen || !rb) return;
+    if (world().now() > nextTime) {
+        checkIfOutOfBounds();
+        if (object().destroyed()) return;
+        if (!jumping) decideMove();
+    }
+    if (enemyNum == kRoller)
+        continueRoll();
+    else
+        continueHop();
+    if (!jumping) hold();
+}
+
+void enemyController::decideMove() {
+    rb->isKinematic = false;
+    hold();
+    engine::Vec3 p = transform().position();
+    if (player) {
+        engine::Vec3 target = player->transform().position();
+        diffX = p.x - target.x;
+        diffZ = p.z - target.z;
+    }
+    EnemyMove move = enemyMoveFor(diffX, diffZ, p.z);
+    float roll = move.roll;
+    if (move.tie) roll = chosenRoll(move, world().random().intRange(0, 2) == 0);
+    transform().setRotation(engine::Quat::euler(kPitch, kYaw, roll));
+
+    float now = world().now();
+    if (enemyNum == kDoubleHopper)
+        nextTime = now + (doubleJump ? kDoubleHopWait : jumpTime);
+    else
+        nextTime = now + inputTime;
+    startPos = p;
+    if (enemyNum == kRoller) {
+        dir = move.axis;
+        vroom();
+    } else {
+        jump();
+    }
+}
+
+void enemyController::jump() {
+    if (enemyNum == kDoubleHopper) doubleJump = !doubleJump;
+    playMoveSound();
+    rb->addForce(transform().up() * -kHopPush, engine::ForceMode::Force);
+    rb->addForce(transform().forward() * kHopLift, engine::ForceMode::Force);
+    jumping = true;
+    float now = world().now();
+    halfJump = now + jumpTime;
+    nextJump = now + 2 * jumpTime;
+}
+
+void enemyController::vroom() {
+    rb->addForce(transform().up() * -kRollPush, engine::ForceMode::Force);
+    jumping = true;
+    playMoveSound();
+}
+
+// A hop ends when it has moved one unit across, or 2 x jumpTime after it began if it turned
+// but fell short; it ends resting at the rest height.
+void enemyController::continueHop() {
+    if (!jumping) return;
+    float now = world().now();
+    if (now > halfJump && !falling) {
+        hold();
+        rb->addForce(transform().forward() * -kHopLift, engine::ForceMode::Force);
+        falling = true;
+    }
+    engine::Vec3 p = transform().position();
+    if (std::fabs(p.x - startPos.x) >= 1) stop = true;
+    if ((now > nextJump && jumping && falling) || stop) {
+        hold();
+        newPos = {p.x, kRestHeight, p.z};
+        transform().setPosition(newPos);
+        stop = jumping = falling = false;
+    }
+}
+
+// A roll stops when the roller crosses the character's diagonal line or reaches the bottom
+// row. After a tie the axis may watch a coordinate the roll does not change: then only the
+// bottom row (or the bounds check) ends it.
+void enemyController::continueRoll() {
+    if (player) {
+        engine::Vec3 target = player->transform().position();
+        engine::Vec3 self = transform().position();
+        diffX = diagonalU(target);
+        diffZ = diagonalV(target);
+        diffX2 = diagonalU(self);
+        diffZ2 = diagonalV(self);
+    }
+    if (!jumping) return;
+    float gap = dir == 1 ? diffZ - diffZ2 : diffX - diffX2;
+    if (gap > -kLineUpBand && gap < kLineUpBand) {
+        endMove();
+        nextTime = world().now() + inputTime;
+    }
+    if (transform().position().z < kRollerFloorZ) endMove();
+}
+
+void enemyController::endMove() {
+    hold();
+    stop = jumping = falling = false;
+}
+
+void enemyController::hold() {
+    if (!rb) return;
+    rb->velocity = {};
+    rb->angularVelocity = {};
+}
+
+// --- contact ---
+
+void enemyController::onTriggerBegin(engine::Object& other) {
+    if (other.tag() == "Player")
+        touchedPlayer(other);
+    else if (other.tag() == "bullet")
+        hitByBullet(other);
+}
+
+void enemyController::touchedPlayer(engine::Object& character) {
+    if (enemyNum == kKingBlob) {
+        transform().setPosition(kKingBlobRetreat);
+    } else {
+        playDeathSound();
+        KillEnemy();
+    }
+    auto* pc = character.get<playerController>();
+    if (pc && pc->invincible) return;
+    engine::Object* controller = world().findWithTag("GameController");
+    if (auto* game = controller ? controller->get<GameController>() : nullptr) game->killPlayer();
+}
+
+void enemyController::hitByBullet(engine::Object& bullet) {
+    auto* fly = bullet.get<bulletFly>();
+    int damage = fly ? fly->damage : 0;
+    bullet.destroy();
+    health -= damage;
+    // A golden enemy loses its look at the first hit even when it survives it.
+    if (buffed && renderer) renderer->setSharedMaterial(normalMaterial);
+    if (health > 0) return;
+    if (enemyNum == kKingBlob) world().prefs().setInt(keys::ACH_KillBlob, 1);
+    engine::Object* controller = world().findWithTag("GameController");
+    if (auto* game = controller ? controller->get<GameController>() : nullptr)
+        game->addScore(goldDrop);
+    playDeathSound();
+    engine::Vec3 p = transform().position();
+    startPos = {p.x, 0.5f, p.z};
+    KillEnemy();
+}
+
+// --- sound ---
+
+bool enemyController::volumeOn() const {
+    return world().prefs().getInt(keys::volume) != 0;
+}
+
+void enemyController::playMoveSound() {
+    if (!sound) return;
+    sound->clip = jumpSound;
+    if (volumeOn()) sound->play();
+}
+
+void enemyController::playDeathSound() {
+    engine::Object* audio = world().findWithTag("audio");
+    auto* source = audio ? audio->get<engine::AudioSource>() : nullptr;
+    if (source && deathSound) source->playOneShot(deathSound);
+}
+
+}  // namespace vantor
