@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/InputField.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
@@ -90,6 +91,20 @@ TEST(InputField, SelectRunsTheSelectListenersOncePerSelection) {
     field.removeAllListeners();
     field.deselect();
     field.select();
+    EXPECT_EQ(selects, 2);
+}
+
+TEST(InputField, HidingAFieldDeselectsItSoShowingItAgainNeedsANewSelect) {
+    World world;
+    InputField* field = nullptr;
+    Object& popup = world.create("popup", [&](Object& o) { field = &o.add<InputField>(); });
+    int selects = 0;
+    field->addSelectListener([&](const std::string&) { ++selects; });
+    field->select();
+    popup.setActive(false);
+    EXPECT_FALSE(field->selected());
+    popup.setActive(true);
+    field->select();
     EXPECT_EQ(selects, 2);
 }
 

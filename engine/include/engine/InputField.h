@@ -38,6 +38,10 @@ public:
     // Code points in `text`.
     int length() const;
 
+protected:
+    // A hidden field lets go of the keyboard: showing it again takes a new press to select it.
+    void onDisable() override { deselect(); }
+
 private:
     bool selected_ = false;
     std::vector<std::function<void(const std::string&)>> submitListeners_;
