@@ -1,0 +1,86 @@
+// vantor-sim: plays the game scene headless, as fast as the CPU allows, with scripted input
+// or the bot, and prints the outcome as one line of JSON.
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "SimOptions.h"
+#include "engine/UiEvents.h"
+#include "headless/InputScript.h"
+#include "headless/ScriptPlayer.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+int badInput(const std::string& message) {
+    std::fprintf(stderr, "vantor-sim: %s\n%s", message.c_str(), vantor::sim::usage());
+    return kBadInput;
+}
+
+std::optional<headless::InputScript> loadScript(const std::filesystem::path& file) {
+    headless::InputScript script = headless::InputScript::load(file);
+    if (script.ok()) return script;
+    const headless::ScriptError& error = *script.error();
+    if (error.line == 0)
+        std::fprintf(stderr, "vantor-sim: %s: %s\n", file.string().c_str(), error.expected.c_str());
+    else
+        std::fprintf(stderr, "vantor-sim: %s:%d: expected %s\n", file.string().c_str(), error.line,
+                     error.expected.c_str());
+    return std::nullopt;
+}
+
+// The folder must be one (or be creatable): the store lives inside it.
+bool prepareDataDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec)) {
+        if (std::filesystem::is_directory(dir, ec)) return true;
+        std::fprintf(stderr, "vantor-sim: --data expects a folder, '%s' is not one\n",
+                     dir.string().c_str());
+        return false;
+    }
+    if (std::filesystem::create_directories(dir, ec)) return true;
+    std::fprintf(stderr, "vantor-sim: cannot make the data folder '%s': %s\n", dir.string().c_str(),
+                 ec.message().c_str());
+    return false;
+}
+
+void logToStderr(const engine::LogLine& line) {
+    std::fprintf(stderr, "%s: %s\n", engine::toString(line.level), line.text.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    vantor::sim::ParseResult parsed = vantor::sim::parseOptions(args);
+    if (!parsed.options) return badInput(parsed.error);
+    vantor::sim::SimOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(vantor::sim::usage(), stdout);
+        return 0;
+    }
+
+    std::optional<headless::InputScript> script;
+    if (options.script) {
+        script = loadScript(*options.script);
+        if (!script) return kBadInput;
+    }
+    if (options.settings.dataDir && !prepareDataDir(*options.settings.dataDir)) return kBadInput;
+
+    vantor::SimulationSession session(options.settings,
+                                      options.log ? logToStderr : engine::Log::Sink{});
+    headless::ScriptPlayer player;
+    engine::UiEvents ui;
+    if (script) {
+        player = headless::ScriptPlayer(*script);
+        session.setInputFeeder([&player, &ui](engine::World& world) { player.apply(world, ui); });
+    }
+    vantor::SimulationResult result = session.run();
+    std::printf("%s\n", result.toJson().c_str());
+    return 0;
+}

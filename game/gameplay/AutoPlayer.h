@@ -1,0 +1,57 @@
+#pragma once
+// A bot that plays the game scene through the arrow keys, as a player at a keyboard would: it
+// hops towards blocks that still need colour, keeps away from enemies, turns to shoot them
+// once the blocks are done, and never hops off the playfield on purpose.
+//
+// Call update() once before every frame. It reads the world (the controller's touch arrays,
+// the character's pose and body, the enemies' positions and velocities) and changes only the
+// keys held in engine::Input.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+
+namespace vantor {
+
+class AutoPlayer {
+  public:
+    // The four hops, named after the arrow key that makes them.
+    enum class Hop { none, upRight, downLeft, upLeft, downRight };
+
+    struct EnemyView {
+        float x = 0, z = 0;    // position on the playfield plane
+        float vx = 0, vz = 0;  // velocity on that plane
+    };
+    // What the bot knows when the character stands ready on a block.
+    struct View {
+        int playerBlock = 1;  // 1..15
+        Hop facing = Hop::downLeft;
+        std::array<bool, 15> wanted{};  // block n - 1 still counts towards the level's target
+        std::vector<EnemyView> enemies;
+    };
+    struct Decision {
+        Hop hop = Hop::none;   // hop this way (turning first when not facing it)
+        Hop face = Hop::none;  // otherwise turn this way to shoot, if not facing it already
+        friend bool operator==(const Decision&, const Decision&) = default;
+    };
+
+    // The pure choice, given a snapshot; never a hop that leaves the playfield.
+    static Decision decide(const View& view);
+    // The block reached from `block` by a hop, or 0 off the playfield.
+    static int destination(int block, Hop hop);
+    static const char* keyFor(Hop hop);
+    // The hop whose heading is nearest to this yaw (degrees).
+    static Hop facingOf(float yawDegrees);
+
+    void update(engine::World& world);
+    // Lets go of every key this bot holds.
+    void release(engine::World& world);
+
+  private:
+    void hold(engine::World& world, const std::string& key);
+    std::string held_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,39 @@
+#pragma once
+// Where things stand in the game scene and how they look: the playfield's block centres, the
+// character's start, the palette and the level-mode colours. The scene builder, the bot and
+// the tests all read these, so the layout is written down once.
+
+#include <array>
+
+#include "engine/Math.h"
+
+namespace vantor::layout {
+
+inline constexpr int blockCount = 15;
+inline constexpr float blockSide = 1.0f;
+// The character stands at y 0.5 on the blocks' top surface.
+inline constexpr float blockTop = 0.5f;
+inline constexpr float blockCentreY = blockTop - blockSide / 2;
+
+// Centre of block 1..15: five rows from the back (z 3) to the front (z -1), left to right.
+engine::Vec3 blockCentre(int blockNumber);
+// The block whose open unit square holds (x, z), or 0.
+int blockAt(float x, float z);
+// The block one diagonal hop away from `blockNumber` by (dx, dz) = (+-1, +-1), or 0 when the
+// hop leaves the playfield.
+int blockAfterHop(int blockNumber, int dx, int dz);
+
+inline constexpr engine::Vec3 startPosition{0, 0.5f, 3};
+inline constexpr float startHeading = 225;  // faces down-left, towards the viewer
+
+// The part of the plane the camera must show: the blocks' outer edges.
+inline constexpr float playfieldMinX = -4.5f, playfieldMaxX = 4.5f;
+inline constexpr float playfieldMinZ = -1.5f, playfieldMaxZ = 3.5f;
+
+// Ten clearly distinct bright colours the endless mode walks through, level by level.
+std::array<engine::Color, 10> blockPalette();
+// The blocks' own two colours, used by the level mode on every level.
+inline constexpr engine::Color levelModeUntouched = engine::Color::hex(0x7d8aa6);
+inline constexpr engine::Color levelModeTouched = engine::Color::hex(0xffc83d);
+
+}  // namespace vantor::layout

@@ -1,0 +1,217 @@
+#include "game/scenes/GameScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/BoxCollider.h"
+#include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Object.h"
+#include "engine/RigidBody.h"
+#include "game/actors/BlockController.h"
+#include "game/actors/boundaryDestroy.h"
+#include "game/actors/playerController.h"
+#include "game/assets/Meshes.h"
+#include "game/assets/Sounds.h"
+#include "game/gameplay/GameController.h"
+#include "game/scenes/GameCamera.h"
+#include "game/scenes/GameLayout.h"
+#include "game/scenes/GameSceneTemplates.h"
+#include "game/scenes/GameSceneUi.h"
+
+namespace vantor {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec3;
+
+constexpr Color skyColour = Color::hex(0x141b2d);
+
+void buildCamera(engine::World& world) {
+    Object& object = world.create("Main Camera");
+    object.transform().setPosition(gameCamera::position());
+    object.transform().setRotation(gameCamera::rotation());
+    auto& camera = object.add<engine::Camera>();
+    camera.fieldOfView = gameCamera::fieldOfView;
+    camera.farPlane = 120;
+    camera.background = skyColour;
+}
+
+// A calm tiled floor far below the blocks, so the playfield floats over something.
+void buildBackground(engine::World& world) {
+    Object& ground = world.create("Ground");
+    ground.transform().setPosition({0, -9, 6});
+    auto& renderer = ground.add<engine::MeshRenderer>();
+    renderer.mesh = assets::groundMesh();
+    renderer.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));
+}
+
+// The playfield: one object tagged "platform" whose trigger covers the blocks' top (the nuke
+// lands on it), holding the fifteen blocks as children.
+std::vector<Object*> buildPlayfield(engine::World& world) {
+    Object& playfield = world.create("Playfield");
+    playfield.setTag("platform");
+    auto& surface = playfield.add<engine::BoxCollider>();
+    surface.size = {layout::playfieldMaxX - layout::playfieldMinX, layout::blockSide,
+                    layout::playfieldMaxZ - layout::playfieldMinZ};
+    surface.center = {0, layout::blockCentreY, (layout::playfieldMaxZ + layout::playfieldMinZ) / 2};
+
+    // Every block starts from one scene material; each takes its own copy when created.
+    engine::MaterialRef material = engine::makeMaterial("block", layout::levelModeUntouched);
+    std::vector<Object*> blocks;
+    for (int n = 1; n <= layout::blockCount; ++n) {
+        Object& block = world.create("Block " + std::to_string(n));
+        block.transform().setParent(&playfield, false);
+        block.transform().setLocalPosition(layout::blockCentre(n));
+        auto& renderer = block.add<engine::MeshRenderer>();
+        renderer.mesh = assets::blockMesh();
+        renderer.setSharedMaterial(material);
+        // Taller than the block so the character's feet (at its top) overlap it, narrower
+        // than a cell so only the block under the character does.
+        auto& trigger = block.add<engine::BoxCollider>();
+        trigger.size = {0.9f, 1.2f, 0.9f};
+        auto& controller = block.add<BlockController>();
+        controller.blockNum = n;
+        controller.levelColor = layout::levelModeUntouched;
+        controller.nextLevelColor = layout::levelModeTouched;
+        blocks.push_back(&block);
+    }
+    return blocks;
+}
+
+// Shown by the controller when the teleporter ability is owned: the ring on block 13 where a
+// character falling off past the apex comes back in.
+Object& buildPortal(engine::World& world) {
+    Object& portal = world.create("Teleporter Portal");
+    portal.transform().setPosition({0, layout::blockTop + 0.02f, -1.1f});
+    portal.transform().setLocalScale({0.8f, 1, 0.8f});
+    auto& renderer = portal.add<engine::MeshRenderer>();
+    renderer.mesh = assets::portalMesh();
+    auto glow = engine::makeMaterial("portal", Color::white());
+    glow->emission = Color::hex(0x203060);
+    renderer.setSharedMaterial(glow);
+    return portal;
+}
+
+// The character: mass and drag are the actor's own constants. One step of the 300 hop force
+// gives dv = 300 * 0.02 / 1 = 6 units per second and, with no drag and no gravity, nothing takes
+// it away again, so the body covers the sqrt(2) - 0.05 that ends a hop after 12 steps
+// (1.44 units, 0.24 s). With drag d a single push would carry only 6 / (m d) in all.
+Object& buildCharacter(engine::World& world, const engine::MaterialRef& playerMat,
+                       const engine::TemplateRef& bullet) {
+    Object& player = world.create("Player");
+    player.setTag("Player");
+    player.transform().setPosition(kPlayerStart);
+    player.transform().setRotation(engine::Quat::yaw(kPlayerStartHeading));
+    auto& renderer = player.add<engine::MeshRenderer>();
+    renderer.mesh = assets::characterMesh();
+    renderer.setSharedMaterial(playerMat);
+    auto& body = player.add<engine::RigidBody>();
+    body.mass = kPlayerMass;
+    body.drag = kPlayerDrag;
+    body.useGravity = kPlayerUseGravity;
+    auto& trigger = player.add<engine::BoxCollider>();
+    trigger.size = {0.5f, 0.8f, 0.5f};
+    trigger.center = {0, 0.4f, 0};
+    player.add<engine::Animator>().rig = "character";
+    auto& controller = player.add<playerController>();
+    controller.bullet = bullet;
+    controller.MeshRenderer = &renderer;
+    return player;
+}
+
+// Bullets always go when they leave; enemies and the character only outside |x|, |z| <= 5.
+// The box reaches past that square on every side, above the highest hop and far below.
+void buildBoundary(engine::World& world) {
+    Object& boundary = world.create("Boundary");
+    boundary.transform().setPosition({0, 1, 0});
+    auto& volume = boundary.add<engine::BoxCollider>();
+    volume.size = {11, 22, 11};
+    boundary.add<boundaryDestroy>();
+}
+
+// The shared source for one-shot effect sounds.
+void buildSharedAudio(engine::World& world) {
+    Object& audio = world.create("Audio");
+    audio.setTag("audio");
+    audio.add<engine::AudioSource>();
+}
+
+void fillTemplates(GameController& gc, const gameScene::EnemyMaterials& looks) {
+    const auto& kinds = gameScene::enemyKinds();
+    gc.enemy1 = gameScene::enemyTemplate(kinds[0], looks.normal);
+    gc.enemy2 = gameScene::enemyTemplate(kinds[1], looks.normal);
+    gc.enemy3 = gameScene::enemyTemplate(kinds[2], looks.normal);
+    gc.enemy4 = gameScene::enemyTemplate(kinds[3], looks.normal);
+    gc.enemy5 = gameScene::enemyTemplate(kinds[4], looks.normal);
+    gc.buffColor = looks.buff;
+    gc.poisonedColor = looks.poisoned;
+    gc.slowedColor = looks.slowed;
+}
+
+void fillUi(GameController& gc, const gameScene::GameUi& ui) {
+    gc.scoreText = ui.scoreText;
+    gc.goldText = ui.goldText;
+    gc.levelText = ui.levelText;
+    gc.highScoreText = ui.highScoreText;
+    gc.multiplierText = ui.multiplierText;
+    gc.rapidFireText = ui.rapidFireText;
+    gc.freezeText = ui.freezeText;
+    gc.invText = ui.invText;
+    gc.lifeImages = ui.hearts;
+    gc.ready = ui.ready;
+    gc.go = ui.go;
+    gc.restartButton = ui.restartButton;
+    gc.menuButton = ui.menuButton;
+}
+
+void fillSounds(GameController& gc) {
+    gc.playerDeathSound = assets::sound(assets::Sound::PlayerDeath);
+    gc.collectSound = assets::sound(assets::Sound::Pickup);
+    gc.levelUpSound = assets::sound(assets::Sound::LevelUp);
+    gc.BGM = assets::musicTrack();
+}
+
+}  // namespace
+
+void buildGameScene(engine::World& world) {
+    buildCamera(world);
+    buildBackground(world);
+    std::vector<Object*> blocks = buildPlayfield(world);
+    Object& portal = buildPortal(world);
+
+    engine::MaterialRef playerMat = engine::makeMaterial("player", Color::white());
+    Object& player = buildCharacter(world, playerMat, gameScene::bulletTemplate());
+    buildBoundary(world);
+    buildSharedAudio(world);
+
+    // The controller: its rotation is the one enemies spawn with; its two audio sources are
+    // the effects (first) and the music (second).
+    Object& object = world.create("Game Controller");
+    object.setTag("GameController");
+    object.transform().setRotation(gameScene::enemyRotation());
+    object.add<engine::AudioSource>();
+    auto& music = object.add<engine::AudioSource>();
+    music.loop = true;
+    auto& gc = object.add<GameController>();
+
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        gc.blocks[i] = blocks[i];
+        blocks[i]->get<BlockController>()->gameController = &object;
+    }
+    gc.player = &player;
+    player.get<playerController>()->gc = &gc;
+    gc.userPortal = &portal;
+    gc.playerMat = playerMat;
+    gc.blockColors = layout::blockPalette();
+    gc.startingPos = layout::startPosition;
+    fillTemplates(gc, gameScene::makeEnemyMaterials());
+    fillSounds(gc);
+    fillUi(gc, gameScene::buildGameUi(world));
+}
+
+}  // namespace vantor

@@ -1,0 +1,107 @@
+#include "game/scenes/GameSceneUi.h"
+
+#include <string>
+
+#include "game/assets/Sprites.h"
+#include "game/scenes/UiBuild.h"
+#include "game/shell/SceneIndex.h"
+#include "game/shell/loadScene.h"
+#include "game/shell/restartGameMode.h"
+
+namespace vantor::gameScene {
+
+namespace {
+
+using engine::Color;
+using engine::TextAlign;
+using engine::Vec2;
+using ui::LabelStyle;
+using ui::Placement;
+
+constexpr Vec2 topLeft{0, 1}, topRight{1, 1}, topCentre{0.5f, 1}, centre{0.5f, 0.5f},
+    bottomCentre{0.5f, 0};
+constexpr Color goldColour = Color::hex(0xffd23f);
+constexpr Color panelColour{0.05f, 0.07f, 0.13f, 0.8f};
+
+void buildTopLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
+    out.scoreText =
+        &ui::label(world, canvas, "Score Label", "Score 0", {topLeft, {40, -36}, {620, 84}, {0, 1}},
+                   {66, Color::white(), TextAlign::Left, true});
+    out.highScoreText = &ui::label(world, canvas, "High Score Label", "High Score 0",
+                                   {topLeft, {40, -122}, {620, 60}, {0, 1}},
+                                   {44, Color::hex(0xd8def0), TextAlign::Left});
+    out.goldText =
+        &ui::label(world, canvas, "Gold Label", "Gold 0", {topRight, {-40, -36}, {440, 84}, {1, 1}},
+                   {62, goldColour, TextAlign::Right, true});
+    out.levelText = &ui::label(world, canvas, "Level Label", "Level Mode",
+                               {topCentre, {0, -290}, {700, 70}, {0.5f, 1}},
+                               {52, Color::hex(0x9fe7ff), TextAlign::Center, true});
+}
+
+void buildHearts(engine::World& world, engine::Object& canvas, GameUi& out) {
+    engine::SpriteRef heart = assets::heartSprite();
+    for (int i = 0; i < 10; ++i) {
+        Placement at{topLeft, {40.0f + 78.0f * static_cast<float>(i), -196}, {70, 64}, {0, 1}};
+        engine::Image& image =
+            ui::image(world, canvas, "Heart " + std::to_string(i + 1), at, Color::hex(0xff4d6d));
+        image.sprite = heart;
+        out.hearts[static_cast<std::size_t>(i)] = &image;
+    }
+}
+
+void buildPowerUpLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
+    LabelStyle style{48, Color::white(), TextAlign::Center, true};
+    auto at = [](float x, float y) { return Placement{bottomCentre, {x, y}, {500, 70}}; };
+    style.color = Color::hex(0xffe14d);
+    out.multiplierText =
+        &ui::label(world, canvas, "Double Points Label", "Double Points!", at(-270, 300), style);
+    style.color = Color::hex(0xff7a45);
+    out.rapidFireText =
+        &ui::label(world, canvas, "Rapid Fire Label", "Rapid Fire!", at(270, 300), style);
+    style.color = Color::hex(0x7fdcff);
+    out.freezeText = &ui::label(world, canvas, "Freeze Label", "Freeze!", at(-270, 215), style);
+    style.color = Color::hex(0xc58bff);
+    out.invText = &ui::label(world, canvas, "Invincible Label", "Invincible!", at(270, 215), style);
+}
+
+engine::Text& centreMessage(engine::World& world, engine::Object& canvas, const std::string& name,
+                            const std::string& text) {
+    Placement panelAt{centre, {0, 330}, {900, 280}};
+    engine::Image& panel = ui::image(world, canvas, name + " Panel", panelAt, panelColour);
+    panel.cornerRadius = 48;
+    return ui::label(world, panel.object(), name + " Label", text, {centre, {}, {860, 240}},
+                     {104, Color::white(), TextAlign::Center, true});
+}
+
+void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) {
+    engine::Button& restart = ui::button(world, canvas, "Restart Button", "Restart",
+                                         {centre, {-230, -140}, {400, 150}}, Color::hex(0x2fbf71));
+    engine::Ref<restartGameMode> restarter = &restart.object().add<restartGameMode>();
+    restart.addListener([restarter] {
+        if (restarter) restarter->restartScene();
+    });
+    engine::Button& menu = ui::button(world, canvas, "Menu Button", "Menu",
+                                      {centre, {230, -140}, {400, 150}}, Color::hex(0x2f7cff));
+    engine::Ref<loadScene> loader = &menu.object().add<loadScene>();
+    menu.addListener([loader] {
+        if (loader) loader->LoadByIndex(sceneIndex::title);
+    });
+    out.restartButton = &restart;
+    out.menuButton = &menu;
+}
+
+}  // namespace
+
+GameUi buildGameUi(engine::World& world) {
+    GameUi out;
+    engine::Object& canvas = ui::canvas(world, "Game Canvas");
+    buildTopLabels(world, canvas, out);
+    buildHearts(world, canvas, out);
+    buildPowerUpLabels(world, canvas, out);
+    out.ready = &centreMessage(world, canvas, "Ready", "Ready?");
+    out.go = &centreMessage(world, canvas, "Go", "Go!");
+    buildEndButtons(world, canvas, out);
+    return out;
+}
+
+}  // namespace vantor::gameScene

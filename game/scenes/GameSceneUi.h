@@ -1,0 +1,26 @@
+#pragma once
+// The game scene's canvas: the top labels, the hearts, the power-up labels, the centre ready
+// and go messages in their own panels, and the restart and menu buttons.
+
+#include <array>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+
+namespace vantor::gameScene {
+
+struct GameUi {
+    engine::Ref<engine::Text> scoreText, goldText, levelText, highScoreText;
+    engine::Ref<engine::Text> multiplierText, rapidFireText, freezeText, invText;
+    std::array<engine::Ref<engine::Image>, 10> hearts{};
+    // Each centre label sits alone in its own panel (its parent object).
+    engine::Ref<engine::Text> ready, go;
+    engine::Ref<engine::Button> restartButton, menuButton;
+};
+
+GameUi buildGameUi(engine::World& world);
+
+}  // namespace vantor::gameScene
