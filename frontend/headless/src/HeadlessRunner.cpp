@@ -73,16 +73,19 @@ RunResult HeadlessRunner::runUntil(const std::function<bool()>& done, double max
     return runLimited(done, maxGameSeconds);
 }
 
+RunResult HeadlessRunner::runScript() {
+    // A minute past the script's length is room enough for its one-frame commands.
+    return runScript((script_ ? script_->totalSeconds() : 0) + 60);
+}
+
 RunResult HeadlessRunner::runScript(double maxGameSeconds) {
     return runLimited([this] { return scriptFinished(); }, maxGameSeconds);
 }
 
 RunResult HeadlessRunner::runCommand(ScriptCommand command) {
     // The command plays as a script of its own; the script that was playing resumes after.
-    // A minute past its length is room enough for its one-frame ends.
-    double limit = command.seconds + 60;
     std::optional<ScriptPlayer> held = std::exchange(script_, ScriptPlayer({std::move(command)}));
-    RunResult result = runScript(limit);
+    RunResult result = runScript();
     script_ = std::move(held);
     return result;
 }

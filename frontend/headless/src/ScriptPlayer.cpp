@@ -33,6 +33,12 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std:
 
 ScriptPlayer::ScriptPlayer(const InputScript& script) : commands_(script.commands()) {}
 
+double ScriptPlayer::totalSeconds() const {
+    double total = 0;
+    for (const ScriptCommand& command : commands_) total += command.seconds;
+    return total;
+}
+
 void ScriptPlayer::apply(engine::Input& input, float now) {
     run(input, now, nullptr, nullptr);
 }

@@ -67,8 +67,10 @@ class HeadlessRunner {
     RunResult runFrames(long frames);
     RunResult runFor(double gameSeconds);
     RunResult runUntil(const std::function<bool()>& done, double maxGameSeconds);
-    // Until the playing script has finished (its last release has been seen by a frame).
-    RunResult runScript(double maxGameSeconds = 600);
+    // Until the playing script has finished (its last release has been seen by a frame), or
+    // at most the script's own length plus a minute of game time.
+    RunResult runScript();
+    RunResult runScript(double maxGameSeconds);
 
     // --- direct input (each runs its own frames; a playing script waits meanwhile) ---
     RunResult tap(Quarter quarter);

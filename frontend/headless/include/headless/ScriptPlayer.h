@@ -32,6 +32,8 @@ class ScriptPlayer {
     // The script line of the command now running, 0 once finished.
     int currentLine() const { return finished() ? 0 : commands_[index_].line; }
     std::size_t commandIndex() const { return index_; }
+    // The seconds of the timed commands, all together.
+    double totalSeconds() const;
 
   private:
     void run(engine::Input& input, float now, engine::World* world, engine::UiEvents* ui);
