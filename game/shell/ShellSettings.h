@@ -1,0 +1,18 @@
+#pragma once
+// Settings of the app shell that are not part of the game's rules; the app fills them from its
+// options, and the defaults work with nothing configured.
+
+#include <string>
+
+namespace vantor {
+
+inline constexpr const char* kDefaultPrivacyPolicyUrl = "https://vantor.example/privacy";
+
+struct ShellSettings {
+    // The privacy-policy page, a secure web address.
+    std::string privacyPolicyUrl = kDefaultPrivacyPolicyUrl;
+    // Length of the splash clip, in real seconds.
+    float splashSeconds = 2.5f;
+};
+
+}  // namespace vantor

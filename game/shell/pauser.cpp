@@ -1,0 +1,30 @@
+#include "game/shell/pauser.h"
+
+#include "engine/World.h"
+
+namespace vantor {
+
+void pauser::onEnable() {
+    if (enabledOnce_) return;
+    enabledOnce_ = true;
+    paused = false;
+    showMenu(false);
+}
+
+void pauser::pause() {
+    world().setTimeScale(0);
+    paused = true;
+    showMenu(true);
+}
+
+void pauser::unpause() {
+    world().setTimeScale(1);
+    paused = false;
+    showMenu(false);
+}
+
+void pauser::showMenu(bool shown) {
+    if (engine::Object* menu = pauseMenu.get()) menu->setActive(shown);
+}
+
+}  // namespace vantor

@@ -1,0 +1,20 @@
+#include "game/shell/privacyPolicyLink.h"
+
+#include "engine/World.h"
+
+namespace vantor {
+
+void privacyPolicyLink::onEnable() {
+    click_.subscribe(policyButton.get());
+}
+
+void privacyPolicyLink::onDisable() {
+    click_.unsubscribe();
+}
+
+void privacyPolicyLink::OnPolicyButtonClicked() {
+    // The platform refuses (and reports) anything that is not a web address.
+    world().platform().openUrl(policyUrl);
+}
+
+}  // namespace vantor
