@@ -46,7 +46,8 @@ bool shapesOverlap(const ColliderShape& a, const ColliderShape& b) {
 }
 
 Vec3 Collider::worldCenter() const {
-    return transform().transformPoint(center);
+    // Most colliders sit at their object's origin: skip the rotation and scale then.
+    return center == Vec3{} ? transform().position() : transform().transformPoint(center);
 }
 
 void Collider::onEnable() {

@@ -116,46 +116,50 @@ void Physics::refreshColliders() {
         entry.box = entry.shape.bounds();
     }
     if (collidersChanged_) {
-        sweepOrder_.resize(colliders_.size());
-        for (std::uint32_t i = 0; i < sweepOrder_.size(); ++i) sweepOrder_[i] = i;
+        sweepItems_.resize(colliders_.size());
+        for (std::uint32_t i = 0; i < sweepItems_.size(); ++i) sweepItems_[i].index = i;
         collidersChanged_ = false;
     }
 }
 
-// Sort and sweep on x. The order from the last step is nearly right, so an insertion sort
-// costs about one pass.
+// Sort and sweep on x: after sorting by the left edge, each collider is compared only with
+// those whose left edge lies within its own x range. The order from the last step is nearly
+// right, so the insertion sort costs about one pass.
 void Physics::sweep() {
-    auto minX = [&](std::uint32_t i) { return colliders_[i].box.min.x; };
-    for (std::size_t i = 1; i < sweepOrder_.size(); ++i) {
-        std::uint32_t moving = sweepOrder_[i];
+    for (SweepItem& item : sweepItems_) {
+        const ColliderEntry& entry = colliders_[item.index];
+        item.box = entry.box;
+        item.tested = entry.tested;
+        item.hasBody = entry.hasBody;
+    }
+    for (std::size_t i = 1; i < sweepItems_.size(); ++i) {
+        SweepItem moving = sweepItems_[i];
         std::size_t j = i;
-        for (; j > 0 && minX(sweepOrder_[j - 1]) > minX(moving); --j)
-            sweepOrder_[j] = sweepOrder_[j - 1];
-        sweepOrder_[j] = moving;
+        for (; j > 0 && sweepItems_[j - 1].box.min.x > moving.box.min.x; --j)
+            sweepItems_[j] = sweepItems_[j - 1];
+        sweepItems_[j] = moving;
     }
 
     current_.clear();
-    sweepOpen_.clear();
-    for (std::uint32_t index : sweepOrder_) {
-        const ColliderEntry& entry = colliders_[index];
-        if (!entry.tested) continue;
-        std::erase_if(sweepOpen_, [&](std::uint32_t open) {
-            return colliders_[open].box.max.x < entry.box.min.x;
-        });
-        for (std::uint32_t open : sweepOpen_) {
-            const ColliderEntry& other = colliders_[open];
-            // Two static colliders never meet; neither do two colliders of one object.
-            if (!entry.hasBody && !other.hasBody) continue;
-            if (entry.object == other.object) continue;
-            if (!spansOverlapYZ(entry.box, other.box)) continue;
-            if (!shapesOverlap(entry.shape, other.shape)) continue;
-            bool entryLow = entry.object->id() < other.object->id();
-            const ColliderEntry& low = entryLow ? entry : other;
-            const ColliderEntry& high = entryLow ? other : entry;
+    const std::size_t count = sweepItems_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SweepItem& a = sweepItems_[i];
+        if (!a.tested) continue;
+        for (std::size_t j = i + 1; j < count && sweepItems_[j].box.min.x <= a.box.max.x; ++j) {
+            const SweepItem& b = sweepItems_[j];
+            // Two static colliders never meet.
+            if (!b.tested || (!a.hasBody && !b.hasBody)) continue;
+            if (!spansOverlapYZ(a.box, b.box)) continue;
+            const ColliderEntry& ea = colliders_[a.index];
+            const ColliderEntry& eb = colliders_[b.index];
+            // Nor do two colliders of one object.
+            if (ea.object == eb.object || !shapesOverlap(ea.shape, eb.shape)) continue;
+            bool aLow = ea.object->id() < eb.object->id();
+            const ColliderEntry& low = aLow ? ea : eb;
+            const ColliderEntry& high = aLow ? eb : ea;
             current_.push_back({low.object->id(), high.object->id(), low.serial, high.serial,
                                 low.object, high.object});
         }
-        sweepOpen_.push_back(index);
     }
     std::sort(current_.begin(), current_.end());
 }

@@ -94,10 +94,17 @@ private:
     bool collidersChanged_ = true;
     bool bodiesChanged_ = true;
     std::vector<const Object*> bodyObjects_;  // objects with an active body, sorted by address
-    std::vector<std::uint32_t> sweepOrder_;   // collider indices by bounds.min.x
-    std::vector<std::uint32_t> sweepOpen_;    // colliders whose x range the sweep is inside
-    std::vector<PairKey> overlapping_;        // last step's pairs, sorted
-    std::vector<PairKey> current_;            // this step's pairs (reused storage)
+    // The broad phase's compact copy of the bounds, kept in ascending min.x from step to step.
+    struct SweepItem {
+        Aabb box;
+        std::uint32_t index;  // into colliders_
+        // Two bytes each fill the item to 32 bytes, which the sort moves whole.
+        std::uint16_t tested;
+        std::uint16_t hasBody;
+    };
+    std::vector<SweepItem> sweepItems_;
+    std::vector<PairKey> overlapping_;  // last step's pairs, sorted
+    std::vector<PairKey> current_;      // this step's pairs (reused storage)
 };
 
 }  // namespace engine
