@@ -417,8 +417,13 @@ void World::frame(double realSeconds) {
     time_.unscaledDeltaTime = static_cast<float>(real);
 
     accumulator_ += scaled;
+    double owed = accumulator_;
     int steps = stepsThisFrame(accumulator_, settings_.fixedDeltaTime, settings_.maxStepsPerFrame);
+    // Time the step cap dropped is skipped by the step clock too, so that the step clock never
+    // falls behind the frame clock (a wait started in a step would otherwise end early).
+    double dropped = owed - steps * static_cast<double>(settings_.fixedDeltaTime) - accumulator_;
     for (int i = 0; i < steps; ++i) runStep();
+    if (dropped > kClockSlack) fixedTime_ += dropped;
 
     frameTime_ += scaled;
     time_.time = static_cast<float>(frameTime_);

@@ -52,17 +52,18 @@ protected:
     void onDestroy() override { hook("destroy", whenDestroy); }
     void onTriggerBegin(engine::Object& other) override {
         journal_.add(name_ + ".triggerBegin:" + other.name());
-        if (whenTriggerBegin) whenTriggerBegin(*this, other);
+        if (auto run = whenTriggerBegin) run(*this, other);
     }
     void onTriggerEnd(engine::Object& other) override {
         journal_.add(name_ + ".triggerEnd:" + other.name());
-        if (whenTriggerEnd) whenTriggerEnd(*this, other);
+        if (auto run = whenTriggerEnd) run(*this, other);
     }
 
 private:
+    // The action runs from a copy, so it may replace or clear itself.
     void hook(const char* what, const Action& action) {
         journal_.add(name_ + "." + what);
-        if (action) action(*this);
+        if (Action run = action) run(*this);
     }
 
     std::string name_;

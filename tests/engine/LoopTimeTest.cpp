@@ -105,8 +105,12 @@ TEST_F(LoopTest, ALongFrameIsClampedAndCappedWithoutASpiral) {
     EXPECT_EQ(world.time().stepCount, 8) << "0.25 s clamp is 12 steps, capped at 8";
     EXPECT_NEAR(world.now(), 0.25, 1e-6);
     EXPECT_NEAR(world.time().unscaledTime, 10.0, 1e-4) << "real time is not clamped";
+    samples.clear();
     world.frame(0.02);
     EXPECT_EQ(world.time().stepCount, 9) << "the dropped remainder does not come back";
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_NEAR(samples[0].time, 0.27, 1e-5) << "the step clock skips the dropped time too";
+    EXPECT_NEAR(samples[1].time, 0.27, 1e-5);
 }
 
 TEST_F(LoopTest, TimeScaleZeroStopsStepsAndGameTimeButNotFrames) {

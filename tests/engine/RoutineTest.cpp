@@ -196,4 +196,22 @@ TEST_F(RoutineTest, RealTimeWaitsIgnoreTheClampOfLongFrames) {
     EXPECT_EQ(journal.count("game done"), 0);
 }
 
+TEST_F(RoutineTest, AWaitStartedInAStepLastsItsLengthAfterSlowFrames) {
+    for (int i = 0; i < 5; ++i) world.frame(10.0);  // each drops steps at the cap
+    float startedAt = -1;
+    float endedAt = -1;
+    owner->whenStep = [&](Probe& self) {
+        self.whenStep = {};
+        startedAt = world.now();
+        self.startRoutine([](World& w, float& end) -> Routine {
+            co_await engine::waitSeconds(0.5);
+            end = w.now();
+        }(world, endedAt));
+    };
+    world.runFor(1.0, 0.02);
+    ASSERT_GE(startedAt, 0);
+    ASSERT_GE(endedAt, 0);
+    EXPECT_NEAR(endedAt - startedAt, 0.5, 0.021);
+}
+
 }  // namespace
