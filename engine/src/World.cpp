@@ -57,6 +57,14 @@ World::~World() {
     objectGraveyard_.clear();
 }
 
+void World::usePreferences(std::unique_ptr<PreferenceStore> store) {
+    if (store) prefs_ = std::move(store);
+}
+
+void World::usePlatform(std::unique_ptr<Platform> platform) {
+    if (platform) platform_ = std::move(platform);
+}
+
 // --- objects ---
 
 Object& World::create(std::string name, const std::function<void(Object&)>& build) {

@@ -221,4 +221,22 @@ TEST(LoopSettings, FixedStepAndCapComeFromTheSettings) {
     EXPECT_EQ(world.time().stepCount, 5);
 }
 
+TEST(WorldServices, PreferencesAndPlatformCanBeReplaced) {
+    World world;
+    world.prefs().setInt("kept", 1);
+    auto store = std::make_unique<engine::PreferenceStore>(world.log());
+    store->setInt("fresh", 2);
+    world.usePreferences(std::move(store));
+    EXPECT_EQ(world.prefs().getInt("fresh"), 2);
+    EXPECT_FALSE(world.prefs().hasKey("kept"));
+    world.usePreferences(nullptr);
+    EXPECT_EQ(world.prefs().getInt("fresh"), 2) << "a null store is ignored";
+
+    EXPECT_EQ(world.platform().deviceId(), "headless-device");
+    world.usePlatform(std::make_unique<engine::RecordingPlatform>("phone-7"));
+    EXPECT_EQ(world.platform().deviceId(), "phone-7");
+    world.usePlatform(nullptr);
+    EXPECT_EQ(world.platform().deviceId(), "phone-7");
+}
+
 }  // namespace

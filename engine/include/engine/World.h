@@ -119,6 +119,7 @@ public:
     Log& log() { return log_; }
     Random& random() { return random_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // Replaces the store or the platform (a null one is ignored).
     void usePreferences(std::unique_ptr<PreferenceStore> store);
     Platform& platform() { return *platform_; }
     void usePlatform(std::unique_ptr<Platform> platform);
