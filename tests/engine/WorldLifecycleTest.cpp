@@ -257,9 +257,9 @@ TEST_F(LifecycleTest, SecondComponentOfAnObjectDestroyedInOnCreateGetsNoHook) {
         };
         second = &o.add<Probe>("second", journal);
     });
+    EXPECT_TRUE(second->destroyed());
     world.frame(kStep);
     EXPECT_EQ(journal.take(), (Calls{"first.create", "first.destroy"}));
-    EXPECT_TRUE(second->destroyed());
 }
 
 // A component made during a step can touch a trigger in that same step; it is started first.
