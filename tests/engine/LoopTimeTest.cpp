@@ -2,6 +2,7 @@
 
 #include "LifecycleProbe.h"
 #include "engine/Graphic.h"
+#include "engine/RigidBody.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
@@ -144,6 +145,23 @@ TEST_F(LoopTest, TimeScaleZeroStopsStepsAndGameTimeButNotFrames) {
     for (int i = 0; i < 5; ++i) world.frame(0.02);
     EXPECT_EQ(gameWaitsDone, 1) << "the game-time wait resumes once time runs again";
     EXPECT_EQ(world.time().stepCount, 6);
+}
+
+TEST_F(LoopTest, TimeScaleZeroFreezesBodies) {
+    Object& mover = world.create("mover", [](Object& o) {
+        auto& body = o.add<engine::RigidBody>();
+        body.useGravity = false;
+        body.velocity = {1, 0, 0};
+    });
+    world.frame(0.02);
+    float x = mover.transform().position().x;
+    EXPECT_GT(x, 0.0f);
+    world.setTimeScale(0);
+    world.runFor(1.0, 0.02);
+    EXPECT_EQ(mover.transform().position().x, x);
+    world.setTimeScale(1);
+    world.frame(0.02);
+    EXPECT_GT(mover.transform().position().x, x);
 }
 
 TEST_F(LoopTest, HalfTimeScaleRunsHalfTheSteps) {
