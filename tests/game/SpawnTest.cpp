@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "game/gameplay/SpawnRules.h"
+#include "tests/game/GameFixture.h"
+
+namespace gametest {
+namespace {
+
+using vantor::spawnRules::areNeighbours;
+using vantor::spawnRules::blockCentre;
+
+class Spawning : public GameFixture {
+  protected:
+    void SetUp() override {
+        startGame();
+        holdSpawns();
+    }
+    // Removes every enemy so that the next spawns start from an empty field.
+    void clearEnemies() {
+        for (auto& e : gc->enemies)
+            if (e) world.destroyNow(*e);
+        gc->enemies.clear();
+        gc->enemyControllers.clear();
+    }
+    static int blockUnder(const engine::Object& o) {
+        engine::Vec3 p = o.transform().position();
+        for (int n = 1; n <= 15; ++n) {
+            engine::Vec3 c = blockCentre(n);
+            if (std::fabs(c.x - p.x) < 0.5f && std::fabs(c.z - p.z) < 0.5f) return n;
+        }
+        return 0;
+    }
+};
+
+TEST_F(Spawning, LevelOneAllowsFiveAttemptsWhateverTheTiming) {
+    for (int i = 0; i < 20; ++i) gc->spawnEnemy();
+    EXPECT_EQ(gc->enemiesSpawned, 5);
+    EXPECT_LE(gc->enemies.size(), 5u);
+    EXPECT_EQ(gc->enemies.size(), gc->enemyControllers.size());
+    gc->level = 2;
+    for (int i = 0; i < 20; ++i) gc->spawnEnemy();
+    EXPECT_EQ(gc->enemiesSpawned, 8);
+}
+
+TEST_F(Spawning, TheFrameLoopSpawnsWhenTheTimeHasCome) {
+    gc->enemyNextSpawn = world.now();
+    frames(1);
+    EXPECT_EQ(gc->enemiesSpawned, 1);
+    EXPECT_GE(gc->enemyNextSpawn, world.now() + 3 - 0.05f);
+    EXPECT_LE(gc->enemyNextSpawn, world.now() + 3 + 5);
+}
+
+TEST_F(Spawning, EnemiesAppearAwayFromTheCharacterOrOnTheFallbackBlock) {
+    gc->level = 20;  // plenty of attempts
+    std::map<int, int> perBlock;
+    for (int i = 0; i < 60; ++i) {
+        gc->enemiesSpawned = 0;
+        gc->playerBlock = 5;
+        gc->spawnEnemy();
+        for (auto& e : gc->enemies)
+            if (e) ++perBlock[blockUnder(*e)];
+        clearEnemies();
+    }
+    for (auto [block, count] : perBlock) {
+        if (block == 12) continue;
+        EXPECT_NE(block, 5);
+        EXPECT_FALSE(areNeighbours(block, 5)) << block;
+        EXPECT_NE(block, 0);
+    }
+    EXPECT_GT(perBlock.size(), 3u);
+}
+
+TEST_F(Spawning, OverNoBlockEveryEnemyAppearsOnBlock12) {
+    gc->level = 20;
+    for (int i = 0; i < 20; ++i) {
+        gc->playerBlock = 0;
+        gc->enemiesSpawned = 0;
+        gc->spawnEnemy();
+    }
+    ASSERT_FALSE(gc->enemies.empty());
+    for (auto& e : gc->enemies) EXPECT_EQ(blockUnder(*e), 12);
+}
+
+TEST_F(Spawning, CopiesFollowTheirRowTemplateHeightAndLook) {
+    // Levels 17 to 19 use every template, both heights and both template rotations.
+    gc->level = 17;
+    std::map<std::string, int> names;
+    for (int i = 0; i < 400; ++i) {
+        gc->enemiesSpawned = 0;
+        gc->spawnEnemy();
+    }
+    for (auto& ref : gc->enemies) {
+        engine::Object& e = *ref;
+        ++names[e.name()];
+        float y = e.transform().position().y;
+        auto* renderer = e.get<engine::MeshRenderer>();
+        auto* ec = e.get<vantor::enemyController>();
+        if (e.name() == "enemy4" || e.name() == "enemy5")
+            EXPECT_FLOAT_EQ(y, 0.1f);
+        else
+            EXPECT_FLOAT_EQ(y, 0.8f);
+        EXPECT_EQ(ec->isBuffed(), renderer->sharedMaterial() == buff);
+        if (e.name() == "enemy2" || e.name() == "enemy3")
+            EXPECT_LT(engine::Quat::angle(e.transform().rotation(), engine::Quat::identity()),
+                      0.01f);
+        if (e.name() == "enemy5") {
+            EXPECT_FALSE(ec->isBuffed());
+            EXPECT_LT(engine::Quat::angle(e.transform().rotation(), enemyTemplates[3]->rotation),
+                      0.01f);
+        }
+    }
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(gc->enemies.size(), 400u);  // no row of levels 17 to 19 is empty
+}
+
+TEST_F(Spawning, ABuffedCopyHasDoubleHealth) {
+    gc->level = 3;
+    for (int i = 0; i < 100; ++i) {
+        gc->enemiesSpawned = 0;
+        gc->spawnEnemy();
+    }
+    int buffed = 0;
+    for (auto& c : gc->enemyControllers) {
+        EXPECT_EQ(c->health, c->isBuffed() ? 2 : 1);
+        buffed += c->isBuffed();
+    }
+    EXPECT_GT(buffed, 10);
+}
+
+TEST_F(Spawning, AnAttemptWithoutAnEnemyStillCountsAndMarksAnOccupiedLevel) {
+    // Level 1 rolls of 0 to 5 give nothing: find such an attempt.
+    gc->level = 1;
+    auto enemy = addEnemy(13);
+    gc->noneSpawned = true;
+    bool sawEmptyAttempt = false;
+    for (int i = 0; i < 300 && !sawEmptyAttempt; ++i) {
+        std::size_t before = gc->enemies.size();
+        gc->enemiesSpawned = 0;
+        gc->noneSpawned = true;
+        gc->spawnEnemy();
+        if (gc->enemies.size() == before) {
+            sawEmptyAttempt = true;
+            EXPECT_EQ(gc->enemiesSpawned, 1);
+            EXPECT_FALSE(gc->allEliminated);
+            EXPECT_FALSE(gc->noneSpawned);  // enemies are on the field
+        }
+    }
+    EXPECT_TRUE(sawEmptyAttempt);
+}
+
+TEST_F(Spawning, SandmanAndPoisonerWeakenSomeNewEnemies) {
+    own(vantor::Ability::MrSandman);
+    own(vantor::Ability::Poisoner);
+    gc->level = 3;  // a third of the rows are buffed
+    const int spawns = 2100;
+    int slowedLook = 0, poisonedLook = 0, slowedPace = 0;
+    for (int i = 0; i < spawns; ++i) {
+        gc->enemiesSpawned = 0;
+        gc->spawnEnemy();
+        if (gc->enemyControllers.empty()) continue;
+        auto& c = gc->enemyControllers.back();
+        auto look = c->object().get<engine::MeshRenderer>()->sharedMaterial();
+        if (c->inputTime > 2.0f) ++slowedPace;
+        if (look == slowed) ++slowedLook;
+        if (look == poisoned) {
+            ++poisonedLook;
+            EXPECT_FALSE(c->isBuffed());  // poison takes the golden state away
+        }
+        clearEnemies();
+    }
+    // Rolls 95 to 98 give no enemy at levels 3 to 6: about 2016 copies.
+    EXPECT_NEAR(slowedPace, 2016 / 7, 45);
+    EXPECT_NEAR(poisonedLook, 2016 / 10, 40);
+    // The poisoned look wins over the slowed one.
+    EXPECT_NEAR(slowedLook, 2016 * 9 / 70, 40);
+}
+
+TEST_F(Spawning, WithoutTheAbilitiesNoEnemyIsWeakened) {
+    for (int i = 0; i < 300; ++i) {
+        gc->enemiesSpawned = 0;
+        gc->spawnEnemy();
+    }
+    for (auto& c : gc->enemyControllers) {
+        EXPECT_FLOAT_EQ(c->inputTime, 1.6f);
+        auto look = c->object().get<engine::MeshRenderer>()->sharedMaterial();
+        EXPECT_NE(look, slowed);
+        EXPECT_NE(look, poisoned);
+    }
+}
+
+TEST_F(Spawning, ItemsAppearOnAnyBlockButTheCharactersAtTheirHeight) {
+    world.prefs().setInt("multiplierSpawnRate", 99);
+    for (int i = 0; i < 200; ++i) gc->spawnItem();
+    int copies = 0;
+    for (engine::Object* o : world.findAllWithTag("powerUp")) {
+        ++copies;
+        EXPECT_EQ(o->name(), "multiplierObj");
+        engine::Vec3 p = o->transform().position();
+        EXPECT_FLOAT_EQ(p.y, 0.8f);
+        engine::Vec3 shifted{p.x + 0.3f, 0, p.z};
+        EXPECT_NE(blockUnder(*o), 0);
+        EXPECT_FALSE(std::fabs(shifted.x - blockCentre(1).x) < 0.01f &&
+                     std::fabs(shifted.z - blockCentre(1).z) < 0.01f)
+            << "on the character's block";
+    }
+    EXPECT_EQ(copies, 200);
+}
+
+TEST_F(Spawning, WithAllDropRatesZeroNoItemEverSpawns) {
+    for (const char* key : {"multiplierSpawnRate", "rapidSpawnRate", "nukeSpawnRate",
+                            "freezeSpawnRate", "goldSpawnRate", "invSpawnRate", "botSpawnRate"})
+        world.prefs().setInt(key, 0);
+    for (int i = 0; i < 300; ++i) gc->spawnItem();
+    EXPECT_TRUE(world.findAllWithTag("powerUp").empty());
+}
+
+TEST_F(Spawning, FirstRunRatesGiveEachItemItsShare) {
+    const int draws = 5000;
+    for (int i = 0; i < draws; ++i) gc->spawnItem();
+    std::map<std::string, int> counts;
+    for (engine::Object* o : world.findAllWithTag("powerUp")) ++counts[o->name()];
+    EXPECT_NEAR(counts["multiplierObj"], draws * 5 / 99, 60);
+    EXPECT_NEAR(counts["invObj"], draws * 3 / 99, 45);
+    EXPECT_EQ(counts["weaponBox"], 0);  // the robot is not unlocked
+}
+
+TEST_F(Spawning, ItemDrawsCatchUpOneAFrameAfterAPause) {
+    world.prefs().setInt("multiplierSpawnRate", 99);
+    gc->itemSpawnNext = world.now() + 7;
+    gc->allTouched = true;  // the target is reached: no draws
+    gc->enemies.clear();
+    addEnemy(13);  // keeps the level from ending
+    seconds(22);
+    EXPECT_EQ(countNamed("multiplierObj"), 0);
+    gc->allTouched = false;
+    gc->numTouched = 0;
+    // Three draws were due; they happen on three consecutive frames.
+    for (int expected = 1; expected <= 3; ++expected) {
+        frames(1);
+        EXPECT_EQ(countNamed("multiplierObj"), expected);
+    }
+    frames(1);
+    EXPECT_EQ(countNamed("multiplierObj"), 3);
+    EXPECT_GT(gc->itemSpawnNext, world.now());
+}
+
+}  // namespace
+}  // namespace gametest
