@@ -417,7 +417,8 @@ void World::loadPendingScene() {
 void World::frame(double realSeconds) {
     mainThread_.runPending();
 
-    double real = realSeconds > 0 ? realSeconds : 0;
+    // A negative, infinite or undefined length (a broken clock) counts as no time at all.
+    double real = std::isfinite(realSeconds) && realSeconds > 0 ? realSeconds : 0;
     double scaled = std::min(real, settings_.maxFrameSeconds) * time_.timeScale;
     ++time_.frameCount;
     realTime_ += real;
@@ -450,7 +451,7 @@ void World::runFor(double seconds, double realSeconds) {
 }
 
 void World::setTimeScale(float scale) {
-    time_.timeScale = scale > 0 ? scale : 0;
+    time_.timeScale = std::isfinite(scale) && scale > 0 ? scale : 0;
 }
 
 void World::collectHooked() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LifecycleProbe.h"
 #include "engine/Graphic.h"
 #include "engine/RigidBody.h"
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{0.16, 0.02, 8, 8, 0.0},
                       // over the cap: the rest is dropped, no spiral
                       StepCase{0.25, 0.02, 8, 8, 0.0}, StepCase{10.0, 0.02, 8, 8, 0.0},
-                      StepCase{0.07, 0.02, 1, 1, 0.0},
+                      StepCase{1e300, 0.02, 8, 8, 0.0}, StepCase{0.07, 0.02, 1, 1, 0.0},
                       // no step length: nothing runs, nothing is lost
                       StepCase{0.5, 0.0, 8, 0, 0.5}));
 
@@ -171,6 +173,18 @@ TEST_F(LoopTest, HalfTimeScaleRunsHalfTheSteps) {
     EXPECT_NEAR(world.now(), 0.5, 1e-4);
     world.setTimeScale(-3);
     EXPECT_EQ(world.timeScale(), 0.0f) << "a negative scale stops time instead of reversing it";
+    world.setTimeScale(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(world.timeScale(), 0.0f);
+}
+
+TEST_F(LoopTest, BrokenFrameLengthsCountAsNoTime) {
+    world.frame(0.02);
+    for (double bad :
+         {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        world.frame(bad);
+    EXPECT_EQ(world.time().frameCount, 4);
+    EXPECT_EQ(world.time().stepCount, 1);
+    EXPECT_NEAR(world.time().unscaledTime, 0.02, 1e-6);
 }
 
 TEST_F(LoopTest, OneFrameRunsItsPhasesInOrder) {
