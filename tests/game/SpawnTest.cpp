@@ -103,9 +103,10 @@ TEST_F(Spawning, CopiesFollowTheirRowTemplateHeightAndLook) {
         else
             EXPECT_FLOAT_EQ(y, 0.8f);
         EXPECT_EQ(ec->isBuffed(), renderer->sharedMaterial() == buff);
-        if (e.name() == "enemy2" || e.name() == "enemy3")
+        if (e.name() == "enemy2" || e.name() == "enemy3") {
             EXPECT_LT(engine::Quat::angle(e.transform().rotation(), engine::Quat::identity()),
                       0.01f);
+        }
         if (e.name() == "enemy5") {
             EXPECT_FALSE(ec->isBuffed());
             EXPECT_LT(engine::Quat::angle(e.transform().rotation(), enemyTemplates[3]->rotation),
