@@ -140,26 +140,12 @@ void World::finishBuild() {
 void World::awaken(Object& object) {
     auto& components = object.components_;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (object.destroyed() || !object.activeInHierarchy()) return;
+        if (object.destroyed()) return;
         Component& c = *components[i];
         if (c.created_ || !c.life_->alive) continue;
         c.created_ = true;
         c.onCreate();
     }
-}
-
-void World::awakenTree(Object& object) {
-    awaken(object);
-    auto& children = object.transform_.children_;
-    for (std::size_t i = 0; i < children.size(); ++i) awakenTree(*children[i]);
-}
-
-void World::queueTree(Object& object) {
-    if (!object.queued_) {
-        object.queued_ = true;
-        buildQueue_.push_back(&object);
-    }
-    for (Object* child : object.transform_.children_) queueTree(*child);
 }
 
 void World::refreshEnabled(Object& object) {
@@ -211,7 +197,6 @@ void World::onAttached(Component& component) {
         }
         return;
     }
-    if (!object.activeInHierarchy()) return;
     DepthScope scope(hookDepth_);
     component.created_ = true;
     component.onCreate();
@@ -221,10 +206,7 @@ void World::onAttached(Component& component) {
 void World::onActiveChanged(Object& object) {
     if (object.destroyed()) return;
     DepthScope scope(hookDepth_);
-    if (buildDepth_ > 0)
-        queueTree(object);
-    else
-        awakenTree(object);
+    // Components still waiting for their build to end are enabled when it ends.
     refreshTree(object);
     if (!object.activeInHierarchy()) killRoutinesOfInactive();
 }

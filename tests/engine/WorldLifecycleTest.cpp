@@ -145,15 +145,16 @@ TEST_F(LifecycleTest, SetActiveOnAParentTogglesTheChildren) {
         << "re-enabling never starts a component twice";
 }
 
-TEST_F(LifecycleTest, ObjectBuiltInactiveIsCreatedWhenFirstActivated) {
+TEST_F(LifecycleTest, ObjectBuiltInactiveIsCreatedButEnabledOnlyWhenActivated) {
     Object& panel = world.create("panel", [&](Object& o) {
         o.add<Probe>("panel", journal);
         o.setActive(false);
     });
+    EXPECT_EQ(journal.take(), (Calls{"panel.create"}));
     world.frame(kStep);
     EXPECT_TRUE(journal.take().empty());
     panel.setActive(true);
-    EXPECT_EQ(journal.take(), (Calls{"panel.create", "panel.enable"}));
+    EXPECT_EQ(journal.take(), (Calls{"panel.enable"}));
     world.frame(kStep);
     EXPECT_EQ(journal.take(), (Calls{"panel.start", "panel.step", "panel.frame"}));
 }

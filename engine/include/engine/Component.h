@@ -1,7 +1,7 @@
 #pragma once
 // Base class of every component. The world calls the hooks in this order:
 //   onCreate   once, when its object is made, after all the object's components exist
-//              (an object made inactive is created when it first becomes active)
+//              (on an inactive object too: only the hooks below wait for it to be active)
 //   onEnable   each time it becomes active and enabled
 //   onStart    once, before its first step or frame hook (components made during a frame
 //              start in the next phase: updates run over a snapshot)

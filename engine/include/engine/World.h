@@ -158,11 +158,9 @@ private:
     // Components that run this phase's hooks: enabled, active, started.
     void collectHooked();
 
-    // Lifecycle bookkeeping. "Create" runs the pending onCreate hooks of an active object;
-    // "refresh" brings onEnable/onDisable in line with the enabled and active flags.
+    // Lifecycle bookkeeping. "Awaken" runs the pending onCreate hooks of an object; "refresh"
+    // brings onEnable/onDisable in line with the enabled and active flags.
     void awaken(Object& object);
-    void awakenTree(Object& object);
-    void queueTree(Object& object);
     void refreshEnabled(Object& object);
     void refreshTree(Object& object);
     void refreshComponent(Component& component);
