@@ -60,6 +60,9 @@ void playerController::onFrame() {
     }
     if (isTutorial) {
         readTutorialKeys();
+        // Touches on the quarters steer the tutorial as they steer the game, so the corner
+        // prompts work on a touch screen too.
+        if (touchCounts()) readQuarters();
         return;
     }
     readQuarters();
@@ -90,7 +93,7 @@ void playerController::readQuarters() {
     if (p.x < w && p.y < h) tapBL = true;
 }
 
-// The tutorial steers by the arrow keys alone, so its corner prompts get no touch hops.
+// In the tutorial each tap flag follows its arrow key.
 void playerController::readTutorialKeys() {
     const engine::Input& input = world().input();
     tapTR = input.keyHeld(hopKey(HopDirection::UpRight));
