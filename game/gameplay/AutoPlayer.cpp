@@ -267,40 +267,56 @@ void AutoPlayer::release(engine::World& world) {
     held_.clear();
 }
 
+bool AutoPlayer::findParts(engine::World& world) {
+    if (!gc_) gc_ = world.findComponent<GameController>();
+    if (!character_.object) {
+        engine::Object* player = world.findWithTag("Player");
+        if (!player) return false;
+        character_ = {player, player->get<playerController>(), player->get<engine::RigidBody>(),
+                      player->get<engine::Animator>()};
+    }
+    return gc_ && character_.object && character_.controller && character_.body;
+}
+
+bool AutoPlayer::characterReady() const {
+    bool dead = character_.animator && character_.animator->getBool("dead");
+    const playerController& pc = *character_.controller;
+    return !dead && !gc_->lifeMethodRunning && !pc.isFrozen() && !pc.isHopping() &&
+           !character_.body->isKinematic;
+}
+
+AutoPlayer::View AutoPlayer::look(const GameController& gc) const {
+    engine::Vec3 p = character_.object->transform().position();
+    View view;
+    view.playerBlock = layout::blockAt(p.x, p.z);
+    view.facing = facingOf(character_.object->transform().rotation().yawDegrees());
+    for (std::size_t i = 0; i < view.wanted.size(); ++i)
+        view.wanted[i] = !gc.touched[i] || (gc.level >= 10 && !gc.touched2[i]);
+    if (gc.allTouched) view.wanted.fill(false);
+    for (const engine::Ref<engine::Object>& enemy : gc.enemies) {
+        if (!enemy) continue;
+        engine::Vec3 e = enemy->transform().position();
+        EnemyView seen{e.x, e.z, 0, 0};
+        if (auto* body = enemy->get<engine::RigidBody>())
+            seen.vx = body->velocity.x, seen.vz = body->velocity.z;
+        view.enemies.push_back(seen);
+    }
+    return view;
+}
+
 void AutoPlayer::update(engine::World& world) {
-    auto* gc = world.findComponent<GameController>();
-    engine::Object* player = world.findWithTag("Player");
-    if (!gc || !player || gc->gameEnded) return release(world);
-    auto* controller = player->get<playerController>();
-    if (controller && controller->IsAwaitingTap()) {
+    if (!findParts(world) || gc_->gameEnded) return release(world);
+    if (character_.controller->IsAwaitingTap()) {
         // An in-game tutorial prompt waits for a tap: any key goes on.
         release(world);
         world.input().keyDown("space");
         world.input().keyUp("space");
         return;
     }
-    auto* body = player->get<engine::RigidBody>();
-    auto* animator = player->get<engine::Animator>();
-    bool dead = animator && animator->getBool("dead");
-    if (!body || dead || gc->lifeMethodRunning || body->isKinematic) return release(world);
-    // Mid-hop: let go and decide again once it has landed.
-    if (std::hypot(body->velocity.x, body->velocity.z) > 0.01f) return release(world);
-
-    engine::Vec3 p = player->transform().position();
-    View view;
-    view.playerBlock = layout::blockAt(p.x, p.z);
+    // Mid-hop, dead or frozen: let go and decide again once it stands ready.
+    if (!characterReady()) return release(world);
+    View view = look(*gc_);
     if (view.playerBlock == 0) return release(world);
-    view.facing = facingOf(player->transform().rotation().yawDegrees());
-    for (std::size_t i = 0; i < view.wanted.size(); ++i)
-        view.wanted[i] = !gc->touched[i] || (gc->level >= 10 && !gc->touched2[i]);
-    if (gc->allTouched) view.wanted.fill(false);
-    for (engine::Object* enemy : world.findAllWithTag("Enemy")) {
-        engine::Vec3 e = enemy->transform().position();
-        EnemyView seen{e.x, e.z, 0, 0};
-        if (auto* eb = enemy->get<engine::RigidBody>())
-            seen.vx = eb->velocity.x, seen.vz = eb->velocity.z;
-        view.enemies.push_back(seen);
-    }
 
     Decision decision = decide(view);
     if (decision.hop != Hop::none)

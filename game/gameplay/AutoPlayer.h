@@ -11,9 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
+#include "engine/Ref.h"
+#include "engine/RigidBody.h"
 #include "engine/World.h"
 
 namespace vantor {
+
+class GameController;
+class playerController;
 
 class AutoPlayer {
   public:
@@ -50,7 +56,21 @@ class AutoPlayer {
     void release(engine::World& world);
 
   private:
+    // The character's parts, found again whenever the character is replaced.
+    struct Character {
+        engine::Ref<engine::Object> object;
+        engine::Ref<playerController> controller;
+        engine::Ref<engine::RigidBody> body;
+        engine::Ref<engine::Animator> animator;
+    };
+    bool findParts(engine::World& world);
+    // The character stands still on a block and takes input.
+    bool characterReady() const;
+    View look(const GameController& gc) const;
     void hold(engine::World& world, const std::string& key);
+
+    engine::Ref<GameController> gc_;
+    Character character_;
     std::string held_;
 };
 

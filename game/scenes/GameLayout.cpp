@@ -6,39 +6,59 @@ namespace vantor::layout {
 
 namespace {
 
-struct Row {
-    float z;
-    int firstBlock;
-    int count;
+struct Centre {
+    float x, z;
 };
 
-// Row r holds r blocks, two units apart in x and centred on x 0.
-constexpr std::array<Row, 5> rows{{{3, 1, 1}, {2, 2, 2}, {1, 4, 3}, {0, 7, 4}, {-1, 11, 5}}};
+// Row r (1..5, back to front) stands at z 4 - r and holds r blocks two units apart in x,
+// centred on x 0. The bot asks for these every frame, so they are a table.
+constexpr std::array<Centre, blockCount + 1> centres{{
+    {0, 0},  // no block
+    {0, 3},
+    {-1, 2},
+    {1, 2},
+    {-2, 1},
+    {0, 1},
+    {2, 1},
+    {-3, 0},
+    {-1, 0},
+    {1, 0},
+    {3, 0},
+    {-4, -1},
+    {-2, -1},
+    {0, -1},
+    {2, -1},
+    {4, -1},
+}};
+
+constexpr int firstBlockOfRow(int row) {
+    return row * (row - 1) / 2 + 1;
+}
 
 }  // namespace
 
 engine::Vec3 blockCentre(int blockNumber) {
-    for (const Row& row : rows) {
-        int column = blockNumber - row.firstBlock;
-        if (column >= 0 && column < row.count) {
-            float x = static_cast<float>(2 * column - (row.count - 1));
-            return {x, blockCentreY, row.z};
-        }
-    }
-    return {0, blockCentreY, 0};
+    if (blockNumber < 1 || blockNumber > blockCount) return {0, blockCentreY, 0};
+    const Centre& c = centres[static_cast<std::size_t>(blockNumber)];
+    return {c.x, blockCentreY, c.z};
 }
 
 int blockAt(float x, float z) {
-    for (int n = 1; n <= blockCount; ++n) {
-        engine::Vec3 c = blockCentre(n);
-        if (std::fabs(x - c.x) < 0.5f && std::fabs(z - c.z) < 0.5f) return n;
-    }
-    return 0;
+    // The row whose open band holds z, then the block whose open square holds x.
+    float rowFromBack = 3.0f - z;  // 0 for the back row
+    float nearestRow = std::round(rowFromBack);
+    if (std::fabs(rowFromBack - nearestRow) >= 0.5f || nearestRow < 0 || nearestRow > 4) return 0;
+    int row = static_cast<int>(nearestRow) + 1;
+    float column = (x + static_cast<float>(row - 1)) / 2.0f;  // 0 for the leftmost block
+    float nearestColumn = std::round(column);
+    if (std::fabs(column - nearestColumn) * 2.0f >= 0.5f) return 0;
+    if (nearestColumn < 0 || nearestColumn >= static_cast<float>(row)) return 0;
+    return firstBlockOfRow(row) + static_cast<int>(nearestColumn);
 }
 
 int blockAfterHop(int blockNumber, int dx, int dz) {
     if (blockNumber < 1 || blockNumber > blockCount) return 0;
-    engine::Vec3 c = blockCentre(blockNumber);
+    const Centre& c = centres[static_cast<std::size_t>(blockNumber)];
     return blockAt(c.x + static_cast<float>(dx), c.z + static_cast<float>(dz));
 }
 

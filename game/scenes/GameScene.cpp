@@ -20,6 +20,7 @@
 #include "game/scenes/GameLayout.h"
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/GameSceneUi.h"
+#include "game/scenes/PauseUi.h"
 
 namespace vantor {
 
@@ -212,6 +213,7 @@ void buildGameScene(engine::World& world) {
     fillTemplates(gc, gameScene::makeEnemyMaterials());
     fillSounds(gc);
     fillUi(gc, gameScene::buildGameUi(world));
+    gameScene::addPauseUi(world);
 }
 
 }  // namespace vantor

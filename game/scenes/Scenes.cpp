@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/scenes/GameScene.h"
+#include "game/scenes/ShellScenes.h"
 #include "game/shell/SceneIndex.h"
 
 namespace vantor {
@@ -25,6 +26,7 @@ constexpr std::array<SceneEntry, 1> sceneTable{{
 void registerScenes(engine::World& world) {
     for (const SceneEntry& entry : sceneTable)
         world.registerScene(entry.buildIndex, entry.name, entry.build);
+    registerShellScenes(world);
 }
 
 }  // namespace vantor

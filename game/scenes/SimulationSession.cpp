@@ -95,8 +95,9 @@ SimulationResult SimulationSession::run() {
     SimulationStats stats;
     stats.observe(world);
     double endedAt = -1;
+    engine::Ref<GameController> game = world.findComponent<GameController>();
     while (true) {
-        GameController* gc = world.findComponent<GameController>();
+        GameController* gc = game.get();
         double now = world.now();
         if (!gc) break;
         if (gc->gameEnded && endedAt < 0) endedAt = now;
@@ -110,7 +111,7 @@ SimulationResult SimulationSession::run() {
     if (settings_.dataDir) world.prefs().save();
 
     SimulationResult result;
-    const GameController* gc = world.findComponent<GameController>();
+    const GameController* gc = game.get();
     engine::PreferenceStore& prefs = world.prefs();
     result.seed = settings_.seed;
     result.mode = settings_.mode;

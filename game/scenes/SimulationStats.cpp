@@ -1,28 +1,40 @@
 #include "game/scenes/SimulationStats.h"
 
+#include <algorithm>
+
 #include "engine/Object.h"
 #include "game/gameplay/GameController.h"
 
 namespace vantor {
 
 void SimulationStats::observe(engine::World& world) {
-    GameController* gc = world.findComponent<GameController>();
+    if (!gc_) gc_ = world.findComponent<GameController>();
+    GameController* gc = gc_.get();
     if (!gc) return;
-    countEnemies(world, gc->gameEnded);
+    countEnemies(*gc);
     countLives(*gc);
     countTouches(*gc);
 }
 
-void SimulationStats::countEnemies(engine::World& world, bool gameEnded) {
-    std::set<std::uint64_t> now;
-    for (engine::Object* enemy : world.findAllWithTag("Enemy")) now.insert(enemy->id());
-    for (std::uint64_t id : now)
-        if (!alive_.count(id)) ++spawned_;
+// The controller lists every enemy in play from its spawn until it is killed.
+void SimulationStats::countEnemies(const GameController& gc) {
+    now_.clear();
+    for (const engine::Ref<engine::Object>& enemy : gc.enemies)
+        if (enemy) now_.push_back(enemy->id());
+    std::sort(now_.begin(), now_.end());
+    auto seenBefore = [this](std::uint64_t id) {
+        return std::binary_search(alive_.begin(), alive_.end(), id);
+    };
+    auto stillHere = [this](std::uint64_t id) {
+        return std::binary_search(now_.begin(), now_.end(), id);
+    };
+    for (std::uint64_t id : now_)
+        if (!seenBefore(id)) ++spawned_;
     // The end of the game clears the field: those enemies were not killed.
-    if (!gameEnded)
+    if (!gc.gameEnded)
         for (std::uint64_t id : alive_)
-            if (!now.count(id)) ++killed_;
-    alive_ = std::move(now);
+            if (!stillHere(id)) ++killed_;
+    alive_.swap(now_);
 }
 
 void SimulationStats::countLives(const GameController& gc) {

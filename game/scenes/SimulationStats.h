@@ -3,8 +3,9 @@
 // vanish, lives lost, touches that counted towards a level's target.
 
 #include <cstdint>
-#include <set>
+#include <vector>
 
+#include "engine/Ref.h"
 #include "engine/World.h"
 
 namespace vantor {
@@ -22,11 +23,13 @@ class SimulationStats {
     int blocksColoured() const { return coloured_; }
 
   private:
-    void countEnemies(engine::World& world, bool gameEnded);
+    void countEnemies(const GameController& gc);
     void countLives(const GameController& gc);
     void countTouches(const GameController& gc);
 
-    std::set<std::uint64_t> alive_;  // ids of the enemies seen last frame
+    engine::Ref<GameController> gc_;
+    std::vector<std::uint64_t> alive_;  // ids of the enemies seen last frame, sorted
+    std::vector<std::uint64_t> now_;
     int spawned_ = 0;
     int killed_ = 0;
     int deaths_ = 0;

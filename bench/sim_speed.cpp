@@ -1,0 +1,44 @@
+// How fast the headless game runs: simulated game seconds per wall-clock second, with the bot
+// playing from level 1 and from level 20 (a crowded, fast-spawning field), on one core.
+// The counter "sim_x_realtime" is that ratio; the goal at level 20 is 2000 or more.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "game/scenes/SimulationSession.h"
+
+namespace {
+
+vantor::SimulationSettings settingsFor(int level, std::uint64_t seed) {
+    vantor::SimulationSettings settings;
+    settings.seed = seed;
+    settings.bot = true;
+    settings.startLevel = level;
+    settings.seconds = 120;
+    // Ten lives keep the bot on a full field for the whole stretch; no tutorial prompts.
+    settings.presets = {{"lives", 10}, {"TutorialStep", 1}};
+    return settings;
+}
+
+void simSpeed(benchmark::State& state, int level) {
+    // The procedural assets are made once per process; make them before timing.
+    vantor::SimulationSession(settingsFor(level, 0)).run();
+    double simulated = 0;
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        vantor::SimulationSession session(settingsFor(level, seed++));
+        vantor::SimulationResult result = session.run();
+        simulated += result.simulatedSeconds;
+        benchmark::DoNotOptimize(result.score);
+    }
+    state.counters["sim_x_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["sim_seconds"] = simulated / static_cast<double>(state.iterations());
+}
+
+BENCHMARK_CAPTURE(simSpeed, level1, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(simSpeed, level20, 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+#include "game/scenes/PauseUi.h"
+
+#include "game/scenes/ShellUi.h"
+#include "game/scenes/UiBuild.h"
+#include "game/shell/SceneIndex.h"
+#include "game/shell/loadScene.h"
+
+namespace vantor::gameScene {
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using ui::Placement;
+
+constexpr Vec2 centre{0.5f, 0.5f};
+
+}  // namespace
+
+PauseUi addPauseUi(engine::World& world) {
+    PauseUi out;
+    engine::Object& canvas = ui::canvas(world, "Pause Canvas", pauseCanvasOrder);
+    engine::Button& open =
+        ui::button(world, canvas, "Pause Button", "II", {{1, 1}, {-40, -150}, {120, 120}, {1, 1}},
+                   Color{0.1f, 0.12f, 0.2f, 0.75f});
+    out.pauseButton = &open;
+
+    // The menu: a dimmed screen with a card in the middle.
+    shellUi::Panel panel = shellUi::panel(world, canvas, "Pause Menu", {800, 900});
+    engine::Object& menu = *panel.root;
+    engine::Object& card = *panel.card;
+    ui::label(world, card, "Paused Label", "Paused", {{0.5f, 1}, {0, -110}, {700, 130}},
+              {96, Color::white(), engine::TextAlign::Center, true});
+    engine::Button& resume = ui::button(world, card, "Resume Button", "Resume",
+                                        {centre, {0, 140}, {600, 150}}, shellUi::playColour);
+    out.resumeButton = &resume;
+    out.musicButton = &shellUi::musicToggle(world, card, {centre, {-225, -70}});
+    engine::Button& leave = ui::button(world, card, "Pause Menu Button", "Menu",
+                                       {centre, {0, -300}, {600, 140}}, shellUi::menuColour);
+    out.menuButton = &leave;
+    out.menu = &menu;
+
+    // Made last, so that it hides the finished menu when it is first enabled.
+    world.create("Pauser", [&](engine::Object& o) {
+        auto& pause = o.add<pauser>();
+        pause.pauseMenu = &menu;
+        out.pause = &pause;
+    });
+    engine::Ref<pauser> self = out.pause;
+    open.addListener([self] {
+        if (self) self->pause();
+    });
+    resume.addListener([self] {
+        if (self) self->unpause();
+    });
+    engine::Ref<loadScene> loader = &leave.object().add<loadScene>();
+    leave.addListener([loader] {
+        if (loader) loader->LoadByIndex(sceneIndex::title);
+    });
+    return out;
+}
+
+}  // namespace vantor::gameScene

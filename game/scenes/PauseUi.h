@@ -1,0 +1,23 @@
+#pragma once
+// The game scene's pause button and pause menu (resume, music toggle, back to the title), on
+// a canvas of their own drawn above the game's.
+
+#include "engine/Button.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/World.h"
+#include "game/shell/pauser.h"
+
+namespace vantor::gameScene {
+
+inline constexpr int pauseCanvasOrder = 10;
+
+struct PauseUi {
+    engine::Ref<pauser> pause;
+    engine::Ref<engine::Button> pauseButton, resumeButton, musicButton, menuButton;
+    engine::Ref<engine::Object> menu;
+};
+
+PauseUi addPauseUi(engine::World& world);
+
+}  // namespace vantor::gameScene

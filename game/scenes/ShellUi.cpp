@@ -1,0 +1,40 @@
+#include "game/scenes/ShellUi.h"
+
+#include "engine/Image.h"
+#include "game/assets/Sprites.h"
+#include "game/shell/musicTextChanger.h"
+
+namespace vantor::shellUi {
+
+engine::Button& musicToggle(engine::World& world, engine::Object& parent,
+                            const ui::Placement& iconAt) {
+    ui::Placement at = iconAt;
+    at.size = {130, 130};
+    engine::Image& icon = ui::image(world, parent, "Music Toggle", at, iconColour);
+    icon.sprite = assets::musicOnSprite();
+    auto& toggle = icon.object().add<engine::Button>();
+    ui::label(world, icon.object(), "Music Toggle Caption", musicTextChanger::onText,
+              {{1, 0.5f}, {30, 0}, {420, 100}, {0, 0.5f}},
+              {54, engine::Color::white(), engine::TextAlign::Left, true});
+    auto& changer = icon.object().add<musicTextChanger>();
+    changer.onImage = assets::musicOnSprite();
+    changer.offImage = assets::musicOffSprite();
+    engine::Ref<musicTextChanger> ref = &changer;
+    toggle.addListener([ref] {
+        if (ref) ref->changeMusic();
+    });
+    return toggle;
+}
+
+Panel panel(engine::World& world, engine::Object& canvas, const std::string& name,
+            engine::Vec2 cardSize) {
+    constexpr engine::Vec2 centre{0.5f, 0.5f};
+    engine::Image& dim = ui::image(world, canvas, name, {centre, {}, {1080, 1920}},
+                                   engine::Color{0.02f, 0.03f, 0.08f, 0.78f});
+    engine::Image& card =
+        ui::image(world, dim.object(), name + " Card", {centre, {}, cardSize}, cardColour);
+    card.cornerRadius = 56;
+    return {&dim.object(), &card.object()};
+}
+
+}  // namespace vantor::shellUi

@@ -1,0 +1,166 @@
+#include <string>
+
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "game/assets/Meshes.h"
+#include "game/assets/Sounds.h"
+#include "game/assets/Sprites.h"
+#include "game/scenes/HowToPlayPanel.h"
+#include "game/scenes/ShellScenes.h"
+#include "game/scenes/ShellUi.h"
+#include "game/scenes/UiBuild.h"
+#include "game/shell/DeleteSavedData.h"
+#include "game/shell/loadScene.h"
+#include "game/shell/muteIfMuted.h"
+#include "game/shell/privacyPolicyLink.h"
+#include "game/shell/resetPP.h"
+#include "game/shell/titleMenuDataSender.h"
+
+namespace vantor {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr Vec2 centre{0.5f, 0.5f};
+constexpr Vec2 top{0.5f, 1};
+constexpr Vec2 bottom{0.5f, 0};
+
+// Runs `action` on the component while it exists.
+template <class T, class F>
+void onClick(engine::Button& button, T& target, F action) {
+    engine::Ref<T> ref = &target;
+    button.addListener([ref, action] {
+        if (ref) action(*ref);
+    });
+}
+
+void buildShowcase(engine::World& world) {
+    Object& eye = world.create("Title Camera");
+    eye.transform().setPosition({0, 1.4f, -5.5f});
+    eye.transform().setRotation(engine::Quat::euler(12, 0, 0));
+    auto& camera = eye.add<engine::Camera>();
+    camera.fieldOfView = 40;
+    camera.background = shellUi::backgroundColour;
+
+    auto model = [&](const char* name, engine::MeshRef mesh, Vec3 at, float yaw, Color colour) {
+        Object& o = world.create(name);
+        o.transform().setPosition(at);
+        o.transform().setRotation(engine::Quat::yaw(yaw));
+        auto& renderer = o.add<engine::MeshRenderer>();
+        renderer.mesh = std::move(mesh);
+        renderer.setSharedMaterial(engine::makeMaterial(name, colour));
+        return &o;
+    };
+    model("Title Block", assets::blockMesh(), {0, 0, 0}, 0, Color::hex(0xffc83d));
+    model("Title Block Left", assets::blockMesh(), {-1.7f, -0.5f, 1.2f}, 0, Color::hex(0x7d8aa6));
+    model("Title Block Right", assets::blockMesh(), {1.7f, -0.5f, 1.2f}, 0, Color::hex(0x7d8aa6));
+    model("Title Character", assets::characterMesh(), {0, 0.5f, 0}, 200, Color::white());
+    model("Title Blob", assets::enemyMesh(1), {-1.7f, 0.3f, 1.2f}, 160, Color::white());
+    model("Title King", assets::enemyMesh(5), {1.7f, 0.35f, 1.2f}, 200, Color::white());
+}
+
+void buildMusic(engine::World& world) {
+    world.create("Title Music", [](Object& o) {
+        auto& music = o.add<engine::AudioSource>();
+        music.clip = assets::musicTrack();
+        music.loop = true;
+        music.volume = 0.6f;
+        music.playOnStart = true;
+        o.add<muteIfMuted>();
+    });
+}
+
+void buildPlayButtons(engine::World& world, Object& canvas, loadScene& loader) {
+    engine::Button& levels = ui::button(world, canvas, "Play Levels Button", "Play Levels",
+                                        {centre, {0, -120}, {720, 170}}, shellUi::playColour);
+    onClick(levels, loader, [](loadScene& l) { l.LoadIfTutorial(); });
+    engine::Button& endless = ui::button(world, canvas, "Play Endless Button", "Play Endless",
+                                         {centre, {0, -320}, {720, 170}}, shellUi::endlessColour);
+    onClick(endless, loader, [](loadScene& l) { l.LoadDefaultMode(); });
+}
+
+// A confirmation card in front of the two ways to wipe the saved data.
+void buildResetPanel(engine::World& world, Object& canvas, engine::Button& opener) {
+    shellUi::Panel panel = shellUi::panel(world, canvas, "Reset Data Panel", {900, 900});
+    Object& card = *panel.card;
+    ui::label(world, card, "Reset Question", "Erase all saved data?", {top, {0, -90}, {840, 110}},
+              {72, Color::white(), engine::TextAlign::Center, true});
+    ui::label(world, card, "Reset Warning",
+              "Gold, prisms, upgrades, records and your name will be gone for good.",
+              {top, {0, -260}, {800, 200}},
+              {48, Color::hex(0xd8def0), engine::TextAlign::Center, false, false});
+    engine::Button& erase = ui::button(world, card, "Erase Button", "Erase",
+                                       {centre, {0, -40}, {640, 140}}, shellUi::dangerColour);
+    engine::Button& eraseAndQuit =
+        ui::button(world, card, "Erase And Quit Button", "Erase and Quit",
+                   {centre, {0, -210}, {640, 140}}, shellUi::dangerColour);
+    engine::Button& cancel = ui::button(world, card, "Reset Cancel Button", "Cancel",
+                                        {centre, {0, -370}, {640, 130}}, shellUi::menuColour);
+    Object& root = *panel.root;
+    root.setActive(false);
+    engine::Ref<Object> panelRef = &root;
+    auto hide = [panelRef] {
+        if (panelRef) panelRef->setActive(false);
+    };
+    onClick(erase, erase.object().add<resetPP>(), [](resetPP& r) { r.reset(); });
+    erase.addListener(hide);
+    onClick(eraseAndQuit, eraseAndQuit.object().add<DeleteSavedData>(),
+            [](DeleteSavedData& d) { d.DeleteAllData(); });
+    cancel.addListener(hide);
+    opener.addListener([panelRef] {
+        if (panelRef) panelRef->setActive(true);
+    });
+}
+
+void buildMenu(engine::World& world, const ShellSettings& settings) {
+    Object& canvas = ui::canvas(world, "Title Canvas");
+    engine::Image& logo =
+        ui::image(world, canvas, "Title Logo", {top, {0, -240}, {900, 219}}, Color::white());
+    logo.sprite = assets::logoSprite();
+    ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -420}, {900, 80}},
+              {56, Color::hex(0xd8def0)});
+
+    Object& loaderObject = world.create("Scene Loader");
+    auto& loader = loaderObject.add<loadScene>();
+    buildPlayButtons(world, canvas, loader);
+
+    engine::Button& help = ui::button(world, canvas, "How To Play Button", "How to Play",
+                                      {centre, {0, -510}, {720, 140}}, shellUi::helpColour);
+    shellUi::musicToggle(world, canvas, {bottom, {-330, 300}});
+    engine::Button& reset = ui::button(world, canvas, "Reset Data Button", "Reset Data",
+                                       {bottom, {300, 300}, {340, 110}}, shellUi::dangerColour);
+    engine::Button& privacy =
+        ui::button(world, canvas, "Privacy Policy Button", "Privacy Policy",
+                   {bottom, {0, 120}, {520, 90}}, Color{0.35f, 0.42f, 0.55f, 0.45f});
+    world.create("Privacy Link", [&](Object& o) {
+        auto& link = o.add<privacyPolicyLink>();
+        link.policyButton = &privacy;
+        link.policyUrl = settings.privacyPolicyUrl;
+    });
+
+    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, canvas);
+    engine::Ref<Object> pagesRoot = pages.root;
+    help.addListener([pagesRoot] {
+        if (pagesRoot) pagesRoot->setActive(true);
+    });
+    buildResetPanel(world, canvas, reset);
+}
+
+}  // namespace
+
+// The title menu: the mode holder, the play buttons, music, help, data reset and the privacy
+// link, over a small scene of the playfield's cast.
+void buildTitleScene(engine::World& world, const ShellSettings& settings) {
+    world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
+    buildShowcase(world);
+    buildMusic(world);
+    buildMenu(world, settings);
+}
+
+}  // namespace vantor

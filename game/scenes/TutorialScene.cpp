@@ -1,0 +1,209 @@
+#include <array>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/BoxCollider.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleEffect.h"
+#include "engine/RigidBody.h"
+#include "game/actors/BlockController.h"
+#include "game/actors/basicEnemy.h"
+#include "game/actors/boundaryDestroy.h"
+#include "game/actors/killAfterOneSecond.h"
+#include "game/actors/playerController.h"
+#include "game/assets/Meshes.h"
+#include "game/assets/Sounds.h"
+#include "game/assets/Sprites.h"
+#include "game/scenes/GameCamera.h"
+#include "game/scenes/GameLayout.h"
+#include "game/scenes/GameSceneTemplates.h"
+#include "game/scenes/ShellScenes.h"
+#include "game/scenes/ShellUi.h"
+#include "game/scenes/UiBuild.h"
+#include "game/shell/muteIfMuted.h"
+#include "game/tutorial/tutorialController.h"
+
+namespace vantor {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+
+// The character starts on block 5, on the down-right diagonal through block 14: the four
+// prompted hops bring it back there facing down-right, so its bullets fly at the targets.
+constexpr int startBlock = 5;
+
+constexpr std::array<const char*, 9> lessonTexts{{
+    "Welcome to Vantor!\nLet's learn to hop.",
+    "Touch the bottom left of the screen\n(or press Down) to hop down-left",
+    "Now the top right\n(or press Up) to hop up-right",
+    "Next the top left\n(or press Left) to hop up-left",
+    "And the bottom right\n(or press Right) to hop down-right",
+    "You shoot on your own,\nthe way you are facing",
+    "Turn to face enemies\nand shoot them down!",
+    "Land on every block to colour it,\nand clear the field to beat the level",
+    "You're ready!\nTouch anywhere to play",
+}};
+
+void buildCamera(engine::World& world) {
+    Object& eye = world.create("Tutorial Camera");
+    eye.transform().setPosition(gameCamera::position());
+    eye.transform().setRotation(gameCamera::rotation());
+    auto& camera = eye.add<engine::Camera>();
+    camera.fieldOfView = gameCamera::fieldOfView;
+    camera.farPlane = 120;
+    camera.background = shellUi::backgroundColour;
+
+    Object& ground = world.create("Ground");
+    ground.transform().setPosition({0, -9, 6});
+    auto& floor = ground.add<engine::MeshRenderer>();
+    floor.mesh = assets::groundMesh();
+    floor.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));
+}
+
+// The fifteen blocks; with no game controller in this scene they only take their colour.
+void buildBlocks(engine::World& world) {
+    engine::MaterialRef material = engine::makeMaterial("block", layout::levelModeUntouched);
+    for (int n = 1; n <= layout::blockCount; ++n) {
+        world.create("Block " + std::to_string(n), [&](Object& block) {
+            block.transform().setPosition(layout::blockCentre(n));
+            auto& renderer = block.add<engine::MeshRenderer>();
+            renderer.mesh = assets::blockMesh();
+            renderer.setSharedMaterial(material);
+            block.add<engine::BoxCollider>().size = {0.9f, 1.2f, 0.9f};
+            auto& controller = block.add<BlockController>();
+            controller.blockNum = n;
+            controller.levelColor = layout::levelModeUntouched;
+            controller.nextLevelColor = layout::levelModeTouched;
+        });
+    }
+}
+
+Object& buildCharacter(engine::World& world, tutorialController& lesson) {
+    Vec3 start = layout::blockCentre(startBlock);
+    return world.create("Player", [&](Object& player) {
+        player.setTag("Player");
+        player.transform().setPosition({start.x, layout::blockTop, start.z});
+        player.transform().setRotation(engine::Quat::yaw(kPlayerStartHeading));
+        auto& renderer = player.add<engine::MeshRenderer>();
+        renderer.mesh = assets::characterMesh();
+        renderer.setSharedMaterial(engine::makeMaterial("player", Color::white()));
+        auto& body = player.add<engine::RigidBody>();
+        body.mass = kPlayerMass;
+        body.drag = kPlayerDrag;
+        body.useGravity = kPlayerUseGravity;
+        auto& trigger = player.add<engine::BoxCollider>();
+        trigger.size = {0.5f, 0.8f, 0.5f};
+        trigger.center = {0, 0.4f, 0};
+        player.add<engine::Animator>().rig = "character";
+        auto& controller = player.add<playerController>();
+        controller.MeshRenderer = &renderer;
+        controller.isTutorial = true;
+        controller.tutorial = &lesson;
+    });
+}
+
+// The target: a plain blob that bullets pop, with a green burst.
+engine::TemplateRef targetTemplate() {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "tutorial target";
+    // Lowered so that, spawned at height 1, it rests on the block top.
+    mesh->append(*assets::enemyMesh(1), {0, -0.2f, 0});
+    engine::MaterialRef material = engine::makeMaterial("target", Color::white());
+    engine::TemplateRef burst = engine::makeTemplate("Target Burst", [](Object& o) {
+        o.setTag("particle");
+        auto& effect = o.add<engine::ParticleEffect>();
+        effect.color = Color::hex(0x3fcf5a);
+        effect.endColor = {0.25f, 0.8f, 0.35f, 0};
+        effect.count = 28;
+        effect.duration = 0.8f;
+        effect.speed = 3.5f;
+        effect.size = 0.14f;
+        effect.gravity = 5;
+        o.add<killAfterOneSecond>();
+    });
+    engine::MeshRef shared = mesh;
+    return engine::makeTemplate("Target", [shared, material, burst](Object& o) {
+        o.setTag("Enemy");
+        auto& body = o.add<engine::RigidBody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        // Reaches up to the bullets' height (1.5).
+        o.add<engine::BoxCollider>().size = {0.6f, 1.2f, 0.6f};
+        auto& renderer = o.add<engine::MeshRenderer>();
+        renderer.mesh = shared;
+        renderer.setSharedMaterial(material);
+        o.add<basicEnemy>().effect = burst;
+    });
+}
+
+void buildBoundaryAndMusic(engine::World& world) {
+    world.create("Boundary", [](Object& o) {
+        o.transform().setPosition({0, 1, 0});
+        o.add<engine::BoxCollider>().size = {11, 22, 11};
+        o.add<boundaryDestroy>();
+    });
+    world.create("Tutorial Music", [](Object& o) {
+        auto& music = o.add<engine::AudioSource>();
+        music.clip = assets::musicTrack();
+        music.loop = true;
+        music.volume = 0.5f;
+        music.playOnStart = true;
+        o.add<muteIfMuted>();
+    });
+}
+
+engine::Image& cornerPrompt(engine::World& world, Object& canvas, const char* name, Vec2 at) {
+    engine::Image& image =
+        ui::image(world, canvas, name, {{0.5f, 0.5f}, at, {300, 300}}, Color::hex(0xffe14d, 0.9f));
+    image.sprite = assets::tapSprite();
+    return image;
+}
+
+void buildCanvas(engine::World& world, tutorialController& lesson) {
+    Object& canvas = ui::canvas(world, "Tutorial Canvas");
+    for (std::size_t i = 0; i < lessonTexts.size(); ++i) {
+        engine::Text& text = ui::label(world, canvas, "Tutorial Text " + std::to_string(i),
+                                       lessonTexts[i], {{0.5f, 1}, {0, -330}, {1000, 260}},
+                                       {66, Color::white(), engine::TextAlign::Center, true});
+        lesson.tutTexts.push_back(&text);
+    }
+    // Each prompt sits in the middle of its quarter of the screen.
+    lesson.botLeft = &cornerPrompt(world, canvas, "Prompt Bottom Left", {-270, -480});
+    lesson.topRight = &cornerPrompt(world, canvas, "Prompt Top Right", {270, 480});
+    lesson.topLeft = &cornerPrompt(world, canvas, "Prompt Top Left", {-270, 480});
+    lesson.botRight = &cornerPrompt(world, canvas, "Prompt Bottom Right", {270, -480});
+    engine::Button& skip =
+        ui::button(world, canvas, "Skip Tutorial Button", "Skip",
+                   {{1, 1}, {-40, -40}, {220, 110}, {1, 1}}, shellUi::menuColour);
+    engine::Ref<tutorialController> ref = &lesson;
+    skip.addListener([ref] {
+        if (ref) ref->finishTutorial();
+    });
+}
+
+}  // namespace
+
+// The tutorial: the playfield with the character in tutorial mode, the lesson's texts and
+// corner prompts, and the lesson itself, which ends by opening the game.
+void buildTutorialScene(engine::World& world) {
+    buildCamera(world);
+    buildBlocks(world);
+    buildBoundaryAndMusic(world);
+    Object& controllerObject = world.create("Tutorial Controller");
+    // Targets are spawned with this rotation: facing the viewer.
+    controllerObject.transform().setRotation(engine::Quat::yaw(180));
+    auto& lesson = controllerObject.add<tutorialController>();
+    lesson.bullet = gameScene::bulletTemplate();
+    lesson.basicEnemy = targetTemplate();
+    lesson.player = &buildCharacter(world, lesson);
+    buildCanvas(world, lesson);
+}
+
+}  // namespace vantor
