@@ -521,8 +521,8 @@ void World::runFramePhase() {
         if (c.enabledCalled_ && c.life_->alive) g->advanceFade(realDelta, gameDelta);
     }
     for (std::size_t i = 0; i < frameSystems_.size(); ++i) {
-        FrameSystem system = frameSystems_[i];  // a copy: systems may add systems
-        system(*this);
+        std::shared_ptr<const FrameSystem> system = frameSystems_[i];
+        if (*system) (*system)(*this);
     }
 }
 

@@ -54,6 +54,10 @@ struct ClockSample {
     float deltaTime;
 };
 
+void addSecondSystem(World& w, std::vector<std::string>& order) {
+    w.addFrameSystem([&order](World&) { order.push_back("second"); });
+}
+
 struct LoopTest : ::testing::Test {
     World world;
     Journal journal;
@@ -204,6 +208,18 @@ TEST_F(LoopTest, OneFrameRunsItsPhasesInOrder) {
     world.frame(0.02);
     EXPECT_EQ(journal.take(), (std::vector<std::string>{"posted", "p.step", "p.frame", "system",
                                                         "p.step", "p.frame", "system", "routine"}));
+}
+
+TEST_F(LoopTest, AFrameSystemMayAddAnotherThatRunsFromTheSameFrame) {
+    std::vector<std::string> order;
+    std::string name(64, 'x');  // a capture too big for the function's own small buffer
+    world.addFrameSystem([&order, name](World& w) {
+        order.push_back(name.substr(0, 5));
+        if (order.size() == 1) addSecondSystem(w, order);
+    });
+    world.frame(0.02);
+    world.frame(0.02);
+    EXPECT_EQ(order, (std::vector<std::string>{"xxxxx", "second", "xxxxx", "second"}));
 }
 
 TEST_F(LoopTest, HooksSeeInputUntilTheFrameEnds) {

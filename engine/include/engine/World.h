@@ -128,7 +128,9 @@ public:
 
     // Extra per-frame systems of a front end or of the engine's UI, run after the frame hooks.
     using FrameSystem = std::function<void(World&)>;
-    void addFrameSystem(FrameSystem system) { frameSystems_.push_back(std::move(system)); }
+    void addFrameSystem(FrameSystem system) {
+        frameSystems_.push_back(std::make_shared<const FrameSystem>(std::move(system)));
+    }
 
     // --- used by Object, Component and Transform ---
     void requestDestroy(Object& object);
@@ -212,7 +214,8 @@ private:
     std::vector<Graphic*> graphics_;
 
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
-    std::vector<FrameSystem> frameSystems_;
+    // Shared so that a running system stays put while it adds another.
+    std::vector<std::shared_ptr<const FrameSystem>> frameSystems_;
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;
