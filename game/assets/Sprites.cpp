@@ -165,6 +165,15 @@ Color musicOffAt(float x, float y) {
     return inBox && cross ? Color::white() : kNone;
 }
 
+// A touch ripple: a solid dot inside two fading rings, white so an image tints it.
+Color tapAt(float x, float y) {
+    float r = std::hypot(x - 0.5f, y - 0.5f);
+    if (r < 0.12f) return Color::white();
+    if (std::fabs(r - 0.27f) < 0.035f) return Color{1, 1, 1, 0.8f};
+    if (std::fabs(r - 0.42f) < 0.03f) return Color{1, 1, 1, 0.45f};
+    return kNone;
+}
+
 }  // namespace
 
 engine::SpriteRef heartSprite() {
@@ -190,6 +199,11 @@ engine::SpriteRef musicOnSprite() {
 
 engine::SpriteRef musicOffSprite() {
     static const engine::SpriteRef sprite = paint("musicOff", 64, 64, musicOffAt);
+    return sprite;
+}
+
+engine::SpriteRef tapSprite() {
+    static const engine::SpriteRef sprite = paint("tap", 96, 96, tapAt);
     return sprite;
 }
 

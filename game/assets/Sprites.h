@@ -13,6 +13,8 @@ engine::SpriteRef logoSprite();   // the game's name in block letters, about 3.5
 // Loudspeaker icons of the music toggle, white so the image colour tints them.
 engine::SpriteRef musicOnSprite();
 engine::SpriteRef musicOffSprite();
+// A touch ripple (dot and rings) for "touch here" prompts, white.
+engine::SpriteRef tapSprite();
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();

@@ -27,6 +27,12 @@ void VideoPlayer::removeEndListener(int id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
+void VideoPlayer::onStart() {
+    if (engine::Image* image = logo.get())
+        if (auto* rect = image->get<engine::UiRect>()) logoSize_ = rect->size;
+    animate(0);
+}
+
 void VideoPlayer::onFrame() {
     if (finished_) return;
     elapsed_ += world().time().unscaledDeltaTime;
@@ -42,9 +48,8 @@ void VideoPlayer::animate(float t) {
     float fadeOut = 1 - smooth((t - 0.8f) / 0.2f);
     if (engine::Image* image = logo.get()) {
         if (auto* rect = image->get<engine::UiRect>()) {
-            static constexpr float kBaseWidth = 900, kBaseHeight = 245;
             float s = 0.3f + 0.7f * grow * overshoot;
-            rect->size = {kBaseWidth * s, kBaseHeight * s};
+            rect->size = logoSize_ * s;
         }
         image->color.a = grow * fadeOut;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Image.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Text.h"
 
@@ -30,12 +31,14 @@ class VideoPlayer : public engine::Component {
     bool finished() const { return finished_; }
 
   protected:
+    void onStart() override;
     void onFrame() override;
 
   private:
     void animate(float t);
     void finish();
 
+    engine::Vec2 logoSize_{};  // the logo's full size, as the scene made it
     float elapsed_ = 0;
     bool finished_ = false;
     int nextId_ = 1;

@@ -237,8 +237,8 @@ int opaquePixels(const engine::Sprite& sprite) {
 
 TEST(AssetSprites, SpritesHaveShapeAndTransparentCorners) {
     using namespace vantor::assets;
-    for (const engine::SpriteRef& sprite :
-         {heartSprite(), arrowSprite(), logoSprite(), musicOnSprite(), musicOffSprite()}) {
+    for (const engine::SpriteRef& sprite : {heartSprite(), arrowSprite(), logoSprite(),
+                                            musicOnSprite(), musicOffSprite(), tapSprite()}) {
         SCOPED_TRACE(sprite->name);
         ASSERT_GT(sprite->width, 0);
         ASSERT_EQ(sprite->rgba.size(),
