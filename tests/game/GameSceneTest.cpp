@@ -80,6 +80,24 @@ TEST_F(GameScene, FifteenBlocksStandAtTheLayoutPositionsInBlockOrder) {
     }
 }
 
+// The quick lookups agree with the plain rule: the block whose open unit square holds the point.
+TEST(GameLayout, BlockLookupsAgreeWithTheOpenSquares) {
+    for (int ix = -52; ix <= 52; ++ix)
+        for (int iz = -22; iz <= 42; ++iz) {
+            float x = static_cast<float>(ix) / 10, z = static_cast<float>(iz) / 10;
+            int expected = 0;
+            for (int n = 1; n <= 15; ++n) {
+                engine::Vec3 c = layout::blockCentre(n);
+                if (std::fabs(x - c.x) < 0.5f && std::fabs(z - c.z) < 0.5f) expected = n;
+            }
+            ASSERT_EQ(layout::blockAt(x, z), expected) << x << ", " << z;
+        }
+    EXPECT_EQ(layout::blockAfterHop(1, -1, -1), 2);
+    EXPECT_EQ(layout::blockAfterHop(1, 1, 1), 0);
+    EXPECT_EQ(layout::blockAfterHop(13, -1, 1), 8);
+    EXPECT_EQ(layout::blockAfterHop(15, 1, -1), 0);
+}
+
 TEST_F(GameScene, CharacterStartsOnBlockOneFacingDownLeftWithItsParts) {
     engine::Object& p = player();
     EXPECT_EQ(p.transform().position(), (engine::Vec3{0, 0.5f, 3}));

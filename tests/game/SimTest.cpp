@@ -162,6 +162,24 @@ TEST_F(Sim, DataFolderGetsTheFirstRunSetUpAndKeepsWhatTheGameSaved) {
     EXPECT_EQ(field(third.out, "high_score"), field(first.out, "high_score"));
 }
 
+TEST_F(Sim, PresetsAreIntsThenFloatsThenTexts) {
+    struct Case {
+        const char* set;
+        const char* goldSaved;  // "gold" is read as an int: other kinds read as 0
+    };
+    const Case cases[] = {{"gold=40", "40"}, {"gold=-7", "-7"},    {"gold=40.5", "0"},
+                          {"gold=1e3", "0"}, {"gold=plenty", "0"}, {"gold=", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        SimRun r = run(std::string("--seconds 0.1 --set ") + c.set);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(field(r.out, "gold_saved"), c.goldSaved);
+    }
+    // A later preset of the same key wins; presets come after the first-run set-up.
+    SimRun r = run("--seconds 0.1 --set lives=5 --set lives=2");
+    EXPECT_EQ(field(r.out, "lives"), "2");
+}
+
 TEST_F(Sim, DataPathThatIsAFileIsRefused) {
     std::filesystem::path file = dir.path() / "plain";
     std::ofstream(file) << "x";
