@@ -1,20 +1,20 @@
 #include "AppScenes.h"
 
-#include <filesystem>
-
-#include "DemoScene.h"
 #include "engine/World.h"
+#include "game/assets/Sprites.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/ShellScenes.h"
+#include "game/shell/ShellSettings.h"
 
 namespace vantor::app {
 
-void registerAppScenes(engine::World& world, const Options&) {
-    for (int index = 0; index < 4; ++index)
-        world.registerScene(index, "demo" + std::to_string(index), buildDemoScene);
+void registerAppScenes(engine::World& world, const Options& options) {
+    registerScenes(world);
+    ShellSettings shell;
+    shell.privacyPolicyUrl = options.privacyUrl;
+    registerShellScenes(world, shell);
 }
 
-std::string fontPath() {
-    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    return std::filesystem::exists(path) ? path : "";
-}
+std::string fontPath() { return assets::fontPath(); }
 
 }  // namespace vantor::app

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/ShellSettings.h"
+
 namespace vantor::app {
 
 struct Options {
     std::string dataDir;  // empty: the user's preference folder
-    std::string privacyUrl = "https://vantor.example/privacy";
+    std::string privacyUrl = kDefaultPrivacyPolicyUrl;
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -85,6 +85,9 @@ bool App::isOpen() const {
 bool App::audioActive() const {
     return impl_->audio.active();
 }
+int App::playingSounds() const {
+    return impl_->audio.playingChannels();
+}
 int App::width() const {
     return impl_->pixelWidth;
 }
@@ -202,7 +205,11 @@ bool App::step(double seconds) {
     double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 /
                 double(SDL_GetPerformanceFrequency());
     stats_.lastFrameMs = ms;
-    stats_.averageFrameMs = stats_.frames == 0 ? ms : stats_.averageFrameMs * 0.95 + ms * 0.05;
+    stats_.recentMs[stats_.frames % 60] = ms;
+    long counted = std::min<long>(stats_.frames + 1, 60);
+    double sum = 0;
+    for (long i = 0; i < counted; ++i) sum += stats_.recentMs[i];
+    stats_.averageFrameMs = sum / double(counted);
     ++stats_.frames;
     if (quitCheck_ && quitCheck_()) quit_ = true;
     return !quit_;

@@ -13,16 +13,6 @@ engine::InputField* selectedField(engine::World& world) {
     return nullptr;
 }
 
-// A press on a field selects it (and only it); a press anywhere else ends the editing.
-bool focusFieldAt(engine::World& world, engine::Vec2 pixel) {
-    engine::InputField* hit = engine::UiEvents::inputFieldAt(world, pixel);
-    for (engine::InputField* f : world.findComponents<engine::InputField>())
-        if (f != hit && f->selected()) f->deselect();
-    if (!hit) return false;
-    hit->select();
-    return true;
-}
-
 }  // namespace
 
 void InputRouter::setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -57,9 +47,8 @@ int InputRouter::fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create) {
 }
 
 void InputRouter::pointerDown(engine::World& world, int id, engine::Vec2 pixel) {
-    bool field = focusFieldAt(world, pixel);
-    bool taken = ui_.pointerDown(world, id, pixel) || field;
-    if (taken) {
+    // Buttons and input fields take their presses (and a press elsewhere ends any editing).
+    if (ui_.pointerDown(world, id, pixel)) {
         uiPointers_.insert(id);
         return;
     }

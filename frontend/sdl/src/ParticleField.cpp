@@ -1,4 +1,4 @@
-#include "ParticleField.h"
+#include "sdlfront/ParticleField.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "ParticleField.h"
 #include "Shaders.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -12,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/ParticleEffect.h"
 #include "engine/World.h"
+#include "sdlfront/ParticleField.h"
 
 namespace sdlfront {
 
@@ -114,8 +114,12 @@ void SceneRenderer::drawBackground(const engine::Camera* camera) {
     Color base = camera ? camera->background : Color::hex(0x1b2838);
     Color top = lighten(base, 0.2f);
     Color bottom{base.r * 0.7f, base.g * 0.7f, base.b * 0.78f, 1};
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane after the opaque meshes, so only the pixels they left uncovered
+    // pay for it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     backgroundProgram_.use();
     glUniform3f(backgroundProgram_.uniform("uTop"), top.r, top.g, top.b);
     glUniform3f(backgroundProgram_.uniform("uBottom"), bottom.r, bottom.g, bottom.b);
@@ -144,7 +148,8 @@ void SceneRenderer::collect(engine::World& world, const AnimationDriver&, Vec3 e
         }
         item.restBounds = {lo, hi};
         item.rigRoot = rigAbove(r->object()) ? &rigAbove(r->object())->object() : nullptr;
-        item.depth = Vec3::distance(eye, (lo + hi) * 0.5f);
+        // The far side of the box: big things (the ground) sort behind what stands on them.
+        item.depth = Vec3::distance(eye, (lo + hi) * 0.5f) + (hi - lo).length() * 0.5f;
         items_.push_back(item);
     }
 }
@@ -170,6 +175,7 @@ void SceneRenderer::applyPoses(const AnimationDriver& animation, float now) {
                       Mat4::scaling({side, pose.stretch, side}) * Mat4::translation(-pivot);
         item.model = around * item.model;
         item.alpha = pose.alpha;
+        item.lift = pose.offset.y;
     }
 }
 
@@ -185,9 +191,11 @@ void SceneRenderer::drawItems(const CameraView& view, bool transparent) {
         float alpha = (material ? material->color.a : 1) * item.alpha;
         if ((alpha < 0.999f) == transparent && alpha > 0.001f) order.push_back(&item);
     }
-    if (transparent)
-        std::sort(order.begin(), order.end(),
-                  [](const Item* a, const Item* b) { return a->depth > b->depth; });
+    // Opaque meshes near to far, so the depth test skips hidden pixels (the software renderer
+    // pays for every shaded one); transparent ones far to near, for blending.
+    std::sort(order.begin(), order.end(), [transparent](const Item* a, const Item* b) {
+        return transparent ? a->depth > b->depth : a->depth < b->depth;
+    });
     for (const Item* item : order) {
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
@@ -223,6 +231,7 @@ void SceneRenderer::drawShadows(const CameraView& view) {
         f.hi = {std::max(f.hi.x, item.restBounds.hi.x), std::max(f.hi.y, item.restBounds.hi.y),
                 std::max(f.hi.z, item.restBounds.hi.z)};
         f.alpha = item.alpha;
+        f.lift = item.lift;
     }
     quads_->clear();
     for (auto& [root, f] : figures) {
@@ -238,12 +247,14 @@ void SceneRenderer::drawShadows(const CameraView& view) {
         }
         if (ground < -1e29f) continue;
         const auto* animator = root->get<engine::Animator>();
-        float lift = animator ? f.lo.y - ground : 0;
-        float radius = 0.55f * std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z);
+        float lift = (animator ? f.lo.y - ground : 0) + f.lift;
+        float radius = 0.62f * std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z);
         float shrink = 1 - std::min(0.5f, std::max(0.0f, lift) * 0.6f);
         Color shade{0.02f, 0.03f, 0.08f, kShadowAlpha * shrink * f.alpha};
-        quads_->add({center.x, ground + 0.012f, center.z}, {radius * shrink, 0, 0},
-                    {0, 0, radius * shrink}, shade, 0.75f);
+        // Cast away from the key light, so the blob shows beside the figure's feet.
+        Vec3 away = Vec3{-kKeyDirection.x, 0, -kKeyDirection.z}.normalized() * (0.18f * radius);
+        quads_->add({center.x + away.x, ground + 0.012f, center.z + away.z},
+                    {radius * shrink, 0, 0}, {0, 0, radius * shrink}, shade, 0.75f);
     }
     if (quads_->empty()) return;
     softProgram_.use();
@@ -277,9 +288,12 @@ void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation,
     drawCalls_ = 0;
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
-    drawBackground(world.findComponent<engine::Camera>());
+    auto* camera = world.findComponent<engine::Camera>();
     CameraView view;
-    if (!cameraView(world, width, height, view)) return;
+    if (!cameraView(world, width, height, view)) {
+        drawBackground(camera);
+        return;
+    }
 
     collect(world, animation, view.eye);
     applyPoses(animation, world.now());
@@ -289,6 +303,7 @@ void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation,
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawItems(view, false);
+    drawBackground(camera);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

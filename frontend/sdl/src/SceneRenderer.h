@@ -48,6 +48,7 @@ class SceneRenderer {
         Bounds restBounds;  // world box before the pose
         const engine::Object* rigRoot;
         float alpha = 1;
+        float lift = 0;  // the pose's hop height
         float depth = 0;
     };
     void drawBackground(const engine::Camera* camera);

@@ -37,6 +37,7 @@ TestApp::TestApp(const TestAppOptions& options)
     settings.hidden = true;
     settings.vsync = false;
     settings.audio = options.audio;
+    settings.multisamples = options.multisamples;
     settings.fontPath = options.fontPath;
     settings.needsDisplay = false;
     app_->open(settings);

@@ -21,15 +21,20 @@ using engine::Rect;
 
 const Color kFieldTextColor{0.12f, 0.12f, 0.18f, 1};
 
-Color pressedLook(Color c) {
-    return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+}  // namespace
+
+// A button's own look, passed on to everything drawn on and under it.
+Color UiLook::apply(Color c) const {
+    if (greyed) {
+        float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        auto grey = [&](float v) { return (v + (luma - v) * 0.85f) * 0.8f + 0.1f; };
+        return {grey(c.r), grey(c.g), grey(c.b), c.a * 0.75f};
+    }
+    if (pressed) return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    return c;
 }
 
-Color greyedLook(Color c) {
-    float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    auto grey = [&](float v) { return (v + (luma - v) * 0.8f) * 0.8f + 0.08f; };
-    return {grey(c.r), grey(c.g), grey(c.b), c.a * 0.75f};
-}
+namespace {
 
 bool hasCanvasAbove(const engine::Object& object) {
     for (auto* o = object.transform().parent(); o; o = o->transform().parent())
@@ -110,27 +115,28 @@ int UiRenderer::label(TextCache& text, const std::string& string, const TextStyl
     return t->width;
 }
 
-void UiRenderer::drawImage(const engine::Image& image, Rect rect, float scale, Color tint) {
+void UiRenderer::drawImage(const engine::Image& image, Rect rect, float scale, UiLook look) {
     GLuint texture = image.sprite ? sprites_.get(image.sprite) : 0;
     float radius = texture ? 0 : image.cornerRadius * scale;
-    quad(rect, image.displayedColor() * tint, radius, texture, false, image.fillMethod,
+    quad(rect, look.apply(image.displayedColor()), radius, texture, false, image.fillMethod,
          image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount);
 }
 
 void UiRenderer::drawText(const engine::Text& label_, TextCache& text, Rect rect, float scale,
-                          Color tint) {
+                          UiLook look) {
     TextStyle style{int(std::lround(label_.fontSize * scale)), label_.bold, label_.outline,
                     std::max(0, int(std::floor(std::fabs(rect.width)))), label_.align};
-    label(text, label_.text, style, rect, label_.displayedColor() * tint);
+    label(text, label_.text, style, rect, look.apply(label_.displayedColor()));
 }
 
-void UiRenderer::drawInputField(const engine::InputField& field, const engine::Text* look,
-                                TextCache& text, Rect rect, float scale, Color tint,
+void UiRenderer::drawInputField(const engine::InputField& field, const engine::Text* labelStyle,
+                                TextCache& text, Rect rect, float scale, UiLook look,
                                 float realTime) {
-    int pixels = look ? int(std::lround(look->fontSize * scale)) : int(rect.height * 0.5f);
-    TextStyle style{std::max(1, pixels), look && look->bold, false, 0,
-                    look ? look->align : engine::TextAlign::Left};
-    Color color = (look ? look->displayedColor() : kFieldTextColor) * tint;
+    const engine::Text* ls = labelStyle;
+    int pixels = ls ? int(std::lround(ls->fontSize * scale)) : int(rect.height * 0.5f);
+    TextStyle style{std::max(1, pixels), ls && ls->bold, false, 0,
+                    ls ? ls->align : engine::TextAlign::Left};
+    Color color = look.apply(ls ? ls->displayedColor() : kFieldTextColor);
     float pad = style.align == engine::TextAlign::Left ? rect.height * 0.25f : 0;
     Rect inner{rect.x + pad, rect.y, rect.width - 2 * pad, rect.height};
     bool empty = field.text.empty();
@@ -147,13 +153,11 @@ void UiRenderer::drawInputField(const engine::InputField& field, const engine::T
     quad({std::round(x + 1), rect.y + (rect.height - height) * 0.5f, caretWidth, height}, color);
 }
 
-void UiRenderer::drawObject(engine::Object& object, TextCache& text, Color tint, float realTime) {
+void UiRenderer::drawObject(engine::Object& object, TextCache& text, UiLook look, float realTime) {
     if (!object.activeSelf() || object.destroyed()) return;
     if (auto* button = object.get<engine::Button>(); shows(button)) {
-        if (!button->interactable)
-            tint = greyedLook(tint);
-        else if (button->pressed())
-            tint = pressedLook(tint);
+        look.greyed = look.greyed || !button->interactable;
+        look.pressed = look.pressed || button->pressed();
     }
     auto* rect = object.get<engine::UiRect>();
     if (rect && rect->enabled()) {
@@ -161,16 +165,16 @@ void UiRenderer::drawObject(engine::Object& object, TextCache& text, Color tint,
         float scale = rect->pixelScale(width_, height_);
         auto* label_ = object.get<engine::Text>();
         if (auto* image = object.get<engine::Image>(); shows(image))
-            drawImage(*image, px, scale, tint);
+            drawImage(*image, px, scale, look);
         if (auto* field = object.get<engine::InputField>(); shows(field))
-            drawInputField(*field, shows(label_) ? label_ : nullptr, text, px, scale, tint,
+            drawInputField(*field, shows(label_) ? label_ : nullptr, text, px, scale, look,
                            realTime);
         else if (shows(label_))
-            drawText(*label_, text, px, scale, tint);
+            drawText(*label_, text, px, scale, look);
     }
     // Copy: drawing never changes the tree, but the list must not be read while it could.
     std::vector<engine::Object*> children = object.transform().children();
-    for (engine::Object* child : children) drawObject(*child, text, tint, realTime);
+    for (engine::Object* child : children) drawObject(*child, text, look, realTime);
 }
 
 void UiRenderer::draw(engine::World& world, TextCache& text, int width, int height,
@@ -182,7 +186,7 @@ void UiRenderer::draw(engine::World& world, TextCache& text, int width, int heig
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
     begin(width, height);
-    for (engine::Canvas* c : canvases) drawObject(c->object(), text, Color::white(), realTime);
+    for (engine::Canvas* c : canvases) drawObject(c->object(), text, UiLook{}, realTime);
     end();
     if (++frames_ % 600 == 0) sprites_.sweep();
 }

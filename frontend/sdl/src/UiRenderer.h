@@ -22,6 +22,13 @@ class InputField;
 
 namespace sdlfront {
 
+// How a button shows itself and what it holds: pressed (darker) or not interactable (greyed).
+struct UiLook {
+    bool pressed = false;
+    bool greyed = false;
+    engine::Color apply(engine::Color c) const;
+};
+
 class UiRenderer {
   public:
     bool init(std::string& error);
@@ -39,12 +46,13 @@ class UiRenderer {
     size_t drawCalls() const { return drawCalls_; }
 
   private:
-    void drawObject(engine::Object& object, TextCache& text, engine::Color tint, float realTime);
-    void drawImage(const engine::Image& image, engine::Rect rect, float scale, engine::Color tint);
+    void drawObject(engine::Object& object, TextCache& text, UiLook look, float realTime);
+    void drawImage(const engine::Image& image, engine::Rect rect, float scale, UiLook look);
     void drawText(const engine::Text& label, TextCache& text, engine::Rect rect, float scale,
-                  engine::Color tint);
-    void drawInputField(const engine::InputField& field, const engine::Text* style, TextCache& text,
-                        engine::Rect rect, float scale, engine::Color tint, float realTime);
+                  UiLook look);
+    void drawInputField(const engine::InputField& field, const engine::Text* labelStyle,
+                        TextCache& text, engine::Rect rect, float scale, UiLook look,
+                        float realTime);
 
     GlProgram program_;
     TextureCache sprites_;

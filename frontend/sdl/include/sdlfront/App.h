@@ -27,8 +27,9 @@ namespace sdlfront {
 
 struct FrameStats {
     double lastFrameMs = 0;     // events + world frame + drawing + present
-    double averageFrameMs = 0;  // smoothed
+    double averageFrameMs = 0;  // over the last (up to) 60 frames
     long frames = 0;
+    double recentMs[60] = {};
 };
 
 class App {
@@ -44,6 +45,8 @@ class App {
     bool isOpen() const;
     const std::string& error() const { return error_; }
     bool audioActive() const;
+    // Sounds being mixed now (0 when silent).
+    int playingSounds() const;
 
     // One frame of `seconds` of real time. False once the app should quit.
     bool step(double seconds);

@@ -23,6 +23,7 @@ struct TestAppOptions {
     int height = 960;
     std::string fontPath;  // empty: the system's DejaVu Sans
     bool audio = true;
+    int multisamples = 4;
     engine::WorldSettings world;
 };
 

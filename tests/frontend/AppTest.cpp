@@ -1,0 +1,119 @@
+// Opening and failing to open, screenshots on disk, and sound commands taken every frame.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "FrontendTestSupport.h"
+#include "engine/AudioSource.h"
+#include "sdlfront/App.h"
+
+namespace {
+
+using namespace frontend_test;
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+  private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+TEST(App, AnUnknownVideoDriverIsAClearErrorNotACrash) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
+    sdlfront::TestApp app;
+    EXPECT_FALSE(app.ok());
+    EXPECT_NE(app.error().find("video"), std::string::npos) << app.error();
+    app.frames(3);  // stepping a closed app does nothing
+    EXPECT_TRUE(app.capture().empty());
+    EXPECT_FALSE(app.screenshot(screenshotDir() / "never.png"));
+}
+
+TEST(App, AGameThatNeedsADisplaySaysSoWhenThereIsNone) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display is present";
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    engine::World world;
+    sdlfront::App app(world);
+    sdlfront::AppSettings settings;
+    settings.hidden = true;
+    bool opened = app.open(settings);
+    if (opened) GTEST_SKIP() << "SDL found a display driver";
+    EXPECT_NE(app.error().find("no display"), std::string::npos) << app.error();
+}
+
+TEST(App, AScreenshotIsAPngOfTheLastFrame) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), engine::Color::hex(0x5b8fc7));
+    addCube(app.world(), {0, 0, 0}, engine::Color::hex(0xe83838), 2);
+    app.frames(1);
+    auto path = screenshotDir() / "nested" / "shot.png";
+    std::filesystem::remove_all(path.parent_path());
+    ASSERT_TRUE(app.screenshot(path)) << app.error();
+    std::ifstream file(path, std::ios::binary);
+    char magic[8] = {};
+    file.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    if (!app.app().audioActive()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->samples.assign(22050, 0.25f);
+    engine::AudioSource* music = nullptr;
+    engine::Object& holder = app.world().create("music", [&](engine::Object& o) {
+        music = &o.add<engine::AudioSource>();
+        music->clip = clip;
+        music->loop = true;
+    });
+    app.frames(1);
+    music->play();
+    app.frames(1);
+    EXPECT_EQ(app.app().playingSounds(), 1);
+    EXPECT_TRUE(music->takeCommands().empty()) << "the front end took them";
+    music->playOneShot(clip);
+    app.frames(1);
+    EXPECT_EQ(app.app().playingSounds(), 2);
+    music->mute = true;  // muting keeps it playing, silently
+    app.frames(1);
+    EXPECT_GE(app.app().playingSounds(), 1);
+    music->stop();
+    app.frames(1);
+    EXPECT_LE(app.app().playingSounds(), 1);
+    music->play();
+    app.frames(1);
+    holder.destroy();
+    app.frames(2);
+    EXPECT_EQ(app.app().playingSounds(), 1) << "only the one-shot is left";
+}
+
+TEST(App, AMissingFontOnlyTurnsTextOff) {
+    sdlfront::TestAppOptions options;
+    options.fontPath = "/nonexistent/font.ttf";
+    sdlfront::TestApp app(options);
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.frames(1);
+    EXPECT_FALSE(app.capture().empty());
+}
+
+}  // namespace

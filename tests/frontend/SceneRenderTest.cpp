@@ -1,0 +1,153 @@
+// The 3-D view drawn by Mesa's software renderer and read back: cubes land in their colour at
+// their projected place, hidden things are not drawn, live changes show at once.
+
+#include <gtest/gtest.h>
+
+#include "FrontendTestSupport.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+using namespace frontend_test;
+
+const Color kBackground = Color::hex(0x5b8fc7);
+
+struct CubeCase {
+    Vec3 at;
+    Color color;
+};
+
+const CubeCase kCubes[] = {
+    {{-1.4f, 0, 0}, Color::hex(0xe83838)},  // red, left
+    {{1.4f, 0, 0}, Color::hex(0x38c84a)},   // green, right
+    {{0, 0, 2.5f}, Color::hex(0xffd23a)},   // yellow, far
+    {{0, 0, -1.5f}, Color::hex(0xb04cff)},  // violet, near
+};
+
+Color sampleAt(const sdlfront::FrameImage& frame, Vec2 p) {
+    return frame.at(int(p.x), int(p.y));
+}
+
+TEST(SceneRender, EachCubeShowsInItsColourWhereItProjects) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), kBackground);
+    for (const CubeCase& c : kCubes) addCube(app.world(), c.at, c.color);
+    app.frames(2);
+    sdlfront::FrameImage frame = app.capture();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+    EXPECT_TRUE(app.screenshot(screenshotDir() / "cubes.png"));
+
+    for (const CubeCase& c : kCubes) {
+        Vec2 top;
+        ASSERT_TRUE(app.project(c.at + Vec3{0, 0.5f, 0}, top));
+        EXPECT_GT(top.x, 0);
+        EXPECT_LT(top.x, 540);
+        Color seen = sampleAt(frame, top);
+        EXPECT_TRUE(sameHue(seen, c.color))
+            << "cube at x " << c.at.x << " z " << c.at.z << ": " << describe(seen);
+        // Its neighbours' colours are not there.
+        for (const CubeCase& other : kCubes)
+            if (&other != &c) {
+                EXPECT_FALSE(sameHue(seen, other.color, 0.1f));
+            }
+    }
+    // Far from every cube the calm background shows: bluish, not a cube's colour.
+    Color sky = frame.at(270, 940);
+    EXPECT_GT(sky.b, sky.r);
+    for (const CubeCase& c : kCubes) EXPECT_FALSE(sameHue(sky, c.color, 0.15f));
+}
+
+TEST(SceneRender, TheTopFaceIsLitAndTheEdgesAreDarker) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), kBackground);
+    Color grey{0.7f, 0.7f, 0.7f, 1};
+    addCube(app.world(), {0, 0, 0}, grey, 2);
+    app.frames(1);
+    sdlfront::FrameImage frame = app.capture();
+    Vec2 centre, nearEdge;
+    ASSERT_TRUE(app.project({0, 1, 0}, centre));
+    ASSERT_TRUE(app.project({0, 1, -0.97f}, nearEdge));
+    EXPECT_GT(brightness(sampleAt(frame, centre)), brightness(sampleAt(frame, nearEdge)) + 0.03f);
+}
+
+enum class Hidden { RendererInvisible, ObjectInactive, RendererDisabled, NoMesh };
+
+class HiddenCube : public ::testing::TestWithParam<Hidden> {};
+
+TEST_P(HiddenCube, IsNotDrawn) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), kBackground);
+    engine::Object& cube = addCube(app.world(), {0, 0, 0}, Color::hex(0xe83838), 2);
+    auto* renderer = cube.get<engine::MeshRenderer>();
+    switch (GetParam()) {
+        case Hidden::RendererInvisible:
+            renderer->visible = false;
+            break;
+        case Hidden::ObjectInactive:
+            cube.setActive(false);
+            break;
+        case Hidden::RendererDisabled:
+            renderer->setEnabled(false);
+            break;
+        case Hidden::NoMesh:
+            renderer->mesh.reset();
+            break;
+    }
+    app.frames(1);
+    Vec2 top;
+    ASSERT_TRUE(app.project({0, 1, 0}, top));
+    EXPECT_FALSE(sameHue(app.pixel(int(top.x), int(top.y)), Color::hex(0xe83838), 0.3f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HiddenCube,
+                         ::testing::Values(Hidden::RendererInvisible, Hidden::ObjectInactive,
+                                           Hidden::RendererDisabled, Hidden::NoMesh));
+
+TEST(SceneRender, MaterialChangesShowInTheNextFrame) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), kBackground);
+    engine::Object& cube = addCube(app.world(), {0, 0, 0}, Color::hex(0xe83838), 2);
+    app.frames(1);
+    Vec2 top;
+    ASSERT_TRUE(app.project({0, 1, 0}, top));
+    ASSERT_TRUE(sameHue(app.pixel(int(top.x), int(top.y)), Color::hex(0xe83838)));
+    cube.get<engine::MeshRenderer>()->material().color = Color::hex(0x38c84a);
+    app.frames(1);
+    EXPECT_TRUE(sameHue(app.pixel(int(top.x), int(top.y)), Color::hex(0x38c84a)));
+}
+
+TEST(SceneRender, ResizingFollowsTheNewDrawableSize) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), kBackground);
+    addCube(app.world(), {0, 0, 0}, Color::hex(0xffd23a), 2);
+    app.app().resize(720, 600);
+    app.frames(1);
+    EXPECT_EQ(app.world().input().screenWidth(), 720);
+    EXPECT_EQ(app.world().input().screenHeight(), 600);
+    sdlfront::FrameImage frame = app.capture();
+    EXPECT_EQ(frame.width, 720);
+    EXPECT_EQ(frame.height, 600);
+    Vec2 top;
+    ASSERT_TRUE(app.project({0, 1, 0}, top));
+    EXPECT_TRUE(sameHue(frame.at(int(top.x), int(top.y)), Color::hex(0xffd23a)));
+}
+
+TEST(SceneRender, WithoutACameraOnlyTheBackgroundIsDrawn) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    addCube(app.world(), {0, 0, 0}, Color::hex(0xe83838), 2);
+    app.frames(1);
+    Vec2 ignored;
+    EXPECT_FALSE(app.project({0, 0, 0}, ignored));
+    EXPECT_FALSE(sameHue(app.pixel(270, 480), Color::hex(0xe83838), 0.3f));
+}
+
+}  // namespace
