@@ -34,14 +34,20 @@ class Noise {
 };
 
 // A soft-edged oscillator: square and triangle keep a few harmonics only, so nothing buzzes.
+// The third and fifth harmonics come from the fundamental's sine by the multiple-angle
+// formulas, so one sine per sample does.
 double oscillate(Wave wave, double phase) {
+    double s = std::sin(phase);
+    double s3 = s * s * s;
+    double third = 3 * s - 4 * s3;                     // sin 3x
+    double fifth = 5 * s - 20 * s3 + 16 * s3 * s * s;  // sin 5x
     switch (wave) {
         case Wave::Sine:
-            return std::sin(phase);
+            return s;
         case Wave::Triangle:
-            return std::sin(phase) - std::sin(3 * phase) / 9 + std::sin(5 * phase) / 25;
+            return s - third / 9 + fifth / 25;
         case Wave::Square:
-            return std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
+            return s + third / 3 + fifth / 5;
         case Wave::Noise:
             break;
     }
@@ -60,11 +66,28 @@ struct Tone {
     std::uint32_t seed = 1;                  // noise only
 };
 
-double envelope(const Tone& tone, double t) {
-    if (t < tone.attack) return t / tone.attack;
-    double fadeOut = std::min(1.0, (tone.seconds - t) / 0.01);  // no click at the very end
-    return std::exp(-tone.decay * (t - tone.attack)) * std::max(0.0, fadeOut);
-}
+// A quick linear attack, then an exponential decay (advanced by one factor per sample), with a
+// short fade at the very end so that no tone stops with a click.
+class Envelope {
+  public:
+    explicit Envelope(const Tone& tone) : tone_(tone), step_(std::exp(-tone.decay / kRate)) {}
+    double next(double t) {
+        double level;
+        if (t < tone_.attack) {
+            level = t / tone_.attack;
+        } else {
+            level = decayed_;
+            decayed_ *= step_;
+        }
+        double fadeOut = std::min(1.0, (tone_.seconds - t) / 0.01);
+        return level * std::max(0.0, fadeOut);
+    }
+
+  private:
+    const Tone& tone_;
+    double step_;
+    double decayed_ = 1;
+};
 
 // Adds the tone into `out` from `offset` seconds; samples past the end wrap round when `wrap`
 // is set (for the looping track), and are dropped otherwise.
@@ -75,11 +98,15 @@ void mix(std::vector<float>& out, const Tone& tone, double offset, bool wrap) {
     Noise noise(tone.seed);
     double phase = 0;
     double smoothed = 0;
-    for (long i = 0; i < count; ++i) {
+    // The pitch glides exponentially: one constant factor per sample.
+    double glide = count > 0 ? std::pow(tone.endHz / tone.startHz, 1.0 / count) : 1;
+    double baseHz = tone.startHz;
+    Envelope envelope(tone);
+    for (long i = 0; i < count; ++i, baseHz *= glide) {
         double t = static_cast<double>(i) / kRate;
-        double progress = t / tone.seconds;
-        double hz = tone.startHz * std::pow(tone.endHz / tone.startHz, progress);
-        hz *= 1 + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
+        double hz = baseHz;
+        if (tone.vibratoDepth != 0)
+            hz *= 1 + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
         phase += kTwoPi * hz / kRate;
         double value;
         if (tone.wave == Wave::Noise) {
@@ -90,13 +117,13 @@ void mix(std::vector<float>& out, const Tone& tone, double offset, bool wrap) {
         } else {
             value = oscillate(tone.wave, phase);
         }
+        double level = envelope.next(t);
         long at = first + i;
         if (at >= total) {
             if (!wrap) break;
             at %= total;
         }
-        out[static_cast<std::size_t>(at)] +=
-            static_cast<float>(value * envelope(tone, t) * tone.gain);
+        out[static_cast<std::size_t>(at)] += static_cast<float>(value * level * tone.gain);
     }
 }
 
