@@ -536,8 +536,6 @@ engine::Routine GameController::lifeLost() {
     setPanelShown(ready, true);
     lifeMethodRunning = true;
     co_await engine::waitSeconds(3);
-    // The end of the game owns the centre messages from then on.
-    if (gameEnded) co_return;
 
     if (player) {
         player->transform().setPosition(startingPos);
@@ -546,7 +544,6 @@ engine::Routine GameController::lifeLost() {
     setPanelShown(ready, false);
     setPanelShown(go, true);
     co_await engine::waitSeconds(0.5);
-    if (gameEnded) co_return;
 
     setPanelShown(go, false);
     if (engine::Animator* animator = animatorOf(player)) animator->setBool("dead", false);
