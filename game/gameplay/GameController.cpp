@@ -639,7 +639,7 @@ engine::Routine GameController::endGame() {
     setShown(menuButton, true);
 }
 
-// No prompt is opened yet, so the character never awaits a tap and this is never reached.
+// Nothing to advance: the controller opens no tutorial prompt, so no tap is ever awaited.
 void GameController::ProgressTutorial() {}
 
 // ---------------------------------------------------------------- helpers
