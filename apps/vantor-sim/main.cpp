@@ -82,5 +82,10 @@ int main(int argc, char** argv) {
     }
     vantor::SimulationResult result = session.run();
     std::printf("%s\n", result.toJson().c_str());
+    if (!result.saved) {
+        std::fprintf(stderr, "vantor-sim: the saved data could not be written to '%s'\n",
+                     options.settings.dataDir->string().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/GameSceneUi.h"
 #include "game/scenes/PauseUi.h"
+#include "game/shell/muteIfMuted.h"
 
 namespace vantor {
 
@@ -135,11 +136,13 @@ void buildBoundary(engine::World& world) {
     boundary.add<boundaryDestroy>();
 }
 
-// The shared source for one-shot effect sounds.
+// The shared source for one-shot effect sounds; it follows the sound switch, since some of
+// its callers play on it without looking at "volume" themselves.
 void buildSharedAudio(engine::World& world) {
     Object& audio = world.create("Audio");
     audio.setTag("audio");
     audio.add<engine::AudioSource>();
+    audio.add<muteIfMuted>();
 }
 
 void fillTemplates(GameController& gc, const gameScene::EnemyMaterials& looks) {

@@ -87,40 +87,54 @@ void SimulationSession::applyStartLevel() {
     }
 }
 
-SimulationResult SimulationSession::run() {
-    auto wallStart = std::chrono::steady_clock::now();
+void SimulationSession::play(SimulationStats& stats) {
     engine::World& world = *world_;
-    startGame();
-    int goldAtStart = world.prefs().getInt(keys::gold);
-    SimulationStats stats;
-    stats.observe(world);
     double endedAt = -1;
-    engine::Ref<GameController> game = world.findComponent<GameController>();
-    while (true) {
-        GameController* gc = game.get();
+    double lastNow = world.now();
+    long stillFrames = 0;
+    while (GameController* gc = game_.get()) {
         double now = world.now();
-        if (!gc) break;
         if (gc->gameEnded && endedAt < 0) endedAt = now;
-        if (endedAt >= 0 && (endSequenceDone(*gc) || now - endedAt >= endSequenceSeconds)) break;
-        if (endedAt < 0 && now >= settings_.seconds) break;
+        if (endedAt >= 0 && (endSequenceDone(*gc) || now - endedAt >= endSequenceSeconds)) return;
+        if (endedAt < 0 && now >= settings_.seconds) return;
+        // Paused for good (time scale 0): game time, and with it every limit, stands still.
+        stillFrames = now > lastNow ? 0 : stillFrames + 1;
+        lastNow = now;
+        if (stillFrames > stallFrames) return;
         if (feeder_) feeder_(world);
         if (settings_.bot) bot_.update(world);
         world.frame(frameSeconds);
         stats.observe(world);
     }
-    if (settings_.dataDir) world.prefs().save();
+}
 
+SimulationResult SimulationSession::run() {
+    auto wallStart = std::chrono::steady_clock::now();
+    startGame();
+    game_ = world_->findComponent<GameController>();
+    int goldAtStart = world_->prefs().getInt(keys::gold);
+    SimulationStats stats;
+    stats.observe(*world_);
+    play(stats);
+
+    SimulationResult result = summarise(stats, goldAtStart);
+    if (settings_.dataDir) result.saved = world_->prefs().save();
+    result.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return result;
+}
+
+SimulationResult SimulationSession::summarise(const SimulationStats& stats, int goldAtStart) const {
     SimulationResult result;
-    const GameController* gc = game.get();
-    engine::PreferenceStore& prefs = world.prefs();
     result.seed = settings_.seed;
     result.mode = settings_.mode;
-    if (gc) {
+    if (const GameController* gc = game_.get()) {
         result.level = gc->level;
         result.score = gc->score;
         result.lives = gc->lives;
         result.gameEnded = gc->gameEnded;
     }
+    engine::PreferenceStore& prefs = world_->prefs();
     result.goldSaved = prefs.getInt(keys::gold);
     result.goldEarned = result.goldSaved - goldAtStart;
     result.highScore = prefs.getInt(keys::highScore);
@@ -129,9 +143,7 @@ SimulationResult SimulationSession::run() {
     result.enemiesSpawned = stats.enemiesSpawned();
     result.enemiesKilled = stats.enemiesKilled();
     result.deaths = stats.deaths();
-    result.simulatedSeconds = world.now();
-    result.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.simulatedSeconds = world_->now();
     return result;
 }
 

@@ -14,11 +14,15 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Ref.h"
 #include "engine/World.h"
 #include "game/gameplay/AutoPlayer.h"
 #include "game/shell/GameMode.h"
 
 namespace vantor {
+
+class GameController;
+class SimulationStats;
 
 struct SimulationSettings {
     std::uint64_t seed = 1;
@@ -49,6 +53,8 @@ struct SimulationResult {
     bool gameEnded = false;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
+    // False when the store has a file and writing it at the end failed (the log says why).
+    bool saved = true;
 
     // One line of JSON with every field.
     std::string toJson() const;
@@ -70,16 +76,21 @@ class SimulationSession {
     static constexpr double frameSeconds = 0.02;
     // After the last life, the end sequence runs at most this long before the run stops.
     static constexpr double endSequenceSeconds = 8;
+    // Frames in a row without game time passing (a pause nobody lifts) before the run stops.
+    static constexpr long stallFrames = 3000;
 
   private:
     void prepareStore();
     void startGame();
     void applyStartLevel();
+    void play(SimulationStats& stats);
+    SimulationResult summarise(const SimulationStats& stats, int goldAtStart) const;
 
     SimulationSettings settings_;
     std::unique_ptr<engine::World> world_;
     std::function<void(engine::World&)> feeder_;
     AutoPlayer bot_;
+    engine::Ref<GameController> game_;
 };
 
 }  // namespace vantor

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+#include "game/gameplay/GameController.h"
+#include "game/scenes/SimulationSession.h"
+
+namespace vantor {
+namespace {
+
+TEST(SimulationSession, APauseThatIsNeverLiftedEndsTheRunInsteadOfHanging) {
+    SimulationSettings settings;
+    settings.seconds = 60;
+    SimulationSession session(settings);
+    session.setInputFeeder([](engine::World& world) {
+        if (world.now() > 1) world.setTimeScale(0);
+    });
+    SimulationResult result = session.run();
+    EXPECT_FALSE(result.gameEnded);
+    EXPECT_LT(result.simulatedSeconds, 1.1);
+}
+
+TEST(SimulationSession, StartsAtTheRequestedLevelWithItsSpawnRate) {
+    SimulationSettings settings;
+    settings.startLevel = 10;
+    settings.seconds = 0.5;
+    SimulationSession session(settings);
+    SimulationResult result = session.run();
+    EXPECT_EQ(result.level, 10);
+    EXPECT_EQ(result.lives, 3);  // the first-run set-up gave the in-memory store its lives
+    auto* gc = session.world().findComponent<GameController>();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_FLOAT_EQ(gc->enemySpawnRate, 1.5f);
+}
+
+TEST(SimulationSession, TheEndSequencePaysOutBeforeTheRunStops) {
+    SimulationSettings settings;
+    settings.presets = {{"lives", 1}, {"gold", 10}};
+    settings.startLevel = 5;
+    settings.seconds = 400;
+    SimulationSession session(settings);
+    SimulationResult result = session.run();
+    ASSERT_TRUE(result.gameEnded);
+    EXPECT_EQ(result.deaths, 1);
+    EXPECT_EQ(result.lives, 0);
+    // A tenth of the score went to the saved gold on top of what was there.
+    EXPECT_EQ(result.goldSaved, 10 + result.score / 10);
+    EXPECT_EQ(result.goldEarned, result.score / 10);
+    EXPECT_EQ(result.highScore, result.score);
+    EXPECT_EQ(result.highLevel, 5);
+}
+
+}  // namespace
+}  // namespace vantor
