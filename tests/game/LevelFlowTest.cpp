@@ -128,6 +128,10 @@ TEST_F(LevelFlow, EndlessModeRainbowRunsElevenStepsAndEndsOnTheUntouchedColour) 
     EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "next level color is color 8"));
     EXPECT_TRUE(blocks[3]->colorChanging);
     EXPECT_FALSE(blocks[3]->touchedOnce);
+    auto& effects = *gc->sounds[0];
+    EXPECT_EQ(effects.clip, gc->levelUpSound);
+    EXPECT_FALSE(effects.loop);
+    EXPECT_EQ(effects.playCount(), 1);
 
     // A block the character colours again during the rainbow keeps its new colour.
     blocks[4]->touchedOnce = true;
@@ -142,6 +146,7 @@ TEST_F(LevelFlow, EndlessModeRainbowRunsElevenStepsAndEndsOnTheUntouchedColour) 
         EXPECT_FALSE(blocks[static_cast<std::size_t>(slot)]->colorChanging) << slot;
     }
     EXPECT_EQ(blocks[4]->displayedColor(), paletteColour(8));
+    EXPECT_EQ(effects.clip, gc->collectSound);
 }
 
 TEST_F(LevelFlow, LevelModeKeepsTheBlocksOwnColoursAndShowsTheLevelLabel) {
