@@ -26,7 +26,9 @@ std::string usage() {
            "  --frames N          frames to render for --screenshot (default 60)\n"
            "  --seed N            seed of the game's random numbers\n"
            "  --help              show this text\n"
-           "Keys: arrow keys hop, Esc goes back, F3 shows the frame time.\n";
+           "Play: touch or click a quarter of the screen to hop that way (top right: up and\n"
+           "right). Keys: Up hops up-right, Left up-left, Right down-right, Down down-left;\n"
+           "F3 shows the frame time.\n";
 }
 
 std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {

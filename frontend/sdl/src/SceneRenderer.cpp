@@ -20,8 +20,8 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-const Vec3 kKeyDirection = Vec3{-0.45f, 0.85f, -0.55f}.normalized();
-const Vec3 kFillDirection = Vec3{0.6f, 0.25f, -0.6f}.normalized();
+const Vec3 kKeyDirection = Vec3{-0.4f, 0.88f, 0.22f}.normalized();
+const Vec3 kFillDirection = Vec3{0.5f, 0.3f, -0.8f}.normalized();
 constexpr float kShadowAlpha = 0.34f;
 
 bool knownRig(const engine::Animator& a) {
@@ -79,6 +79,7 @@ bool cameraView(engine::World& world, int width, int height, CameraView& out) {
             : Mat4::perspective(camera->fieldOfView, aspect, camera->nearPlane, camera->farPlane);
     out.viewProjection = projection * Mat4::view(t.position(), t.rotation());
     out.eye = t.position();
+    out.farPlane = camera->farPlane;
     out.right = t.right();
     out.up = t.up();
     return true;
@@ -179,8 +180,12 @@ void SceneRenderer::applyPoses(const AnimationDriver& animation, float now) {
     }
 }
 
-void SceneRenderer::drawItems(const CameraView& view, bool transparent) {
+void SceneRenderer::drawItems(const CameraView& view, const engine::Camera* camera,
+                              bool transparent) {
     meshProgram_.use();
+    Color fog = lighten(camera ? camera->background : Color::hex(0x1b2838), 0.1f);
+    uniformVec3(meshProgram_, "uFogColor", {fog.r, fog.g, fog.b});
+    glUniform2f(meshProgram_.uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
     uniformMatrix(meshProgram_, "uViewProjection", view.viewProjection);
     uniformVec3(meshProgram_, "uCameraPosition", view.eye);
     uniformVec3(meshProgram_, "uKeyDirection", kKeyDirection);
@@ -302,14 +307,14 @@ void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation,
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(view, false);
+    drawItems(view, camera, false);
     drawBackground(camera);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawShadows(view);
-    drawItems(view, true);
+    drawItems(view, camera, true);
     drawParticles(world, view);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);

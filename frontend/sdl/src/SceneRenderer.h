@@ -25,6 +25,7 @@ namespace sdlfront {
 struct CameraView {
     Mat4 viewProjection;
     engine::Vec3 eye;
+    float farPlane = 100;
     engine::Vec3 right, up;  // world directions of the screen axes
 };
 
@@ -54,7 +55,7 @@ class SceneRenderer {
     void drawBackground(const engine::Camera* camera);
     void collect(engine::World& world, const AnimationDriver& animation, engine::Vec3 eye);
     void applyPoses(const AnimationDriver& animation, float now);
-    void drawItems(const CameraView& view, bool transparent);
+    void drawItems(const CameraView& view, const engine::Camera* camera, bool transparent);
     void drawShadows(const CameraView& view);
     void drawParticles(engine::World& world, const CameraView& view);
 

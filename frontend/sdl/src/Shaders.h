@@ -42,6 +42,8 @@ uniform float uAlpha;
 uniform vec3 uCameraPosition;
 uniform vec3 uKeyDirection;
 uniform vec3 uFillDirection;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -61,6 +63,9 @@ void main() {
     float middle = a.x + a.y + a.z - largest - smallest;
     lit *= 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
     lit += uEmission;
+    // Far surfaces melt into the background's light.
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorldPosition));
+    lit = mix(lit, uFogColor, fog * 0.8);
     fragColor = vec4(lit, uColor.a * vColor.a * uAlpha);
 }
 )";

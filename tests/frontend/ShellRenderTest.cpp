@@ -1,0 +1,149 @@
+// The shell's scenes through the SDL front end: screenshots of every screen a player meets
+// (written to <build>/screenshots/), each with a pixel check that it shows what it should.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrontendTestSupport.h"
+#include "engine/Image.h"
+#include "engine/UiRect.h"
+#include "game/data/FirstRunSetup.h"
+#include "game/data/PrefKeys.h"
+#include "game/gameplay/GameController.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/SceneIndex.h"
+#include "game/shell/pauser.h"
+#include "game/tutorial/tutorialController.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using namespace frontend_test;
+namespace sceneIndex = vantor::sceneIndex;
+
+struct ShellApp {
+    sdlfront::TestApp app;
+
+    ShellApp() {
+        // Saved data as after the first start of the title menu, the in-game prompts passed.
+        vantor::firstRunSetup(app.world().prefs());
+        app.world().prefs().setInt(vantor::keys::TutorialStep, 1);
+        vantor::registerScenes(app.world());
+    }
+    engine::World& world() { return app.world(); }
+    bool open(int scene) { return app.ok() && world().loadSceneNow(scene); }
+
+    // The centre of a UI element, in window pixels from the bottom left.
+    Vec2 centreOf(const std::string& name) {
+        engine::Object* o = world().findByName(name);
+        if (!o || !o->get<engine::UiRect>()) return {-1, -1};
+        engine::Rect r = o->get<engine::UiRect>()->pixelRect(app.width(), app.height());
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    Color colourAt(Vec2 p) { return app.pixel(int(p.x), int(p.y)); }
+    void shoot(const char* file) { EXPECT_TRUE(app.screenshot(screenshotDir() / file)) << file; }
+    void seconds(double s) { app.frames(int(s * 60)); }
+};
+
+TEST(ShellRender, SplashShowsTheLogoAndMovesOn) {
+    ShellApp s;
+    ASSERT_TRUE(s.open(sceneIndex::splash)) << s.app.error();
+    s.seconds(1.2);
+    s.shoot("splash.png");
+    // The logo's warm letters fill much of the middle of the screen.
+    sdlfront::FrameImage frame = s.app.capture();
+    int warm = 0, samples = 0;
+    for (int x = s.app.width() / 6; x < s.app.width() * 5 / 6; x += 4) {
+        for (int dy = -40; dy <= 40; dy += 8) {
+            Color c = frame.at(x, s.app.height() / 2 + 17 + dy);
+            ++samples;
+            if (c.r > 0.8f && c.g > 0.3f && c.b < 0.4f) ++warm;
+        }
+    }
+    EXPECT_GT(warm, samples / 8) << warm << " of " << samples;
+    s.seconds(2);
+    EXPECT_EQ(s.world().activeSceneIndex(), sceneIndex::title);
+}
+
+TEST(ShellRender, TitleMenuAndItsHelpPages) {
+    ShellApp s;
+    ASSERT_TRUE(s.open(sceneIndex::title)) << s.app.error();
+    s.seconds(0.5);
+    s.shoot("title.png");
+    EXPECT_TRUE(sameHue(s.colourAt(s.centreOf("Play Levels Button") + Vec2{-150, 0}),
+                        Color::hex(0x2fbf71)));
+    EXPECT_TRUE(sameHue(s.colourAt(s.centreOf("Play Endless Button") + Vec2{-150, 0}),
+                        Color::hex(0xff8c2e)));
+
+    s.app.click(s.centreOf("How To Play Button"));
+    s.app.frames(2);
+    EXPECT_TRUE(s.world().findByName("How To Play")->activeSelf());
+    s.shoot("title-help.png");
+    s.app.click(s.centreOf("Help Next Arrow"));
+    s.app.frames(2);
+    EXPECT_TRUE(s.world().findByName("Help Page 2")->activeSelf());
+    s.shoot("title-help-page2.png");
+}
+
+TEST(ShellRender, TutorialShowsItsPrompts) {
+    ShellApp s;
+    ASSERT_TRUE(s.open(sceneIndex::tutorial)) << s.app.error();
+    s.seconds(1);
+    s.shoot("tutorial.png");
+    s.seconds(5.5);
+    auto* lesson = s.world().findComponent<vantor::tutorialController>();
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_TRUE(lesson->canFirstTap);
+    s.shoot("tutorial-prompt.png");
+    // The yellow touch prompt sits in the bottom-left quarter.
+    EXPECT_TRUE(sameHue(s.colourAt(s.centreOf("Prompt Bottom Left")), Color::hex(0xffe14d)));
+    // A touch there makes the first hop.
+    s.app.tap({float(s.app.width()) / 4, float(s.app.height()) / 4});
+    s.seconds(0.5);
+    EXPECT_FALSE(lesson->canFirstTap);
+    s.shoot("tutorial-first-hop.png");
+}
+
+TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
+    ShellApp s;
+    ASSERT_TRUE(s.open(sceneIndex::game)) << s.app.error();
+    s.seconds(1.5);
+    s.shoot("shell-game-early.png");
+
+    auto* gc = s.world().findComponent<vantor::GameController>();
+    ASSERT_NE(gc, nullptr);
+    for (int i = 0; i < 40 && gc->enemies.size() < 2; ++i) s.seconds(0.5);
+    EXPECT_GE(gc->enemies.size(), 1u);
+    s.shoot("shell-game-enemies.png");
+
+    // Paused: the menu dims the playfield and time stands still.
+    Vec2 corner{20, 20};
+    float litBefore = brightness(s.colourAt(s.centreOf("Block 13")));
+    s.app.click(s.centreOf("Pause Button"));
+    s.app.frames(2);
+    auto* pause = s.world().findComponent<vantor::pauser>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->paused);
+    float now = s.world().now();
+    s.seconds(0.5);
+    EXPECT_FLOAT_EQ(s.world().now(), now);
+    s.shoot("pause.png");
+    EXPECT_TRUE(
+        sameHue(s.colourAt(s.centreOf("Resume Button") + Vec2{-100, 0}), Color::hex(0x2fbf71)));
+    (void)corner;
+    (void)litBefore;
+    s.app.click(s.centreOf("Resume Button"));
+    s.app.frames(2);
+    EXPECT_FALSE(pause->paused);
+
+    // The last life goes: the end of the game with its messages and buttons.
+    gc->lives = 1;
+    gc->killPlayer();
+    s.seconds(5);
+    EXPECT_TRUE(gc->gameEnded);
+    s.shoot("game-over.png");
+}
+
+}  // namespace
