@@ -85,15 +85,15 @@ Mesh makeCharacter() {
     Mesh mesh;
     Mesh ball = meshes::sphere(14, 20);
     mesh.append(ball, {0, 0.42f, 0}, {0.62f, 0.58f, 0.62f}, body);
-    mesh.append(ball, {0, 0.36f, 0.12f}, {0.42f, 0.36f, 0.4f}, belly);
+    mesh.append(ball, {0, 0.3f, 0.12f}, {0.4f, 0.3f, 0.36f}, belly);
     for (float side : {-1.0f, 1.0f})
         mesh.append(ball, {side * 0.15f, 0.06f, 0.06f}, {0.2f, 0.12f, 0.3f}, feet);
     // Stubby arms at the sides.
     for (float side : {-1.0f, 1.0f})
         mesh.append(ball, {side * 0.31f, 0.36f, 0.02f}, {0.12f, 0.2f, 0.12f}, body,
                     Quat::axisAngle({0, 0, 1}, side * 25));
-    addEyes(mesh, 0.115f, 0.52f, 0.25f, 0.15f);
-    mesh.append(ball, {0, 0.37f, 0.31f}, {0.1f, 0.045f, 0.05f}, Color::hex(0x6b1d12));
+    addEyes(mesh, 0.12f, 0.56f, 0.23f, 0.17f);
+    mesh.append(ball, {0, 0.43f, 0.3f}, {0.1f, 0.045f, 0.05f}, Color::hex(0x6b1d12));
     mesh.append(meshes::cone(10), {0, 0.76f, -0.02f}, {0.12f, 0.14f, 0.12f}, feet,
                 Quat::axisAngle({1, 0, 0}, -15));
     return mesh;
@@ -105,8 +105,8 @@ Mesh makeBlob() {
     Mesh ball = meshes::sphere(12, 18);
     mesh.append(ball, {0, -0.04f, 0}, {0.64f, 0.48f, 0.64f}, Color::hex(0x3fcf5a));
     mesh.append(ball, {0, -0.2f, 0}, {0.7f, 0.18f, 0.7f}, Color::hex(0x2a9e43));
-    addEyes(mesh, 0.12f, 0.06f, 0.24f, 0.14f);
-    addBrows(mesh, 0.12f, 0.16f, 0.27f, 0.15f, -18);
+    addEyes(mesh, 0.12f, 0.1f, 0.21f, 0.17f);
+    addBrows(mesh, 0.12f, 0.19f, 0.22f, 0.17f, -18);
     return mesh;
 }
 
@@ -131,13 +131,13 @@ Mesh makeSpikyBall() {
                                            {0, -0.7f, -0.7f},
                                            {0.7f, 0, -0.7f},
                                            {-0.7f, 0, -0.7f},
-                                           {0, 0.6f, 0.8f}}};
+                                           {0, 0.45f, -0.9f}}};
     for (Vec3 d : directions) {
         Vec3 n = d.normalized();
         mesh.append(cone, n * 0.27f, {0.12f, 0.16f, 0.12f}, spike, turnUpTo(n));
     }
-    addEyes(mesh, 0.09f, 0.02f, 0.18f, 0.12f);
-    addBrows(mesh, 0.09f, 0.1f, 0.21f, 0.13f, -22);
+    addEyes(mesh, 0.09f, 0.08f, 0.17f, 0.13f);
+    addBrows(mesh, 0.09f, 0.15f, 0.18f, 0.14f, -22);
     return mesh;
 }
 
@@ -147,8 +147,8 @@ Mesh makeDoubleHopper() {
     Mesh ball = meshes::sphere(12, 18);
     mesh.append(ball, {0, -0.1f, 0}, {0.5f, 0.42f, 0.5f}, Color::hex(0x2f7cff));
     mesh.append(ball, {0, 0.2f, 0}, {0.34f, 0.3f, 0.34f}, Color::hex(0xffd23f));
-    addEyes(mesh, 0.08f, 0.22f, 0.14f, 0.1f);
-    addEyes(mesh, 0.1f, -0.08f, 0.2f, 0.11f);
+    addEyes(mesh, 0.07f, 0.25f, 0.13f, 0.1f);
+    addEyes(mesh, 0.1f, -0.02f, 0.19f, 0.12f);
     return mesh;
 }
 
@@ -160,8 +160,8 @@ Mesh makeCubeRoller() {
     constexpr Color dark = Color::hex(0x4a525c);
     mesh.append(band, {0, 0.17f, 0}, {0.58f, 0.07f, 0.58f}, dark);
     mesh.append(band, {0, -0.17f, 0}, {0.58f, 0.07f, 0.58f}, dark);
-    addEyes(mesh, 0.1f, 0.02f, 0.26f, 0.12f);
-    addBrows(mesh, 0.1f, 0.1f, 0.28f, 0.13f, -20);
+    addEyes(mesh, 0.1f, 0.05f, 0.27f, 0.14f);
+    addBrows(mesh, 0.1f, 0.14f, 0.29f, 0.15f, -20);
     return mesh;
 }
 
@@ -180,8 +180,8 @@ Mesh makeKingBlob() {
         mesh.append(cone, at, {0.08f, 0.12f, 0.08f}, gold);
     }
     mesh.append(ball, {0, 0.3f, 0.16f}, {0.06f, 0.06f, 0.04f}, Color::hex(0xe5334b));
-    addEyes(mesh, 0.13f, 0.04f, 0.27f, 0.15f);
-    addBrows(mesh, 0.13f, 0.15f, 0.3f, 0.16f, -15);
+    addEyes(mesh, 0.13f, 0.08f, 0.25f, 0.17f);
+    addBrows(mesh, 0.13f, 0.17f, 0.27f, 0.17f, -15);
     return mesh;
 }
 

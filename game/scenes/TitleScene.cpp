@@ -42,7 +42,7 @@ void onClick(engine::Button& button, T& target, F action) {
 
 void buildShowcase(engine::World& world) {
     Object& eye = world.create("Title Camera");
-    eye.transform().setPosition({0, 1.4f, -5.5f});
+    eye.transform().setPosition({0, 1.6f, -7.5f});
     eye.transform().setRotation(engine::Quat::euler(12, 0, 0));
     auto& camera = eye.add<engine::Camera>();
     camera.fieldOfView = 40;
@@ -58,11 +58,11 @@ void buildShowcase(engine::World& world) {
         return &o;
     };
     model("Title Block", assets::blockMesh(), {0, 0, 0}, 0, Color::hex(0xffc83d));
-    model("Title Block Left", assets::blockMesh(), {-1.7f, -0.5f, 1.2f}, 0, Color::hex(0x7d8aa6));
-    model("Title Block Right", assets::blockMesh(), {1.7f, -0.5f, 1.2f}, 0, Color::hex(0x7d8aa6));
+    model("Title Block Left", assets::blockMesh(), {-1.25f, -0.5f, 1.6f}, 0, Color::hex(0x7d8aa6));
+    model("Title Block Right", assets::blockMesh(), {1.25f, -0.5f, 1.6f}, 0, Color::hex(0x7d8aa6));
     model("Title Character", assets::characterMesh(), {0, 0.5f, 0}, 200, Color::white());
-    model("Title Blob", assets::enemyMesh(1), {-1.7f, 0.3f, 1.2f}, 160, Color::white());
-    model("Title King", assets::enemyMesh(5), {1.7f, 0.35f, 1.2f}, 200, Color::white());
+    model("Title Blob", assets::enemyMesh(1), {-1.25f, 0.3f, 1.6f}, 165, Color::white());
+    model("Title King", assets::enemyMesh(5), {1.25f, 0.35f, 1.6f}, 195, Color::white());
 }
 
 void buildMusic(engine::World& world) {

@@ -41,13 +41,13 @@ constexpr int startBlock = 5;
 
 constexpr std::array<const char*, 9> lessonTexts{{
     "Welcome to Vantor!\nLet's learn to hop.",
-    "Touch the bottom left of the screen\n(or press Down) to hop down-left",
-    "Now the top right\n(or press Up) to hop up-right",
-    "Next the top left\n(or press Left) to hop up-left",
-    "And the bottom right\n(or press Right) to hop down-right",
+    "Touch the bottom left\n(or press Down)\nto hop down-left",
+    "Now the top right\n(or press Up)\nto hop up-right",
+    "Next the top left\n(or press Left)\nto hop up-left",
+    "And the bottom right\n(or press Right)\nto hop down-right",
     "You shoot on your own,\nthe way you are facing",
     "Turn to face enemies\nand shoot them down!",
-    "Land on every block to colour it,\nand clear the field to beat the level",
+    "Land on every block to colour it.\nClear the field to beat the level!",
     "You're ready!\nTouch anywhere to play",
 }};
 
@@ -170,8 +170,8 @@ void buildCanvas(engine::World& world, tutorialController& lesson) {
     Object& canvas = ui::canvas(world, "Tutorial Canvas");
     for (std::size_t i = 0; i < lessonTexts.size(); ++i) {
         engine::Text& text = ui::label(world, canvas, "Tutorial Text " + std::to_string(i),
-                                       lessonTexts[i], {{0.5f, 1}, {0, -330}, {1000, 260}},
-                                       {66, Color::white(), engine::TextAlign::Center, true});
+                                       lessonTexts[i], {{0.5f, 1}, {0, -360}, {1040, 300}},
+                                       {60, Color::white(), engine::TextAlign::Center, true});
         lesson.tutTexts.push_back(&text);
     }
     // Each prompt sits in the middle of its quarter of the screen.
