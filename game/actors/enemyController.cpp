@@ -72,8 +72,14 @@ void enemyController::Slowed() {
     inputTime *= 2;
 }
 
+void enemyController::freezeEnemy() {
+    frozen = true;
+    if (rb) rb->isKinematic = true;
+}
+
 void enemyController::unFreezeEnemy() {
     frozen = false;
+    if (rb) rb->isKinematic = false;
     nextTime = world().now() + waitTime;
 }
 
@@ -212,10 +218,13 @@ void enemyController::endMove() {
     stop = jumping = falling = false;
 }
 
+// Also drops a push queued earlier in the same step, so a move that ends in the step it turned
+// or started comes to rest where it is placed.
 void enemyController::hold() {
     if (!rb) return;
     rb->velocity = {};
     rb->angularVelocity = {};
+    rb->clearPending();
 }
 
 // --- contact ---

@@ -59,8 +59,12 @@ class enemyController : public engine::Component {
     void Poison();
     // Doubles the pause between moves.
     void Slowed();
-    void freezeEnemy() { frozen = true; }
-    // Resumes; the next move comes after the normal wait.
+    // Stops acting. The body keeps its velocity but is parked (kinematic) until the release:
+    // with no gravity or floor to bring it down, an enemy frozen in mid-hop would otherwise
+    // fly on out of the play volume and be killed by the bounds check.
+    void freezeEnemy();
+    // Resumes with the velocity it had, so a hop cut short by the freeze carries on; the next
+    // move comes after the normal wait.
     void unFreezeEnemy();
     // Clears the blocks next to the respawn point (blocks 1, 2, 3 and 5).
     void moveAwayFromStart();

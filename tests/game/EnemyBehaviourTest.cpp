@@ -159,9 +159,7 @@ TEST(EnemyRoller, OnTheBottomRowStopsInTheStepItStarts) {
     ASSERT_GT(decided, 0);
     EXPECT_FALSE(e.jumping);
     s.steps(10);
-    Vec3 p = e.transform().position();
-    EXPECT_NEAR(p.x, -2, 0.11f);
-    EXPECT_NEAR(p.z, -1, 0.11f);
+    EXPECT_EQ(e.transform().position(), at(12));
 }
 
 struct ContactCase {
@@ -302,25 +300,46 @@ TEST(EnemyMods, GoldenDoublesHealthAndSlowedDoublesTheWaitOnly) {
     EXPECT_NEAR(starts[1] - starts[0], 1.81f, 0.011f);
 }
 
-TEST(EnemyFreeze, FrozenInMidHopKeepsFlyingAndSettlesAfterRelease) {
+// Frozen in mid-hop, an enemy keeps its velocity but stays where it is (there is no floor to
+// land on: flying on, it would leave the play volume and die); released, it carries on and
+// settles.
+TEST(EnemyFreeze, FrozenInMidHopStaysOverTheFieldAndSettlesAfterRelease) {
     ActorScene s({.startBlock = 1});
     auto& e = s.addEnemy(1, at(12), 1.0f);
+    engine::Ref<enemyController> ref(e);
     while (!e.jumping) s.runner.frame();
     s.steps(3);
     e.freezeEnemy();
-    Vec3 v = e.object().get<engine::RigidBody>()->velocity;
+    auto* body = e.object().get<engine::RigidBody>();
+    Vec3 v = body->velocity;
     ASSERT_GT(v.lengthSquared(), 1.0f);
     Vec3 from = e.transform().position();
-    s.steps(20);
-    EXPECT_EQ(e.object().get<engine::RigidBody>()->velocity, v);
-    EXPECT_NEAR(Vec3::distance(from, e.transform().position()), v.length() * 0.4f, 1e-3f);
+    s.steps(300);  // six seconds, as a freeze pickup lasts
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(body->velocity, v);
+    EXPECT_EQ(e.transform().position(), from);
     EXPECT_TRUE(e.jumping);
+    EXPECT_EQ(s.gc->enemies.size(), 1u);
+
     float released = s.now();
     e.unFreezeEnemy();
     EXPECT_FLOAT_EQ(e.nextMoveTime(), released + 2);
     s.steps(2);
     EXPECT_FALSE(e.jumping);
     EXPECT_FLOAT_EQ(e.transform().position().y, enemyController::kRestHeight);
+}
+
+TEST(EnemyFreeze, ReleasedBeforeTheTurnTheHopCarriesOnToTheNextBlock) {
+    ActorScene s({.startBlock = 1});
+    auto& e = s.addEnemy(1, at(12), 1.0f);
+    while (!e.jumping) s.runner.frame();
+    s.steps(3);
+    e.freezeEnemy();
+    s.steps(5);
+    e.unFreezeEnemy();
+    s.steps(30);
+    EXPECT_FALSE(e.jumping);
+    EXPECT_EQ(blockOf(e), 8);
 }
 
 TEST(EnemyFreeze, FrozenWaitingEnemyMakesNoMove) {
