@@ -55,6 +55,15 @@ TEST(EnemyMove, FirstHopComesTwoSecondsAfterCreationAndSettlesOneCellOn) {
     EXPECT_EQ(e.object().get<engine::AudioSource>()->playCount(), 1);
 }
 
+TEST(EnemyMove, HopsSilentlyWhenMuted) {
+    ActorScene s({.startBlock = 1, .volume = 0});
+    auto& e = s.addEnemy(1, at(12));
+    ASSERT_EQ(runMoves(s, e, 1).size(), 1u);
+    auto* source = e.object().get<engine::AudioSource>();
+    EXPECT_EQ(source->playCount(), 0);
+    EXPECT_EQ(source->clip, s.hopClip);
+}
+
 struct HopCase {
     const char* name;
     int enemyBlock;
