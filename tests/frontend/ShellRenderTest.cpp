@@ -119,8 +119,12 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
     s.shoot("shell-game-enemies.png");
 
     // Paused: the menu dims the playfield and time stands still.
-    Vec2 corner{20, 20};
-    float litBefore = brightness(s.colourAt(s.centreOf("Block 13")));
+    engine::Object* front = s.world().findByName("Block 13");
+    ASSERT_NE(front, nullptr);
+    Vec2 blockPixel;
+    ASSERT_TRUE(
+        s.app.project(front->transform().position() + engine::Vec3{0, 0.5f, -0.3f}, blockPixel));
+    float litBefore = brightness(s.colourAt(blockPixel));
     s.app.click(s.centreOf("Pause Button"));
     s.app.frames(2);
     auto* pause = s.world().findComponent<vantor::pauser>();
@@ -130,10 +134,9 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
     s.seconds(0.5);
     EXPECT_FLOAT_EQ(s.world().now(), now);
     s.shoot("pause.png");
+    EXPECT_LT(brightness(s.colourAt(blockPixel)), litBefore * 0.6f);
     EXPECT_TRUE(
         sameHue(s.colourAt(s.centreOf("Resume Button") + Vec2{-100, 0}), Color::hex(0x2fbf71)));
-    (void)corner;
-    (void)litBefore;
     s.app.click(s.centreOf("Resume Button"));
     s.app.frames(2);
     EXPECT_FALSE(pause->paused);
