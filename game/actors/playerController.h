@@ -35,7 +35,8 @@ inline constexpr float kPlayerStartHeading = 225;
 class playerController : public engine::Component {
   public:
     static constexpr float kHopForce = 300;
-    static constexpr float kLandingDistance = 1.4142135f;  // sqrt(2), less the 0.05 slack
+    // sqrt(2): a hop ends once it has come within 0.05 of it.
+    static constexpr float kLandingDistance = 1.4142135f;
     static constexpr float kBulletHeight = 1.5f;
 
     // --- set by the scene ---

@@ -160,6 +160,24 @@ TEST(PlayerMotion, FrozenCharacterNeitherMovesNorFiresAndReleasesOnTheStartBlock
     EXPECT_EQ(s.gc->playerBlock, 1);
 }
 
+// Through the controller's ready/go sequence: frozen where it fell, back on block 1 3.5 s
+// later, and steerable again.
+TEST(PlayerMotion, AfterALostLifeItIsBackOnTheStartBlockAndHopsAgain) {
+    ActorScene s({.startBlock = 13});
+    ASSERT_TRUE(s.hop(HopDirection::DownLeft));
+    s.steps(5);
+    ASSERT_TRUE(s.pc->isFrozen());
+    s.runner.runFor(3.6);
+    EXPECT_FALSE(s.pc->isFrozen());
+    EXPECT_FALSE(s.dead());
+    EXPECT_EQ(s.blockUnder(), 1);
+    EXPECT_EQ(s.gc->playerBlock, 1);
+    EXPECT_EQ(s.pc->facing(), HopDirection::DownLeft);
+    ASSERT_TRUE(s.hop(HopDirection::DownLeft));
+    EXPECT_EQ(s.blockUnder(), 2);
+    EXPECT_EQ(s.gc->lives, 2);
+}
+
 TEST(PlayerMotion, FreezeClearsTheAnimationFlags) {
     ActorScene s({.startBlock = 5});
     auto* animator = s.character->get<engine::Animator>();
