@@ -94,9 +94,21 @@ TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     music->playOneShot(clip);
     app.frames(1);
     EXPECT_EQ(app.app().playingSounds(), 2);
+    auto musicVolume = [&] {
+        for (const sdlfront::PlayingSound& s : app.app().sounds())
+            if (s.looping && s.source == music) return s.volume;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(musicVolume(), 1);
+    music->volume = 0.5f;  // volume and mute apply live to what plays
+    app.frames(1);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.5f);
     music->mute = true;  // muting keeps it playing, silently
     app.frames(1);
-    EXPECT_GE(app.app().playingSounds(), 1);
+    EXPECT_FLOAT_EQ(musicVolume(), 0);
+    music->mute = false;
+    app.frames(1);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.5f);
     music->stop();
     app.frames(1);
     EXPECT_LE(app.app().playingSounds(), 1);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "FrontendTestSupport.h"
-#include "engine/UiRect.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
@@ -29,12 +28,6 @@ struct GameScene {
         engine::Object* player = app.world().findWithTag("Player");
         return player ? player->transform().position() : Vec3{-99, -99, -99};
     }
-    Vec2 centreOf(const std::string& objectName) {
-        engine::Object* o = app.world().findByName(objectName);
-        if (!o || !o->get<engine::UiRect>()) return {-1, -1};
-        engine::Rect r = o->get<engine::UiRect>()->pixelRect(app.width(), app.height());
-        return {r.x + r.width / 2, r.y + r.height / 2};
-    }
 };
 
 TEST(GameSceneInput, ATouchOnTheBottomLeftQuarterHopsTheCharacterDownLeft) {
@@ -52,7 +45,9 @@ TEST(GameSceneInput, PressingPauseAndResumeQueuesNoHop) {
     GameScene game;
     ASSERT_TRUE(game.app.ok()) << game.app.error();
     Vec3 start = game.playerPosition();
-    Vec2 pause = game.centreOf("Pause Button");
+    Vec2 pause;
+    ASSERT_NE(game.app.world().findByName("Pause Button"), nullptr);
+    ASSERT_TRUE(game.app.centreOf(*game.app.world().findByName("Pause Button"), pause));
     ASSERT_GT(pause.x, game.app.width() / 2) << "the button sits in the top-right quarter";
     ASSERT_GT(pause.y, game.app.height() / 2);
     game.app.tap(pause);
@@ -60,7 +55,7 @@ TEST(GameSceneInput, PressingPauseAndResumeQueuesNoHop) {
     ASSERT_NE(pauser, nullptr);
     EXPECT_TRUE(pauser->paused);
     EXPECT_TRUE(game.app.screenshot(screenshotDir() / "game-paused.png"));
-    game.app.tap(game.centreOf("Resume Button"));
+    ASSERT_TRUE(game.app.tapUi("Resume Button"));
     EXPECT_FALSE(pauser->paused);
     game.app.frames(40);
     Vec3 end = game.playerPosition();

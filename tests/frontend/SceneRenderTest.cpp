@@ -151,3 +151,31 @@ TEST(SceneRender, WithoutACameraOnlyTheBackgroundIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's shaders and buffers stay within OpenGL ES 3.0, so a phone could run them:
+// the same scene drawn through an ES 3.0 context looks the same.
+TEST(SceneRender, AnOpenGlEs3ContextDrawsTheSameScene) {
+    sdlfront::TestAppOptions options;
+    options.openGlEs = true;
+    sdlfront::TestApp es(options);
+    ASSERT_TRUE(es.ok()) << es.error();
+    sdlfront::TestApp desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.error();
+    for (sdlfront::TestApp* app : {&es, &desktop}) {
+        addCamera(app->world(), kBackground);
+        for (const CubeCase& c : kCubes) addCube(app->world(), c.at, c.color);
+        app->frames(2);
+    }
+    EXPECT_TRUE(es.screenshot(screenshotDir() / "cubes-es3.png"));
+    for (const CubeCase& c : kCubes) {
+        Vec2 top;
+        ASSERT_TRUE(es.project(c.at + Vec3{0, 0.5f, 0}, top));
+        Color a = es.pixel(int(top.x), int(top.y)), b = desktop.pixel(int(top.x), int(top.y));
+        EXPECT_TRUE(sameHue(a, c.color)) << describe(a);
+        EXPECT_NEAR(brightness(a), brightness(b), 0.02f);
+    }
+}
+
+}  // namespace

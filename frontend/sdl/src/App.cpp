@@ -88,6 +88,12 @@ bool App::audioActive() const {
 int App::playingSounds() const {
     return impl_->audio.playingChannels();
 }
+std::vector<PlayingSound> App::sounds() const {
+    std::vector<PlayingSound> out;
+    for (const auto& v : impl_->audio.voices())
+        out.push_back({v.source, v.clip, v.volume, v.looping});
+    return out;
+}
 int App::width() const {
     return impl_->pixelWidth;
 }
@@ -109,9 +115,11 @@ bool App::open(const AppSettings& settings) {
         error_ = "no display found (no X server or Wayland session)";
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, settings.openGlEs
+                                                         ? SDL_GL_CONTEXT_PROFILE_ES
+                                                         : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.openGlEs ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -126,7 +134,9 @@ bool App::open(const AppSettings& settings) {
     }
     s.gl = SDL_GL_CreateContext(s.window);
     if (!s.gl) {
-        error_ = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error_ = std::string(settings.openGlEs ? "cannot create an OpenGL ES 3.0 context: "
+                                               : "cannot create an OpenGL 3.3 core context: ") +
+                 SDL_GetError();
         return false;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
@@ -180,6 +190,8 @@ void App::pollEvents() {
 void App::render() {
     Impl& s = *impl_;
     int w = std::max(1, s.pixelWidth), h = std::max(1, s.pixelHeight);
+    // Several apps may live in one process (tests): draw with this one's context.
+    SDL_GL_MakeCurrent(s.window, s.gl);
     if (!s.target->prepare(w, h, s.settings.multisamples)) {
         s.settings.multisamples = 0;
         if (!s.target->prepare(w, h, 0)) return;
@@ -237,6 +249,7 @@ void App::renderFrames(int count, double secondsPerFrame) {
 FrameImage App::capture() const {
     FrameImage image;
     if (!isOpen() || !impl_->drawn) return image;
+    SDL_GL_MakeCurrent(impl_->window, impl_->gl);
     image.width = impl_->target->width();
     image.height = impl_->target->height();
     image.rgba = impl_->target->read();

@@ -87,9 +87,14 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
     if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= int(voices_.size())) return;
-    voices_[size_t(channel)] =
-        Voice{engine::Ref<engine::AudioSource>(&source), chunk, volumeScale, main};
     float volume = source.mute ? 0 : std::clamp(source.volume * volumeScale, 0.0f, 1.0f);
+    voices_[size_t(channel)] = Voice{engine::Ref<engine::AudioSource>(&source),
+                                     chunk,
+                                     volumeScale,
+                                     main,
+                                     loop,
+                                     volume,
+                                     clip->name};
     Mix_Volume(channel, int(volume * MIX_MAX_VOLUME));
 }
 
@@ -124,8 +129,8 @@ void AudioMixer::refreshVoices() {
             v = Voice{};
             continue;
         }
-        float volume = source->mute ? 0 : std::clamp(source->volume * v.volumeScale, 0.0f, 1.0f);
-        Mix_Volume(c, int(volume * MIX_MAX_VOLUME));
+        v.volume = source->mute ? 0 : std::clamp(source->volume * v.volumeScale, 0.0f, 1.0f);
+        Mix_Volume(c, int(v.volume * MIX_MAX_VOLUME));
     }
 }
 
@@ -152,6 +157,16 @@ void AudioMixer::update(engine::World& world) {
     if (!open_) return;
     refreshVoices();
     if (++frames_ % 600 == 0) sweepChunks();
+}
+
+std::vector<AudioMixer::VoiceInfo> AudioMixer::voices() const {
+    std::vector<VoiceInfo> out;
+    for (size_t channel = 0; channel < voices_.size(); ++channel) {
+        const Voice& v = voices_[channel];
+        if (v.chunk && Mix_Playing(int(channel)))
+            out.push_back({v.source.get(), v.clip, v.volume, v.loop});
+    }
+    return out;
 }
 
 int AudioMixer::playingChannels() const {

@@ -34,6 +34,13 @@ class AudioMixer {
     void update(engine::World& world);
     // Channels playing now (tests and the overlay).
     int playingChannels() const;
+    struct VoiceInfo {
+        const engine::AudioSource* source;
+        std::string clip;
+        float volume;  // as mixed now: 0 while muted
+        bool looping;
+    };
+    std::vector<VoiceInfo> voices() const;
     size_t cachedClips() const { return chunks_.size(); }
 
   private:
@@ -47,6 +54,9 @@ class AudioMixer {
         Mix_Chunk* chunk = nullptr;
         float volumeScale = 1;
         bool main = false;  // the source's play() voice, as opposed to a one-shot
+        bool loop = false;
+        float volume = 0;  // last applied
+        std::string clip;
     };
     Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
     void run(engine::AudioSource& source, const engine::AudioCommand& command);

@@ -5,8 +5,13 @@
 namespace sdlfront {
 
 namespace {
-const char* kVersionLine = "#version 330 core\n";
+
+// The same sources serve both: desktop GL 3.3 core and OpenGL ES 3.0.
+const char* versionLine() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
 }
+
+}  // namespace
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
@@ -14,7 +19,7 @@ GlProgram::~GlProgram() {
 
 GLuint GlProgram::compile(GLenum kind, const std::string& source) {
     GLuint shader = glCreateShader(kind);
-    std::string full = std::string(kVersionLine) + source;
+    std::string full = std::string(versionLine()) + source;
     const char* text = full.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);

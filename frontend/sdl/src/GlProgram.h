@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program. Sources are written without a #version line: the program adds
-// "#version 330 core" here, and the same sources run under "#version 300 es" with a default
-// float precision, so they use nothing beyond OpenGL ES 3.0.
+// "#version 330 core" on desktop GL and "#version 300 es" on OpenGL ES, so the sources use
+// nothing beyond ES 3.0 and declare their float precision.
 
 #include <epoxy/gl.h>
 

@@ -29,7 +29,7 @@ void main() {
 )";
 
 inline const char* kMeshFragment = R"(
-precision mediump float;
+precision highp float;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vColor;
@@ -89,7 +89,7 @@ void main() {
 )";
 
 inline const char* kSoftQuadFragment = R"(
-precision mediump float;
+precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
 in float vSoftness;
@@ -113,7 +113,7 @@ void main() {
 )";
 
 inline const char* kBackgroundFragment = R"(
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform vec3 uTop;
 uniform vec3 uBottom;
@@ -140,7 +140,7 @@ void main() {
 )";
 
 inline const char* kUiFragment = R"(
-precision mediump float;
+precision highp float;
 in vec2 vLocal;
 uniform vec4 uRect;
 uniform vec4 uColor;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/UiRect.h"
+
 namespace sdlfront {
 
 namespace {
@@ -38,6 +40,7 @@ TestApp::TestApp(const TestAppOptions& options)
     settings.vsync = false;
     settings.audio = options.audio;
     settings.multisamples = options.multisamples;
+    settings.openGlEs = options.openGlEs;
     settings.fontPath = options.fontPath;
     settings.needsDisplay = false;
     app_->open(settings);
@@ -138,6 +141,22 @@ void TestApp::click(engine::Vec2 pixel) {
     frames(1);
     pushMouseUp(pixel);
     frames(1);
+}
+
+bool TestApp::centreOf(const engine::Object& object, engine::Vec2& pixel) const {
+    const auto* rect = object.get<engine::UiRect>();
+    if (!rect) return false;
+    engine::Rect r = rect->pixelRect(width(), height());
+    pixel = {r.x + r.width / 2, r.y + r.height / 2};
+    return true;
+}
+
+bool TestApp::tapUi(const std::string& objectName) {
+    engine::Object* object = world_->findByName(objectName);
+    engine::Vec2 pixel;
+    if (!object || !centreOf(*object, pixel)) return false;
+    tap(pixel);
+    return true;
 }
 
 }  // namespace sdlfront

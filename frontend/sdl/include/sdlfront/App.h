@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "sdlfront/AppSettings.h"
@@ -21,9 +22,18 @@
 
 namespace engine {
 class World;
-}
+class AudioSource;
+}  // namespace engine
 
 namespace sdlfront {
+
+// A sound being mixed now.
+struct PlayingSound {
+    const engine::AudioSource* source = nullptr;  // null once its source is gone
+    std::string clip;                             // the clip's name
+    float volume = 0;                             // as mixed: 0 while muted
+    bool looping = false;
+};
 
 struct FrameStats {
     double lastFrameMs = 0;     // events + world frame + drawing + present
@@ -47,6 +57,7 @@ class App {
     bool audioActive() const;
     // Sounds being mixed now (0 when silent).
     int playingSounds() const;
+    std::vector<PlayingSound> sounds() const;
 
     // One frame of `seconds` of real time. False once the app should quit.
     bool step(double seconds);

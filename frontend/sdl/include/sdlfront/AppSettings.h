@@ -15,6 +15,8 @@ struct AppSettings {
     bool vsync = true;
     bool audio = true;
     int multisamples = 4;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (what a phone offers).
+    bool openGlEs = false;
     // TrueType font for UI text; empty: a system DejaVu Sans when there is one.
     std::string fontPath;
     // Refuse to run when SDL could only find its off-screen driver without being asked for it

@@ -24,6 +24,7 @@ struct TestAppOptions {
     std::string fontPath;  // empty: the system's DejaVu Sans
     bool audio = true;
     int multisamples = 4;
+    bool openGlEs = false;
     engine::WorldSettings world;
 };
 
@@ -56,6 +57,11 @@ class TestApp {
     void tap(engine::Vec2 pixel, int finger = 1);
     // Mouse down, a frame, mouse up, a frame.
     void click(engine::Vec2 pixel);
+    // The centre of an object's UI rectangle in pixels; false when it has none.
+    bool centreOf(const engine::Object& object, engine::Vec2& pixel) const;
+    // Taps the centre of the first live object with this name; false when there is none or it
+    // has no UI rectangle.
+    bool tapUi(const std::string& objectName);
 
     FrameImage capture() const { return app_->capture(); }
     engine::Color pixel(int x, int yFromBottom) const { return capture().at(x, yFromBottom); }
