@@ -26,17 +26,16 @@ PauseUi addPauseUi(engine::World& world) {
     out.pauseButton = &open;
 
     // The menu: a dimmed screen with a card in the middle.
-    shellUi::Panel panel = shellUi::panel(world, canvas, "Pause Menu", {800, 900});
+    shellUi::Panel panel = shellUi::panel(world, canvas, "Pause Menu", {800, 760});
     engine::Object& menu = *panel.root;
     engine::Object& card = *panel.card;
     ui::label(world, card, "Paused Label", "Paused", {{0.5f, 1}, {0, -110}, {700, 130}},
               {96, Color::white(), engine::TextAlign::Center, true});
     engine::Button& resume = ui::button(world, card, "Resume Button", "Resume",
-                                        {centre, {0, 140}, {600, 150}}, shellUi::playColour);
+                                        {centre, {0, 40}, {600, 150}}, shellUi::playColour);
     out.resumeButton = &resume;
-    out.musicButton = &shellUi::musicToggle(world, card, {centre, {-225, -70}});
     engine::Button& leave = ui::button(world, card, "Pause Menu Button", "Menu",
-                                       {centre, {0, -300}, {600, 140}}, shellUi::menuColour);
+                                       {centre, {0, -180}, {600, 140}}, shellUi::menuColour);
     out.menuButton = &leave;
     out.menu = &menu;
 

@@ -1,6 +1,8 @@
 #pragma once
-// The game scene's pause button and pause menu (resume, music toggle, back to the title), on
-// a canvas of their own drawn above the game's.
+// The game scene's pause button and pause menu (resume, back to the title), on a canvas of
+// their own drawn above the game's. The menu has no music toggle: the game's music is started
+// (or not) by the game controller when the game begins, so a toggle here could not keep its
+// word until the next game.
 
 #include "engine/Button.h"
 #include "engine/Object.h"
@@ -14,7 +16,7 @@ inline constexpr int pauseCanvasOrder = 10;
 
 struct PauseUi {
     engine::Ref<pauser> pause;
-    engine::Ref<engine::Button> pauseButton, resumeButton, musicButton, menuButton;
+    engine::Ref<engine::Button> pauseButton, resumeButton, menuButton;
     engine::Ref<engine::Object> menu;
 };
 

@@ -119,12 +119,9 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
     s.shoot("shell-game-enemies.png");
 
     // Paused: the menu dims the playfield and time stands still.
-    engine::Object* front = s.world().findByName("Block 13");
-    ASSERT_NE(front, nullptr);
-    Vec2 blockPixel;
-    ASSERT_TRUE(
-        s.app.project(front->transform().position() + engine::Vec3{0, 0.5f, -0.3f}, blockPixel));
-    float litBefore = brightness(s.colourAt(blockPixel));
+    // A point of the floor near the bottom of the screen, clear of the menu's card.
+    Vec2 floorPixel{float(s.app.width()) / 2, float(s.app.height()) / 10};
+    float litBefore = brightness(s.colourAt(floorPixel));
     s.app.click(s.centreOf("Pause Button"));
     s.app.frames(2);
     auto* pause = s.world().findComponent<vantor::pauser>();
@@ -134,7 +131,7 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
     s.seconds(0.5);
     EXPECT_FLOAT_EQ(s.world().now(), now);
     s.shoot("pause.png");
-    EXPECT_LT(brightness(s.colourAt(blockPixel)), litBefore * 0.6f);
+    EXPECT_LT(brightness(s.colourAt(floorPixel)), litBefore * 0.6f);
     EXPECT_TRUE(
         sameHue(s.colourAt(s.centreOf("Resume Button") + Vec2{-100, 0}), Color::hex(0x2fbf71)));
     s.app.click(s.centreOf("Resume Button"));
