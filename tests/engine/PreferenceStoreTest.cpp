@@ -339,6 +339,12 @@ TEST_F(PreferenceStoreTest, SaveKilledAtAnyMomentLeavesOldOrNewContents) {
                         report[1]);
         }
         close(report[1]);
+        // Wait for the child's first completed save, so a slow machine still sees both maps,
+        // then kill it somewhere in the saves that follow.
+        char first = 0;
+        ASSERT_EQ(read(report[0], &first, 1), 1) << "the saving child never saved, round " << round;
+        completedSaves += 1;
+        anySaveCompleted = true;
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         kill(child, SIGKILL);
         int status = 0;
