@@ -16,7 +16,7 @@ namespace vantor {
 class GameController;
 
 class BlockController : public engine::Component {
-  public:
+public:
     static constexpr int kSecondColouringLevel = 10;
 
     // --- set by the scene ---
@@ -49,13 +49,13 @@ class BlockController : public engine::Component {
     engine::Color displayedColor() const;
     const engine::MaterialRef& material() const { return currentMaterial; }
 
-  protected:
+protected:
     void onCreate() override;
     void onStart() override;
     void onTriggerBegin(engine::Object& other) override;
     void onTriggerEnd(engine::Object& other) override;
 
-  private:
+private:
     // The colour, lightened by 0.1 in every component below 0.9 when doubleTouch.
     static engine::Color MakeColor(engine::Color color, bool doubleTouch);
     void show(engine::Color color);

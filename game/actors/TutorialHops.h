@@ -18,7 +18,7 @@ struct TutorialHopState {
 };
 
 class TutorialHops : public engine::Component {
-  public:
+public:
     virtual TutorialHopState hopState() const = 0;
     // Started on the character's component after the down-left, up-right, up-left and
     // down-right hop. They run owned by the character, so a routine that outlives a wait must

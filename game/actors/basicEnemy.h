@@ -10,11 +10,11 @@
 namespace vantor {
 
 class basicEnemy : public engine::Component {
-  public:
+public:
     engine::TemplateRef effect;  // set by the scene
     engine::Vec3 startPos{};
 
-  protected:
+protected:
     void onTriggerBegin(engine::Object& other) override;
 };
 

@@ -9,10 +9,10 @@
 namespace vantor {
 
 class boundaryDestroy : public engine::Component {
-  public:
+public:
     static constexpr float kHalfSize = 5;
 
-  protected:
+protected:
     void onTriggerEnd(engine::Object& other) override;
 };
 

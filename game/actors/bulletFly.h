@@ -11,14 +11,14 @@
 namespace vantor {
 
 class bulletFly : public engine::Component {
-  public:
+public:
     float speed = 10;  // units per second, set by the scene
     int damage = 1;    // health taken from an enemy per hit, set by the scene
 
-  protected:
+protected:
     void onStart() override;
 
-  private:
+private:
     engine::Ref<engine::RigidBody> rb;
 };
 

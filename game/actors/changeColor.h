@@ -8,10 +8,10 @@
 namespace vantor {
 
 class changeColor : public engine::Component {
-  public:
+public:
     engine::MaterialRef blockColor2;  // set by the scene
 
-  protected:
+protected:
     void onTriggerBegin(engine::Object& other) override;
 };
 

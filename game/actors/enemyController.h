@@ -32,7 +32,7 @@ inline constexpr float kEnemyDrag = 0.0f;
 inline constexpr bool kEnemyUseGravity = false;
 
 class enemyController : public engine::Component {
-  public:
+public:
     static constexpr int kDoubleHopper = 3;
     static constexpr int kRoller = 4;
     static constexpr int kKingBlob = 5;
@@ -83,12 +83,12 @@ class enemyController : public engine::Component {
     engine::Vec3 hopStart() const { return startPos; }
     engine::Vec3 settledAt() const { return newPos; }
 
-  protected:
+protected:
     void onCreate() override;
     void onStep() override;
     void onTriggerBegin(engine::Object& other) override;
 
-  private:
+private:
     void decideMove();
     void jump();
     void vroom();

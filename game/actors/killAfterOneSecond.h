@@ -6,11 +6,11 @@
 namespace vantor {
 
 class killAfterOneSecond : public engine::Component {
-  public:
+public:
     static constexpr float kLifetime = 2;
     float killTime = 0;  // game time at which the object goes
 
-  protected:
+protected:
     void onCreate() override;
     void onFrame() override;
 };

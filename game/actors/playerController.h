@@ -33,7 +33,7 @@ inline constexpr engine::Vec3 kPlayerStart{0, 0.5f, 3};
 inline constexpr float kPlayerStartHeading = 225;
 
 class playerController : public engine::Component {
-  public:
+public:
     static constexpr float kHopForce = 300;
     // sqrt(2): a hop ends once it has come within 0.05 of it.
     static constexpr float kLandingDistance = 1.4142135f;
@@ -79,13 +79,13 @@ class playerController : public engine::Component {
     // The direction the facing flags name.
     HopDirection facing() const;
 
-  protected:
+protected:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
     void onStep() override;
 
-  private:
+private:
     void reportBlock();
     // Whether the first touch has just begun or is held still.
     bool touchCounts() const;

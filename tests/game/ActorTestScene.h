@@ -55,7 +55,7 @@ inline void addCharacterTrigger(engine::Object& character) {
 }
 
 class ActorScene {
-  public:
+public:
     explicit ActorScene(SceneOptions options = {}) : options_(options) {
         auto& prefs = world.prefs();
         prefs.setInt(vantor::keys::lives, options.lives);
@@ -146,7 +146,7 @@ class ActorScene {
     std::shared_ptr<engine::AudioClip> deathClip = clip("death");
     std::shared_ptr<engine::AudioClip> hopClip = clip("hop");
 
-  private:
+private:
     static std::shared_ptr<engine::AudioClip> clip(const std::string& name) {
         auto c = std::make_shared<engine::AudioClip>();
         c->name = name;
