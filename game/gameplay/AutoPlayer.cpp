@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/Animator.h"
 #include "engine/RigidBody.h"
+#include "game/actors/HopDirection.h"
 #include "game/actors/playerController.h"
 #include "game/gameplay/GameController.h"
 #include "game/scenes/GameLayout.h"
@@ -19,40 +19,20 @@ using Hop = AutoPlayer::Hop;
 
 constexpr std::array<Hop, 4> allHops{Hop::upRight, Hop::downLeft, Hop::upLeft, Hop::downRight};
 
-struct Step {
-    int dx, dz;
-};
-
-Step stepOf(Hop hop) {
+// The character's own direction for a hop (not called with Hop::none).
+HopDirection directionOf(Hop hop) {
     switch (hop) {
         case Hop::upRight:
-            return {1, 1};
+            return HopDirection::UpRight;
         case Hop::downLeft:
-            return {-1, -1};
+            return HopDirection::DownLeft;
         case Hop::upLeft:
-            return {-1, 1};
+            return HopDirection::UpLeft;
         case Hop::downRight:
-            return {1, -1};
         case Hop::none:
             break;
     }
-    return {0, 0};
-}
-
-float headingOf(Hop hop) {
-    switch (hop) {
-        case Hop::upRight:
-            return 45;
-        case Hop::downLeft:
-            return 225;
-        case Hop::upLeft:
-            return -45;
-        case Hop::downRight:
-            return 135;
-        case Hop::none:
-            break;
-    }
-    return 0;
+    return HopDirection::DownRight;
 }
 
 // The hop that points from one place towards another, by the signs of the offsets.
@@ -205,31 +185,20 @@ float valueOf(int block, bool staying, const AutoPlayer::View& view,
 }  // namespace
 
 int AutoPlayer::destination(int block, Hop hop) {
-    Step s = stepOf(hop);
+    if (hop == Hop::none) return block;
+    CellStep s = hopStep(directionOf(hop));
     return layout::blockAfterHop(block, s.dx, s.dz);
 }
 
 const char* AutoPlayer::keyFor(Hop hop) {
-    switch (hop) {
-        case Hop::upRight:
-            return "up";
-        case Hop::downLeft:
-            return "down";
-        case Hop::upLeft:
-            return "left";
-        case Hop::downRight:
-            return "right";
-        case Hop::none:
-            break;
-    }
-    return "";
+    return hop == Hop::none ? "" : hopKey(directionOf(hop));
 }
 
 AutoPlayer::Hop AutoPlayer::facingOf(float yawDegrees) {
     Hop best = Hop::downLeft;
     float bestGap = 360;
     for (Hop hop : allHops) {
-        float gap = std::fabs(std::remainder(yawDegrees - headingOf(hop), 360.0f));
+        float gap = std::fabs(std::remainder(yawDegrees - hopHeading(directionOf(hop)), 360.0f));
         if (gap < bestGap) best = hop, bestGap = gap;
     }
     return best;
