@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
@@ -60,9 +61,16 @@ void buildShowcase(engine::World& world) {
     model("Title Block", assets::blockMesh(), {0, 0, 0}, 0, Color::hex(0xffc83d));
     model("Title Block Left", assets::blockMesh(), {-1.25f, -0.5f, 1.6f}, 0, Color::hex(0x7d8aa6));
     model("Title Block Right", assets::blockMesh(), {1.25f, -0.5f, 1.6f}, 0, Color::hex(0x7d8aa6));
-    model("Title Character", assets::characterMesh(), {0, 0.5f, 0}, 200, Color::white());
-    model("Title Blob", assets::enemyMesh(1), {-1.25f, 0.3f, 1.6f}, 165, Color::white());
-    model("Title King", assets::enemyMesh(5), {1.25f, 0.35f, 1.6f}, 195, Color::white());
+    // The cast idles as it does in play (the front end animates these rigs).
+    model("Title Character", assets::characterMesh(), {0, 0.5f, 0}, 200, Color::white())
+        ->add<engine::Animator>()
+        .rig = "character";
+    model("Title Blob", assets::enemyMesh(1), {-1.25f, 0.3f, 1.6f}, 165, Color::white())
+        ->add<engine::Animator>()
+        .rig = "enemy";
+    model("Title King", assets::enemyMesh(5), {1.25f, 0.35f, 1.6f}, 195, Color::white())
+        ->add<engine::Animator>()
+        .rig = "enemy";
 }
 
 void buildMusic(engine::World& world) {
