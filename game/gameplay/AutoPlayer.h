@@ -22,7 +22,7 @@ class GameController;
 class playerController;
 
 class AutoPlayer {
-  public:
+public:
     // The four hops, named after the arrow key that makes them.
     enum class Hop { none, upRight, downLeft, upLeft, downRight };
 
@@ -55,7 +55,7 @@ class AutoPlayer {
     // Lets go of every key this bot holds.
     void release(engine::World& world);
 
-  private:
+private:
     // The character's parts, found again whenever the character is replaced.
     struct Character {
         engine::Ref<engine::Object> object;

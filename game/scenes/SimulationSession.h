@@ -61,7 +61,7 @@ struct SimulationResult {
 };
 
 class SimulationSession {
-  public:
+public:
     // `logSink`, when given, hears every log line from the start (the store's own included).
     explicit SimulationSession(SimulationSettings settings, engine::Log::Sink logSink = {});
     ~SimulationSession();
@@ -79,7 +79,7 @@ class SimulationSession {
     // Frames in a row without game time passing (a pause nobody lifts) before the run stops.
     static constexpr long stallFrames = 3000;
 
-  private:
+private:
     void prepareStore();
     void startGame();
     void applyStartLevel();

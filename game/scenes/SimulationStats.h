@@ -13,7 +13,7 @@ namespace vantor {
 class GameController;
 
 class SimulationStats {
-  public:
+public:
     // Call after every frame.
     void observe(engine::World& world);
 
@@ -22,7 +22,7 @@ class SimulationStats {
     int deaths() const { return deaths_; }
     int blocksColoured() const { return coloured_; }
 
-  private:
+private:
     void countEnemies(const GameController& gc);
     void countLives(const GameController& gc);
     void countTouches(const GameController& gc);

@@ -26,7 +26,7 @@ namespace {
 
 // The game scene loaded into a world with first-run saved data, not yet started.
 class GameScene : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         firstRunSetup(world.prefs());
         // No in-game tutorial prompts: these tests play straight away.

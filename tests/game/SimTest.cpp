@@ -27,7 +27,7 @@ std::string readFile(const std::filesystem::path& file) {
 }
 
 class Sim : public ::testing::Test {
-  protected:
+protected:
     SimRun run(const std::string& args) {
         std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
         std::string command = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim " + args + " >" +
