@@ -20,7 +20,7 @@ enum class Wave { Sine, Triangle, Square, Noise };
 
 // A fixed hash-based noise source: the same sounds on every run and platform.
 class Noise {
-  public:
+public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1) {}
     float next() {
         state_ ^= state_ << 13;
@@ -29,7 +29,7 @@ class Noise {
         return static_cast<float>(state_) / 2147483648.0f - 1.0f;
     }
 
-  private:
+private:
     std::uint32_t state_;
 };
 
@@ -69,7 +69,7 @@ struct Tone {
 // A quick linear attack, then an exponential decay (advanced by one factor per sample), with a
 // short fade at the very end so that no tone stops with a click.
 class Envelope {
-  public:
+public:
     explicit Envelope(const Tone& tone) : tone_(tone), step_(std::exp(-tone.decay / kRate)) {}
     double next(double t) {
         double level;
@@ -83,7 +83,7 @@ class Envelope {
         return level * std::max(0.0, fadeOut);
     }
 
-  private:
+private:
     const Tone& tone_;
     double step_;
     double decayed_ = 1;

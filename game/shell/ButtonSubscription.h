@@ -14,7 +14,7 @@
 namespace vantor {
 
 class ButtonSubscription {
-  public:
+public:
     explicit ButtonSubscription(std::function<void()> action);
 
     // Listens to `button` (none: nothing). A different button than before gets its own
@@ -23,7 +23,7 @@ class ButtonSubscription {
     void unsubscribe();
     bool subscribed() const;
 
-  private:
+private:
     struct State {
         std::function<void()> action;
         bool on = false;

@@ -7,7 +7,7 @@
 namespace vantor {
 
 class DeleteSavedData : public engine::Component {
-  public:
+public:
     void DeleteAllData();
 };
 

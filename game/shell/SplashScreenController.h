@@ -8,16 +8,16 @@
 namespace vantor {
 
 class SplashScreenController : public engine::Component {
-  public:
+public:
     engine::Ref<VideoPlayer> videoPlayer;  // set by the scene
 
     void GoToStart();
 
-  protected:
+protected:
     void onCreate() override;
     void onDestroy() override;
 
-  private:
+private:
     int subscription_ = 0;
 };
 

@@ -17,7 +17,7 @@
 namespace vantor {
 
 class VideoPlayer : public engine::Component {
-  public:
+public:
     float length = 2.5f;  // seconds of real time
     // What the clip animates (set by the scene; each may be empty).
     engine::Ref<engine::Image> logo;
@@ -30,11 +30,11 @@ class VideoPlayer : public engine::Component {
     float elapsed() const { return elapsed_; }
     bool finished() const { return finished_; }
 
-  protected:
+protected:
     void onStart() override;
     void onFrame() override;
 
-  private:
+private:
     void animate(float t);
     void finish();
 

@@ -12,7 +12,7 @@
 namespace vantor {
 
 class musicTextChanger : public engine::Component {
-  public:
+public:
     static constexpr const char* onText = "Music is On";
     static constexpr const char* offText = "Music is Off";
 
@@ -23,10 +23,10 @@ class musicTextChanger : public engine::Component {
 
     void changeMusic();
 
-  protected:
+protected:
     void onEnable() override;
 
-  private:
+private:
     void show(bool on);
     bool enabledOnce_ = false;
 };

@@ -8,11 +8,11 @@
 namespace vantor {
 
 class muteIfMuted : public engine::Component {
-  protected:
+protected:
     void onEnable() override;
     void onFrame() override;
 
-  private:
+private:
     void follow();
 };
 

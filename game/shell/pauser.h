@@ -9,17 +9,17 @@
 namespace vantor {
 
 class pauser : public engine::Component {
-  public:
+public:
     engine::Ref<engine::Object> pauseMenu;  // set by the scene
     bool paused = false;
 
     void pause();
     void unpause();
 
-  protected:
+protected:
     void onEnable() override;
 
-  private:
+private:
     void showMenu(bool shown);
     bool enabledOnce_ = false;
 };

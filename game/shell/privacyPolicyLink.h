@@ -13,17 +13,17 @@
 namespace vantor {
 
 class privacyPolicyLink : public engine::Component {
-  public:
+public:
     engine::Ref<engine::Button> policyButton;          // set by the scene
     std::string policyUrl = kDefaultPrivacyPolicyUrl;  // a setting of the app
 
     void OnPolicyButtonClicked();
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
 
-  private:
+private:
     ButtonSubscription click_{[this] { OnPolicyButtonClicked(); }};
 };
 

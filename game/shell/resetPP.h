@@ -7,7 +7,7 @@
 namespace vantor {
 
 class resetPP : public engine::Component {
-  public:
+public:
     void reset();
 };
 

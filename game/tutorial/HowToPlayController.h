@@ -13,7 +13,7 @@
 namespace vantor {
 
 class HowToPlayController : public engine::Component {
-  public:
+public:
     static constexpr const char* badIndexMessage = "BAD INDEX GIVEN FOR HOW TO PLAY OBJECTS!";
 
     // --- set by the scene ---
@@ -29,11 +29,11 @@ class HowToPlayController : public engine::Component {
     void MoveBackwards() { SetCurrentIndex(currentIndex - 1); }
     void CloseAndResetObject();
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
 
-  private:
+private:
     void showPage(int index, bool shown);
     int pageCount() const { return static_cast<int>(howToPlayObjects.size()); }
 

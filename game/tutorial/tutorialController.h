@@ -21,7 +21,7 @@
 namespace vantor {
 
 class tutorialController : public TutorialHops {
-  public:
+public:
     static constexpr float SPEED_MULTIPLIER = 75.0f;
 
     // --- set by the scene ---
@@ -49,11 +49,11 @@ class tutorialController : public TutorialHops {
     bool isShooting() const { return shooting; }
     bool isOver() const { return endTime; }
 
-  protected:
+protected:
     void onStart() override;
     void onFrame() override;
 
-  private:
+private:
     engine::Routine howToPlay();
     engine::Routine enemySpawner();
     engine::Routine lastReminder();

@@ -17,7 +17,7 @@
 namespace shelltest {
 
 class ShellWorld {
-  public:
+public:
     ShellWorld() {
         world.usePreferences(std::make_unique<engine::PreferenceStore>(world.log(), prefsFile()));
         auto recording = std::make_unique<engine::RecordingPlatform>();

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- pause ---
 
 class Pause : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         vantor::firstRunSetup(app.world.prefs());
         app.world.prefs().setInt(keys::TutorialStep, 1);  // no in-game prompts

@@ -21,7 +21,7 @@ namespace keys = vantor::keys;
 namespace sceneIndex = vantor::sceneIndex;
 
 class Tutorial : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::tutorial));
         lesson = app.world.findComponent<vantor::tutorialController>();
