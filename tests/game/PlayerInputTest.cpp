@@ -281,11 +281,16 @@ TEST(PlayerTutorial, FiresNoBulletsAndReportsNoBlock) {
     EXPECT_EQ(t.s.gc->playerBlock, 0);
 }
 
-TEST(PlayerTutorial, TouchesDoNotSteerIt) {
+// Touches on the quarters steer the tutorial as the arrow keys do, so it can be played on a
+// touch screen; the tutorial's own gate still holds back an unexpected direction.
+TEST(PlayerTutorial, TouchesOnTheQuartersSteerItLikeTheKeys) {
     TutorialScene t;
     t.probe->state.canFirstTap = true;
-    tapAt(t.s, {200, 500});
+    tapAt(t.s, {800, 1500});  // top right: not the expected first hop
     EXPECT_EQ(t.s.blockUnder(), 5);
+    tapAt(t.s, {200, 500});  // bottom left
+    EXPECT_EQ(t.s.blockUnder(), 8);
+    EXPECT_EQ(t.probe->toTR, 1);
 }
 
 }  // namespace
