@@ -211,7 +211,7 @@ TEST(PlayerInput, AwaitedTapTakesAKeyPressToo) {
 // A stand-in for the tutorial scene's controller: a fixed point of the guided sequence and
 // a count of the prompt routines started after each hop.
 class TutorialProbe : public vantor::TutorialHops {
-  public:
+public:
     vantor::TutorialHopState state;
     int toTR = 0, toTL = 0, toBR = 0, toShoot = 0;
     vantor::TutorialHopState hopState() const override { return state; }
@@ -220,7 +220,7 @@ class TutorialProbe : public vantor::TutorialHops {
     engine::Routine fadeToBR() override { return count(toBR); }
     engine::Routine fadeToShoot() override { return count(toShoot); }
 
-  private:
+private:
     static engine::Routine count(int& n) {
         ++n;
         co_return;
