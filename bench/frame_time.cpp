@@ -44,11 +44,11 @@ void startScene(sdlfront::TestApp& app, int buildIndex) {
     app.world().loadSceneNow(buildIndex);
 }
 
-// One frame of the running game scene: events, world frame, drawing, present. The argument is
-// the number of samples per pixel (4: the app's default; 0: no multisampling).
+// One frame of the running game scene: events, world frame, drawing, present. The argument
+// picks the edge smoothing: 0 none, 1 FXAA (the app's default), 2 4x multisampling.
 void BM_GameSceneFrame(benchmark::State& state) {
     sdlfront::TestAppOptions options;
-    options.multisamples = int(state.range(0));
+    options.antialiasing = sdlfront::Antialiasing(state.range(0));
     sdlfront::TestApp app(options);
     if (!app.ok()) {
         state.SkipWithError(app.error().c_str());
@@ -69,8 +69,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
     state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
 }
 BENCHMARK(BM_GameSceneFrame)
-    ->Arg(4)
-    ->Arg(0)
+    ->Arg(int(sdlfront::Antialiasing::Fxaa))
+    ->Arg(int(sdlfront::Antialiasing::Multisample))
+    ->Arg(int(sdlfront::Antialiasing::None))
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);

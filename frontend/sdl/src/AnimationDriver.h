@@ -32,7 +32,7 @@ struct Pose {
 };
 
 class AnimationDriver {
-  public:
+public:
     static constexpr float kIdleCycleSeconds = 2.0f;
 
     // Follows every animator of the world's active objects (called once per frame).
@@ -40,7 +40,7 @@ class AnimationDriver {
     // The pose of the animator's object now; identity for unknown rigs.
     Pose poseOf(const engine::Animator& animator, float now) const;
 
-  private:
+private:
     struct State {
         engine::Ref<engine::Animator> animator;
         bool jumping = false;

@@ -144,15 +144,17 @@ bool App::open(const AppSettings& settings) {
     std::string problem;
     s.scene = std::make_unique<SceneRenderer>();
     s.ui = std::make_unique<UiRenderer>();
-    if (!s.scene->init(problem) || !s.ui->init(problem)) {
+    s.target = std::make_unique<FrameTarget>();
+    if (!s.scene->init(problem) || !s.ui->init(problem) || !s.target->init(problem)) {
         error_ = "cannot build the shaders: " + problem;
         s.scene.reset();
         s.ui.reset();
+        s.target.reset();
         SDL_GL_DeleteContext(s.gl);
         s.gl = nullptr;
         return false;
     }
-    s.target = std::make_unique<FrameTarget>();
+
     s.text = std::make_unique<TextCache>();
     std::string font = chooseFont(settings.fontPath);
     if (font.empty() || !s.text->open(font, problem))
@@ -192,12 +194,13 @@ void App::render() {
     int w = std::max(1, s.pixelWidth), h = std::max(1, s.pixelHeight);
     // Several apps may live in one process (tests): draw with this one's context.
     SDL_GL_MakeCurrent(s.window, s.gl);
-    if (!s.target->prepare(w, h, s.settings.multisamples)) {
-        s.settings.multisamples = 0;
-        if (!s.target->prepare(w, h, 0)) return;
+    if (!s.target->prepare(w, h, s.settings.antialiasing)) {
+        s.settings.antialiasing = Antialiasing::None;
+        if (!s.target->prepare(w, h, Antialiasing::None)) return;
     }
     s.target->begin();
     s.scene->draw(world_, *s.animation, w, h);
+    s.target->resolve();
     s.ui->draw(world_, *s.text, w, h, world_.time().unscaledTime);
     if (overlay_)
         drawFrameOverlay(*s.ui, *s.text, stats_, s.scene->drawCalls() + s.ui->drawCalls(), w, h);

@@ -22,7 +22,7 @@ class World;
 namespace sdlfront {
 
 class AudioMixer {
-  public:
+public:
     AudioMixer() = default;
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -43,7 +43,7 @@ class AudioMixer {
     std::vector<VoiceInfo> voices() const;
     size_t cachedClips() const { return chunks_.size(); }
 
-  private:
+private:
     struct Chunk {
         std::weak_ptr<const engine::AudioClip> clip;
         std::vector<Uint8> pcm;

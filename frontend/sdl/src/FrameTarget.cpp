@@ -2,38 +2,76 @@
 
 #include <cstring>
 
+#include "Shaders.h"
+
 namespace sdlfront {
 
 FrameTarget::~FrameTarget() {
     release();
+    glDeleteBuffers(1, &triangleVbo_);
+    glDeleteVertexArrays(1, &triangleVao_);
+}
+
+bool FrameTarget::init(std::string& error) {
+    if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment)) {
+        error = fxaa_.error();
+        return false;
+    }
+    // One triangle that covers the screen.
+    const float corners[] = {-1, -1, 3, -1, -1, 3};
+    glGenVertexArrays(1, &triangleVao_);
+    glBindVertexArray(triangleVao_);
+    glGenBuffers(1, &triangleVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, triangleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    return true;
 }
 
 void FrameTarget::release() {
     glDeleteFramebuffers(1, &drawFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &colorBuffer_);
+    glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteRenderbuffers(1, &resolveColor_);
-    drawFbo_ = resolveFbo_ = colorBuffer_ = depthBuffer_ = resolveColor_ = 0;
+    drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveColor_ = 0;
     width_ = height_ = 0;
 }
 
-bool FrameTarget::prepare(int width, int height, int samples) {
-    if (width == width_ && height == height_ && samples == samples_ && drawFbo_) return true;
+bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
+    if (width == width_ && height == height_ && mode == mode_ && drawFbo_) return true;
     release();
     width_ = width;
     height_ = height;
-    samples_ = samples;
+    mode_ = mode;
+    const int samples = mode == Antialiasing::Multisample ? 4 : 0;
 
-    glGenRenderbuffers(1, &colorBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &drawFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (mode == Antialiasing::Multisample) {
+        glGenRenderbuffers(1, &colorBuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  colorBuffer_);
+    } else {
+        glGenTextures(1, &colorTexture_);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_,
+                               0);
+    }
     glGenRenderbuffers(1, &depthBuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &drawFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
@@ -57,11 +95,31 @@ void FrameTarget::begin() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void FrameTarget::finish(int windowWidth, int windowHeight) {
+void FrameTarget::resolve() {
+    if (mode_ == Antialiasing::Fxaa) {
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        fxaa_.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glUniform1i(fxaa_.uniform("uFrame"), 0);
+        glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
+        glBindVertexArray(triangleVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glViewport(0, 0, width_, height_);
+}
+
+void FrameTarget::finish(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,

@@ -11,7 +11,7 @@
 namespace sdlfront {
 
 class GlProgram {
-  public:
+public:
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
@@ -24,7 +24,7 @@ class GlProgram {
     GLint uniform(const char* name);
     GLuint id() const { return id_; }
 
-  private:
+private:
     GLuint compile(GLenum kind, const std::string& source);
     GLuint id_ = 0;
     std::string error_;

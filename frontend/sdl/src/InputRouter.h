@@ -21,7 +21,7 @@ class World;
 namespace sdlfront {
 
 class InputRouter {
-  public:
+public:
     // Window size in screen points and drawable size in pixels (they differ on high-DPI).
     void setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
     void handle(const SDL_Event& event, engine::World& world);
@@ -33,7 +33,7 @@ class InputRouter {
     void pointerMove(engine::World& world, int id, engine::Vec2 pixel);
     void pointerUp(engine::World& world, int id, engine::Vec2 pixel);
 
-  private:
+private:
     engine::Vec2 fromWindow(int x, int y) const;
     engine::Vec2 fromNormalised(float x, float y) const;
     int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create);

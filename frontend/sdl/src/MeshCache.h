@@ -21,7 +21,7 @@ struct GpuMesh {
 };
 
 class MeshCache {
-  public:
+public:
     MeshCache() = default;
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;
@@ -32,7 +32,7 @@ class MeshCache {
     void sweep();
     size_t size() const { return entries_.size(); }
 
-  private:
+private:
     struct Entry {
         std::weak_ptr<const engine::Mesh> mesh;
         GpuMesh gpu;

@@ -304,7 +304,7 @@ void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation,
     applyPoses(animation, world.now());
 
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawItems(view, camera, false);

@@ -33,12 +33,12 @@ struct CameraView {
 bool cameraView(engine::World& world, int width, int height, CameraView& out);
 
 class SceneRenderer {
-  public:
+public:
     bool init(std::string& error);
     void draw(engine::World& world, const AnimationDriver& animation, int width, int height);
     size_t drawCalls() const { return drawCalls_; }
 
-  private:
+private:
     struct Bounds {
         engine::Vec3 lo, hi;
     };

@@ -4,7 +4,9 @@
 namespace sdlfront::shaders {
 
 // Lit meshes: material colour x vertex colour, key + fill + hemisphere ambient + rim, a small
-// specular, emission on top, and darkened edges on box-like meshes.
+// specular, emission on top, distance fog, and darkened edges on box-like meshes. The light is
+// worked out per vertex (the meshes have flat faces, so a face reads the same), leaving the
+// software renderer only the edge shading per pixel.
 inline const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,41 +16,22 @@ uniform mat4 uViewProjection;
 uniform mat4 uNormalMatrix;
 uniform vec3 uBoundsCenter;
 uniform vec3 uBoundsHalf;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vBox;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
-    vNormal = (uNormalMatrix * vec4(aNormal, 0.0)).xyz;
-    vColor = aColor;
-    vBox = (aPosition - uBoundsCenter) / max(uBoundsHalf, vec3(1e-4));
-    gl_Position = uViewProjection * world;
-}
-)";
-
-inline const char* kMeshFragment = R"(
-precision highp float;
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vBox;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uShininess;
-uniform float uEdges;
 uniform float uAlpha;
 uniform vec3 uCameraPosition;
 uniform vec3 uKeyDirection;
 uniform vec3 uFillDirection;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-layout(location = 0) out vec4 fragColor;
+out vec4 vLit;
+out vec3 vBox;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 base = uColor.rgb * vColor.rgb;
-    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize((uNormalMatrix * vec4(aNormal, 0.0)).xyz);
+    vec3 base = uColor.rgb * aColor.rgb;
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
     float key = max(dot(n, uKeyDirection), 0.0);
     float fill = max(dot(n, uFillDirection), 0.0);
     float sky = 0.5 + 0.5 * n.y;
@@ -56,17 +39,28 @@ void main() {
     vec3 halfway = normalize(uKeyDirection + toEye);
     float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 64.0, uShininess)) * uShininess * 0.5;
     vec3 lit = base * (0.36 + 0.22 * sky + 0.52 * key + 0.16 * fill);
-    lit += vec3(spec) * key + rim * 0.16 * (base + vec3(0.35));
+    lit += vec3(spec) * key + rim * 0.16 * (base + vec3(0.35)) + uEmission;
+    // Far surfaces melt into the background's light.
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, world.xyz));
+    vLit = vec4(mix(lit, uFogColor, fog * 0.8), uColor.a * aColor.a * uAlpha);
+    vBox = (aPosition - uBoundsCenter) / max(uBoundsHalf, vec3(1e-4));
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline const char* kMeshFragment = R"(
+precision highp float;
+in vec4 vLit;
+in vec3 vBox;
+uniform float uEdges;
+layout(location = 0) out vec4 fragColor;
+void main() {
     vec3 a = abs(vBox);
     float largest = max(a.x, max(a.y, a.z));
     float smallest = min(a.x, min(a.y, a.z));
     float middle = a.x + a.y + a.z - largest - smallest;
-    lit *= 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
-    lit += uEmission;
-    // Far surfaces melt into the background's light.
-    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorldPosition));
-    lit = mix(lit, uFogColor, fog * 0.8);
-    fragColor = vec4(lit, uColor.a * vColor.a * uAlpha);
+    float edge = 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
+    fragColor = vec4(vLit.rgb * edge, vLit.a);
 }
 )";
 
@@ -174,6 +168,50 @@ void main() {
     }
     if (c.a <= 0.0) discard;
     fragColor = c;
+}
+)";
+
+// A pass over the whole frame.
+inline const char* kFullScreenVertex = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vUv;
+void main() {
+    vUv = aPosition * 0.5 + 0.5;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// Fast approximate anti-aliasing: where the luma changes across a pixel, blend along the edge
+// direction found from the four diagonal neighbours.
+inline const char* kFxaaFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 at(vec2 offset) { return texture(uFrame, vUv + offset * uTexel).rgb; }
+void main() {
+    vec3 middle = texture(uFrame, vUv).rgb;
+    float lm = luma(middle);
+    float nw = luma(at(vec2(-1.0, 1.0)));
+    float ne = luma(at(vec2(1.0, 1.0)));
+    float sw = luma(at(vec2(-1.0, -1.0)));
+    float se = luma(at(vec2(1.0, -1.0)));
+    float lowest = min(lm, min(min(nw, ne), min(sw, se)));
+    float highest = max(lm, max(max(nw, ne), max(sw, se)));
+    if (highest - lowest < max(0.04, highest * 0.12)) {
+        fragColor = vec4(middle, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0));
+    vec3 near = 0.5 * (at(dir * (1.0 / 3.0 - 0.5)) + at(dir * (2.0 / 3.0 - 0.5)));
+    vec3 wide = near * 0.5 + 0.25 * (at(dir * -0.5) + at(dir * 0.5));
+    float lw = luma(wide);
+    fragColor = vec4((lw < lowest || lw > highest) ? near : wide, 1.0);
 }
 )";
 

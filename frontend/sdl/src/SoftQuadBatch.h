@@ -10,7 +10,7 @@
 namespace sdlfront {
 
 class SoftQuadBatch {
-  public:
+public:
     SoftQuadBatch();
     SoftQuadBatch(const SoftQuadBatch&) = delete;
     SoftQuadBatch& operator=(const SoftQuadBatch&) = delete;
@@ -24,7 +24,7 @@ class SoftQuadBatch {
     // Uploads and draws (the caller has bound the program and set the blend state).
     void draw();
 
-  private:
+private:
     struct Vertex {
         engine::Vec3 position;
         float cornerX, cornerY;

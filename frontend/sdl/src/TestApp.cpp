@@ -39,7 +39,7 @@ TestApp::TestApp(const TestAppOptions& options)
     settings.hidden = true;
     settings.vsync = false;
     settings.audio = options.audio;
-    settings.multisamples = options.multisamples;
+    settings.antialiasing = options.antialiasing;
     settings.openGlEs = options.openGlEs;
     settings.fontPath = options.fontPath;
     settings.needsDisplay = false;

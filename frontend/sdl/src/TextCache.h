@@ -29,7 +29,7 @@ struct TextTexture {
 };
 
 class TextCache {
-  public:
+public:
     TextCache() = default;
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -47,7 +47,7 @@ class TextCache {
     void endFrame();
     size_t size() const { return entries_.size(); }
 
-  private:
+private:
     struct Entry {
         TextTexture texture;
         long lastUsed = 0;

@@ -16,7 +16,7 @@ namespace sdlfront {
 GLuint uploadRgba(const std::uint8_t* rgba, int width, int height, int pitch);
 
 class TextureCache {
-  public:
+public:
     TextureCache() = default;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -26,7 +26,7 @@ class TextureCache {
     GLuint get(const engine::SpriteRef& sprite);
     void sweep();
 
-  private:
+private:
     struct Entry {
         std::weak_ptr<const engine::Sprite> sprite;
         GLuint texture = 0;

@@ -30,7 +30,7 @@ struct UiLook {
 };
 
 class UiRenderer {
-  public:
+public:
     bool init(std::string& error);
     void draw(engine::World& world, TextCache& text, int width, int height, float realTime);
 
@@ -45,7 +45,7 @@ class UiRenderer {
     void end();
     size_t drawCalls() const { return drawCalls_; }
 
-  private:
+private:
     void drawObject(engine::Object& object, TextCache& text, UiLook look, float realTime);
     void drawImage(const engine::Image& image, engine::Rect rect, float scale, UiLook look);
     void drawText(const engine::Text& label, TextCache& text, engine::Rect rect, float scale,

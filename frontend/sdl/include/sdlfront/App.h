@@ -43,7 +43,7 @@ struct FrameStats {
 };
 
 class App {
-  public:
+public:
     explicit App(engine::World& world);
     ~App();
     App(const App&) = delete;
@@ -91,7 +91,7 @@ class App {
     void pointerDown(int id, engine::Vec2 pixel);
     void pointerUp(int id, engine::Vec2 pixel);
 
-  private:
+private:
     struct Impl;
     void pollEvents();
     void render();

@@ -4,6 +4,10 @@
 
 namespace sdlfront {
 
+// How the 3-D view's edges are smoothed. The software renderer draws FXAA in a fraction of the
+// time that 4x multisampling takes.
+enum class Antialiasing { None, Fxaa, Multisample };
+
 // How the window opens.
 struct AppSettings {
     std::string title = "Game";
@@ -14,7 +18,7 @@ struct AppSettings {
     bool hidden = false;
     bool vsync = true;
     bool audio = true;
-    int multisamples = 4;
+    Antialiasing antialiasing = Antialiasing::Fxaa;
     // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (what a phone offers).
     bool openGlEs = false;
     // TrueType font for UI text; empty: a system DejaVu Sans when there is one.

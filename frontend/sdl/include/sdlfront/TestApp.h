@@ -23,13 +23,13 @@ struct TestAppOptions {
     int height = 960;
     std::string fontPath;  // empty: the system's DejaVu Sans
     bool audio = true;
-    int multisamples = 4;
+    Antialiasing antialiasing = Antialiasing::Fxaa;
     bool openGlEs = false;
     engine::WorldSettings world;
 };
 
 class TestApp {
-  public:
+public:
     TestApp();
     explicit TestApp(const TestAppOptions& options);
     ~TestApp();
@@ -72,7 +72,7 @@ class TestApp {
     int width() const { return app_->width(); }
     int height() const { return app_->height(); }
 
-  private:
+private:
     void pushFinger(unsigned type, int finger, engine::Vec2 pixel);
     void pushMouseButton(unsigned type, engine::Vec2 pixel);
     void pushKey(unsigned type, const std::string& name);
