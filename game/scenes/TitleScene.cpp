@@ -17,6 +17,7 @@
 #include "game/shell/muteIfMuted.h"
 #include "game/shell/privacyPolicyLink.h"
 #include "game/shell/resetPP.h"
+#include "game/shell/startMenuController.h"
 #include "game/shell/titleMenuDataSender.h"
 
 namespace vantor {
@@ -162,10 +163,12 @@ void buildMenu(engine::World& world, const ShellSettings& settings) {
 
 }  // namespace
 
-// The title menu: the mode holder, the play buttons, music, help, data reset and the privacy
+// The title menu: the mode holder, the first-run set-up, the play buttons, music, help, data reset and the privacy
 // link, over a small scene of the playfield's cast.
 void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
+    // Made before the music toggle, so a fresh install's saved values exist when it reads them.
+    world.create("Start Menu", [](Object& o) { o.add<startMenuController>(); });
     buildShowcase(world);
     buildMusic(world);
     buildMenu(world, settings);

@@ -10,6 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
+#include "game/data/PrefKeys.h"
 #include "game/scenes/Scenes.h"
 #include "headless/HeadlessRunner.h"
 #include "tests/game/TempDir.h"
@@ -25,6 +26,9 @@ public:
         world.usePlatform(std::move(recording));
         vantor::registerScenes(world);
         runner.setScreenSize(1080, 1920);
+        // An installation whose first-run set-up has already run, so the title menu leaves the
+        // values a test presets alone.
+        world.prefs().setInt(vantor::keys::firstGame, 1);
     }
 
     std::filesystem::path prefsFile() const { return dir.path() / "prefs.sqlite"; }

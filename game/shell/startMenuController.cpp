@@ -1,0 +1,23 @@
+#include "game/shell/startMenuController.h"
+
+#include "engine/World.h"
+#include "game/data/FirstRunSetup.h"
+#include "game/data/PrefKeys.h"
+
+namespace vantor {
+
+void startMenuController::onCreate() {
+    world().log().error("Title Scene loaded");
+    world().setTimeScale(1);
+}
+
+void startMenuController::onStart() {
+    if (world().prefs().getInt(keys::firstGame) != 1) firstGame();
+}
+
+void startMenuController::firstGame() {
+    firstRunSetup(world().prefs());
+    isFirstGame = true;
+}
+
+}  // namespace vantor
