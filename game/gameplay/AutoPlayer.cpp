@@ -44,11 +44,12 @@ Hop hopTowards(float dx, float dz) {
 // The block whose centre is nearest to (x, z), if one is closer than a block's width.
 int nearestBlock(float x, float z) {
     int best = 0;
-    float bestDistance = 1.0f;
+    float bestSquared = 1.0f;
     for (int n = 1; n <= layout::blockCount; ++n) {
-        engine::Vec3 c = layout::blockCentre(n);
-        float d = std::hypot(x - c.x, z - c.z);
-        if (d < bestDistance) best = n, bestDistance = d;
+        const engine::Vec3& c = layout::blockCentres[static_cast<std::size_t>(n)];
+        float dx = x - c.x, dz = z - c.z;
+        float squared = dx * dx + dz * dz;
+        if (squared < bestSquared) best = n, bestSquared = squared;
     }
     return best;
 }
@@ -186,8 +187,20 @@ float valueOf(int block, bool staying, const AutoPlayer::View& view,
 
 int AutoPlayer::destination(int block, Hop hop) {
     if (hop == Hop::none) return block;
-    CellStep s = hopStep(directionOf(hop));
-    return layout::blockAfterHop(block, s.dx, s.dz);
+    // Where each hop from each block lands, worked out once: the bot asks every frame.
+    using Row = std::array<int, 5>;
+    static const std::array<Row, layout::blockCount + 1> table = [] {
+        std::array<Row, layout::blockCount + 1> out{};
+        for (int b = 1; b <= layout::blockCount; ++b)
+            for (Hop h : allHops) {
+                CellStep s = hopStep(directionOf(h));
+                out[static_cast<std::size_t>(b)][static_cast<std::size_t>(h)] =
+                    layout::blockAfterHop(b, s.dx, s.dz);
+            }
+        return out;
+    }();
+    if (block < 1 || block > layout::blockCount) return 0;
+    return table[static_cast<std::size_t>(block)][static_cast<std::size_t>(hop)];
 }
 
 const char* AutoPlayer::keyFor(Hop hop) {

@@ -6,42 +6,11 @@ namespace vantor::layout {
 
 namespace {
 
-struct Centre {
-    float x, z;
-};
-
-// Row r (1..5, back to front) stands at z 4 - r and holds r blocks two units apart in x,
-// centred on x 0. The bot asks for these every frame, so they are a table.
-constexpr std::array<Centre, blockCount + 1> centres{{
-    {0, 0},  // no block
-    {0, 3},
-    {-1, 2},
-    {1, 2},
-    {-2, 1},
-    {0, 1},
-    {2, 1},
-    {-3, 0},
-    {-1, 0},
-    {1, 0},
-    {3, 0},
-    {-4, -1},
-    {-2, -1},
-    {0, -1},
-    {2, -1},
-    {4, -1},
-}};
-
 constexpr int firstBlockOfRow(int row) {
     return row * (row - 1) / 2 + 1;
 }
 
 }  // namespace
-
-engine::Vec3 blockCentre(int blockNumber) {
-    if (blockNumber < 1 || blockNumber > blockCount) return {0, blockCentreY, 0};
-    const Centre& c = centres[static_cast<std::size_t>(blockNumber)];
-    return {c.x, blockCentreY, c.z};
-}
 
 int blockAt(float x, float z) {
     // The row whose open band holds z, then the block whose open square holds x.
@@ -58,7 +27,7 @@ int blockAt(float x, float z) {
 
 int blockAfterHop(int blockNumber, int dx, int dz) {
     if (blockNumber < 1 || blockNumber > blockCount) return 0;
-    const Centre& c = centres[static_cast<std::size_t>(blockNumber)];
+    engine::Vec3 c = blockCentre(blockNumber);
     return blockAt(c.x + static_cast<float>(dx), c.z + static_cast<float>(dz));
 }
 

@@ -15,8 +15,32 @@ inline constexpr float blockSide = 1.0f;
 inline constexpr float blockTop = 0.5f;
 inline constexpr float blockCentreY = blockTop - blockSide / 2;
 
-// Centre of block 1..15: five rows from the back (z 3) to the front (z -1), left to right.
-engine::Vec3 blockCentre(int blockNumber);
+// Centres of blocks 1..15 (entry 0 stands for no block): five rows from the back (z 3) to the
+// front (z -1), left to right; row r holds r blocks two units apart in x, centred on x 0.
+inline constexpr std::array<engine::Vec3, blockCount + 1> blockCentres{{
+    {0, blockCentreY, 0},
+    {0, blockCentreY, 3},
+    {-1, blockCentreY, 2},
+    {1, blockCentreY, 2},
+    {-2, blockCentreY, 1},
+    {0, blockCentreY, 1},
+    {2, blockCentreY, 1},
+    {-3, blockCentreY, 0},
+    {-1, blockCentreY, 0},
+    {1, blockCentreY, 0},
+    {3, blockCentreY, 0},
+    {-4, blockCentreY, -1},
+    {-2, blockCentreY, -1},
+    {0, blockCentreY, -1},
+    {2, blockCentreY, -1},
+    {4, blockCentreY, -1},
+}};
+
+// Centre of block 1..15; any other number gives entry 0.
+inline engine::Vec3 blockCentre(int blockNumber) {
+    bool valid = blockNumber >= 1 && blockNumber <= blockCount;
+    return blockCentres[static_cast<std::size_t>(valid ? blockNumber : 0)];
+}
 // The block whose open unit square holds (x, z), or 0.
 int blockAt(float x, float z);
 // The block one diagonal hop away from `blockNumber` by (dx, dz) = (+-1, +-1), or 0 when the
