@@ -134,13 +134,18 @@ TEST_F(Sim, SameSeedAndOptionsGiveTheSameGame) {
     EXPECT_NE(withoutWallTime(a.out), withoutWallTime(other.out));
 }
 
-TEST_F(Sim, ScriptedKeysSteerTheCharacter) {
-    // Down-left to block 2, then a turn and a hop down-right to block 5.
-    std::filesystem::path script = writeScript("key down 0.1\nwait 0.4\nkey right 0.3\n");
-    SimRun r = run("--script " + script.string() + " --seconds 3");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(field(r.out, "blocks_coloured"), "3");  // the start block counts too
-    EXPECT_EQ(field(r.out, "score"), "150");
+TEST_F(Sim, ScriptedKeysAndTouchesSteerTheCharacter) {
+    // Down-left to block 2, then a turn and a hop down-right to block 5; the start block
+    // counts too.
+    const char* scripts[] = {"key down 0.1\nwait 0.4\nkey right 0.3\n",
+                             "touch bl 0.1\nwait 0.4\ntouch br 0.3\n"};
+    for (const char* text : scripts) {
+        SCOPED_TRACE(text);
+        SimRun r = run("--script " + writeScript(text).string() + " --seconds 3");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(field(r.out, "blocks_coloured"), "3");
+        EXPECT_EQ(field(r.out, "score"), "150");
+    }
 }
 
 TEST_F(Sim, DataFolderGetsTheFirstRunSetUpAndKeepsWhatTheGameSaved) {
