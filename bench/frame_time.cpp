@@ -44,11 +44,39 @@ void startScene(sdlfront::TestApp& app, int buildIndex) {
     app.world().loadSceneNow(buildIndex);
 }
 
+// Opening the window, building the title scene and drawing its first frame, in this process.
+// Registered first, so that nothing has been made before its first run.
+void BM_FirstTitleFrameInProcess(benchmark::State& state) {
+    std::vector<double> runs;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        sdlfront::TestApp app;
+        if (!app.ok()) {
+            state.SkipWithError(app.error().c_str());
+            return;
+        }
+        startScene(app, vantor::sceneIndex::title);
+        app.frames(1);
+        double ms = millisecondsSince(start);
+        runs.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    // The first run also makes the game's sounds, music and sprites (later runs find them
+    // made): it is the figure a player sees.
+    state.counters["first_ms"] = runs.empty() ? 0 : runs.front();
+    state.counters["median_ms"] = median(runs);
+}
+BENCHMARK(BM_FirstTitleFrameInProcess)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
 // One frame of the running game scene: events, world frame, drawing, present. The argument
 // picks the edge smoothing: 0 none, 1 FXAA (the app's default), 2 4x multisampling.
 void BM_GameSceneFrame(benchmark::State& state) {
     sdlfront::TestAppOptions options;
     options.antialiasing = sdlfront::Antialiasing(state.range(0));
+    options.hidden = false;  // present every frame, as the game does
     sdlfront::TestApp app(options);
     if (!app.ok()) {
         state.SkipWithError(app.error().c_str());
@@ -74,29 +102,6 @@ BENCHMARK(BM_GameSceneFrame)
     ->Arg(int(sdlfront::Antialiasing::None))
     ->UseManualTime()
     ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-
-// Opening the window, building the title scene and drawing its first frame, in this process.
-void BM_FirstTitleFrameInProcess(benchmark::State& state) {
-    std::vector<double> runs;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        sdlfront::TestApp app;
-        if (!app.ok()) {
-            state.SkipWithError(app.error().c_str());
-            return;
-        }
-        startScene(app, vantor::sceneIndex::title);
-        app.frames(1);
-        double ms = millisecondsSince(start);
-        runs.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["median_ms"] = median(runs);
-}
-BENCHMARK(BM_FirstTitleFrameInProcess)
-    ->UseManualTime()
-    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 std::filesystem::path vantorProgram() {

@@ -204,8 +204,11 @@ void App::render() {
     s.ui->draw(world_, *s.text, w, h, world_.time().unscaledTime);
     if (overlay_)
         drawFrameOverlay(*s.ui, *s.text, stats_, s.scene->drawCalls() + s.ui->drawCalls(), w, h);
-    s.target->finish(w, h);
-    SDL_GL_SwapWindow(s.window);
+    // A hidden window shows nothing: the frame stays in the target for read-back.
+    if (!s.settings.hidden) {
+        s.target->finish(w, h);
+        SDL_GL_SwapWindow(s.window);
+    }
     s.text->endFrame();
     s.drawn = true;
 }

@@ -6,6 +6,22 @@
 
 namespace sdlfront {
 
+namespace {
+
+GLuint makeTexture(int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+}  // namespace
+
 FrameTarget::~FrameTarget() {
     release();
     glDeleteBuffers(1, &triangleVbo_);
@@ -15,6 +31,10 @@ FrameTarget::~FrameTarget() {
 bool FrameTarget::init(std::string& error) {
     if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment)) {
         error = fxaa_.error();
+        return false;
+    }
+    if (!copy_.build(shaders::kFullScreenVertex, shaders::kCopyFragment)) {
+        error = copy_.error();
         return false;
     }
     // One triangle that covers the screen.
@@ -36,8 +56,8 @@ void FrameTarget::release() {
     glDeleteRenderbuffers(1, &colorBuffer_);
     glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depthBuffer_);
-    glDeleteRenderbuffers(1, &resolveColor_);
-    drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveColor_ = 0;
+    glDeleteTextures(1, &resolveTexture_);
+    drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
     width_ = height_ = 0;
 }
 
@@ -58,14 +78,7 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   colorBuffer_);
     } else {
-        glGenTextures(1, &colorTexture_);
-        glBindTexture(GL_TEXTURE_2D, colorTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        colorTexture_ = makeTexture(width, height);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_,
                                0);
     }
@@ -75,12 +88,10 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    resolveTexture_ = makeTexture(width, height);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) release();
@@ -95,36 +106,40 @@ void FrameTarget::begin() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void FrameTarget::drawTexture(GlProgram& program, GLuint texture) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    program.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(program.uniform("uFrame"), 0);
+    glBindVertexArray(triangleVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
 void FrameTarget::resolve() {
-    if (mode_ == Antialiasing::Fxaa) {
+    if (mode_ == Antialiasing::Multisample) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         glViewport(0, 0, width_, height_);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        fxaa_.use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, colorTexture_);
-        glUniform1i(fxaa_.uniform("uFrame"), 0);
-        glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
-        glBindVertexArray(triangleVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glViewport(0, 0, width_, height_);
+    GlProgram& pass = mode_ == Antialiasing::Fxaa ? fxaa_ : copy_;
+    pass.use();
+    glUniform2f(pass.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
+    drawTexture(pass, colorTexture_);
 }
 
 void FrameTarget::finish(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    drawTexture(copy_, resolveTexture_);
 }
 
 std::vector<std::uint8_t> FrameTarget::read() const {

@@ -31,7 +31,8 @@ public:
     void begin();
     // Resolves (or smooths) the view and binds the plain buffer for the UI.
     void resolve();
-    // Copies the frame to the window's back buffer.
+    // Copies the frame to the window's back buffer (drawn by a shader of ours: the driver's
+    // own blit costs the software renderer a long set-up on first use).
     void finish(int windowWidth, int windowHeight);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
@@ -40,10 +41,11 @@ public:
 
 private:
     void release();
-    GlProgram fxaa_;
+    void drawTexture(GlProgram& program, GLuint texture);
+    GlProgram fxaa_, copy_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
-    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    GLuint resolveFbo_ = 0, resolveTexture_ = 0;
     int width_ = 0, height_ = 0;
     Antialiasing mode_ = Antialiasing::None;
 };

@@ -18,6 +18,8 @@ bool writePng(const std::filesystem::path& path, const FrameImage& image, std::s
         error = "cannot create " + path.parent_path().string() + ": " + ec.message();
         return false;
     }
+    // Quick compression: screenshots are written while a frame budget may be running.
+    stbi_write_png_compression_level = 2;
     if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(),
                         image.width * 4)) {
         error = "cannot write " + path.string();

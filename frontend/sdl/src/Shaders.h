@@ -181,6 +181,17 @@ void main() {
 }
 )";
 
+// Shows the finished frame in the window.
+inline const char* kCopyFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uFrame, vUv).rgb, 1.0);
+}
+)";
+
 // Fast approximate anti-aliasing: where the luma changes across a pixel, blend along the edge
 // direction found from the four diagonal neighbours.
 inline const char* kFxaaFragment = R"(

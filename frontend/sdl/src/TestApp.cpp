@@ -36,7 +36,7 @@ TestApp::TestApp(const TestAppOptions& options)
     settings.title = "test";
     settings.width = options.width;
     settings.height = options.height;
-    settings.hidden = true;
+    settings.hidden = options.hidden;
     settings.vsync = false;
     settings.audio = options.audio;
     settings.antialiasing = options.antialiasing;

@@ -25,6 +25,8 @@ struct TestAppOptions {
     bool audio = true;
     Antialiasing antialiasing = Antialiasing::Fxaa;
     bool openGlEs = false;
+    // Hidden windows skip presenting the frame (it is read back from the target).
+    bool hidden = true;
     engine::WorldSettings world;
 };
 
