@@ -10,6 +10,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Object.h"
 #include "engine/ParticleEffect.h"
+#include "engine/RigidBody.h"
 #include "engine/World.h"
 #include "sdlfront/ParticleField.h"
 
@@ -32,6 +33,16 @@ const engine::Animator* rigAbove(const engine::Object& object) {
     for (const engine::Object* o = &object; o; o = o->transform().parent())
         if (auto* a = o->get<engine::Animator>(); a && knownRig(*a) && a->isActiveAndEnabled())
             return a;
+    return nullptr;
+}
+
+// Figures (animated rigs) and moving bodies cast a soft blob shadow; the still scenery they
+// stand on receives it.
+const engine::Object* casterAbove(const engine::Object& object) {
+    for (const engine::Object* o = &object; o; o = o->transform().parent()) {
+        if (auto* a = o->get<engine::Animator>(); a && knownRig(*a)) return o;
+        if (o->get<engine::RigidBody>()) return o;
+    }
     return nullptr;
 }
 
@@ -130,7 +141,7 @@ void SceneRenderer::drawBackground(const engine::Camera* camera) {
     ++drawCalls_;
 }
 
-void SceneRenderer::collect(engine::World& world, const AnimationDriver&, Vec3 eye) {
+void SceneRenderer::collect(engine::World& world, Vec3 eye) {
     items_.clear();
     for (engine::MeshRenderer* r : world.findComponents<engine::MeshRenderer>()) {
         if (!r->isActiveAndEnabled() || !r->visible || !r->mesh || r->mesh->indices.empty())
@@ -148,7 +159,9 @@ void SceneRenderer::collect(engine::World& world, const AnimationDriver&, Vec3 e
             hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
         }
         item.restBounds = {lo, hi};
-        item.rigRoot = rigAbove(r->object()) ? &rigAbove(r->object())->object() : nullptr;
+        const engine::Animator* rig = rigAbove(r->object());
+        item.rigRoot = rig ? &rig->object() : nullptr;
+        item.casterRoot = casterAbove(r->object());
         // The far side of the box: big things (the ground) sort behind what stands on them.
         item.depth = Vec3::distance(eye, (lo + hi) * 0.5f) + (hi - lo).length() * 0.5f;
         items_.push_back(item);
@@ -229,32 +242,31 @@ void SceneRenderer::drawShadows(const CameraView& view) {
     };
     std::map<const engine::Object*, Figure> figures;
     for (const Item& item : items_) {
-        if (!item.rigRoot) continue;
-        Figure& f = figures[item.rigRoot];
+        if (!item.casterRoot) continue;
+        Figure& f = figures[item.casterRoot];
         f.lo = {std::min(f.lo.x, item.restBounds.lo.x), std::min(f.lo.y, item.restBounds.lo.y),
                 std::min(f.lo.z, item.restBounds.lo.z)};
         f.hi = {std::max(f.hi.x, item.restBounds.hi.x), std::max(f.hi.y, item.restBounds.hi.y),
                 std::max(f.hi.z, item.restBounds.hi.z)};
-        f.alpha = item.alpha;
-        f.lift = item.lift;
+        f.alpha = std::min(f.alpha, item.alpha);
+        f.lift = std::max(f.lift, item.lift);
     }
     quads_->clear();
     for (auto& [root, f] : figures) {
-        Vec3 center = root->transform().position();
-        // The shadow falls on the highest surface under the figure's feet.
+        Vec3 center = (f.lo + f.hi) * 0.5f;
+        // The shadow falls on the highest still surface under the figure's feet.
         float ground = -1e30f;
         for (const Item& item : items_) {
-            if (item.rigRoot) continue;
+            if (item.casterRoot) continue;
             const Bounds& b = item.restBounds;
             if (center.x < b.lo.x || center.x > b.hi.x || center.z < b.lo.z || center.z > b.hi.z)
                 continue;
             if (b.hi.y <= f.lo.y + 0.25f) ground = std::max(ground, b.hi.y);
         }
         if (ground < -1e29f) continue;
-        const auto* animator = root->get<engine::Animator>();
-        float lift = (animator ? f.lo.y - ground : 0) + f.lift;
+        float lift = std::max(0.0f, f.lo.y - ground) + f.lift;
         float radius = 0.62f * std::max(f.hi.x - f.lo.x, f.hi.z - f.lo.z);
-        float shrink = 1 - std::min(0.5f, std::max(0.0f, lift) * 0.6f);
+        float shrink = 1 - std::min(0.6f, lift * 0.5f);
         Color shade{0.02f, 0.03f, 0.08f, kShadowAlpha * shrink * f.alpha};
         // Cast away from the key light, so the blob shows beside the figure's feet.
         Vec3 away = Vec3{-kKeyDirection.x, 0, -kKeyDirection.z}.normalized() * (0.18f * radius);
@@ -300,7 +312,7 @@ void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation,
         return;
     }
 
-    collect(world, animation, view.eye);
+    collect(world, view.eye);
     applyPoses(animation, world.now());
 
     glEnable(GL_DEPTH_TEST);

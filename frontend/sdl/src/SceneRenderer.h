@@ -46,14 +46,15 @@ private:
         const engine::MeshRenderer* renderer;
         const GpuMesh* mesh;
         Mat4 model;
-        Bounds restBounds;  // world box before the pose
-        const engine::Object* rigRoot;
+        Bounds restBounds;                           // world box before the pose
+        const engine::Object* rigRoot;               // the animated figure it belongs to
+        const engine::Object* casterRoot = nullptr;  // what casts its shadow
         float alpha = 1;
         float lift = 0;  // the pose's hop height
         float depth = 0;
     };
     void drawBackground(const engine::Camera* camera);
-    void collect(engine::World& world, const AnimationDriver& animation, engine::Vec3 eye);
+    void collect(engine::World& world, engine::Vec3 eye);
     void applyPoses(const AnimationDriver& animation, float now);
     void drawItems(const CameraView& view, const engine::Camera* camera, bool transparent);
     void drawShadows(const CameraView& view);
