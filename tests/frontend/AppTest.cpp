@@ -15,7 +15,7 @@ using namespace frontend_test;
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old, had_ = true;
         if (value)
@@ -30,7 +30,7 @@ class ScopedEnv {
             unsetenv(name_.c_str());
     }
 
-  private:
+private:
     std::string name_, old_;
     bool had_ = false;
 };

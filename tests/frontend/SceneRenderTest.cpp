@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontendTestSupport.h"
+#include "engine/RigidBody.h"
 
 namespace {
 
@@ -176,6 +177,38 @@ TEST(SceneRender, AnOpenGlEs3ContextDrawsTheSameScene) {
         EXPECT_TRUE(sameHue(a, c.color)) << describe(a);
         EXPECT_NEAR(brightness(a), brightness(b), 0.02f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The top of a wide block right under a floating ball, with or without a body on the ball.
+float brightnessUnderBall(bool withBody) {
+    sdlfront::TestApp app;
+    EXPECT_TRUE(app.ok()) << app.error();
+    addCamera(app.world(), kBackground);
+    addCube(app.world(), {0, -1, 0}, Color{0.8f, 0.8f, 0.8f, 1}, 2);  // top at y 0
+    app.world().create("ball", [&](engine::Object& o) {
+        o.transform().setPosition({0, 0.45f, 0});
+        o.transform().setLocalScale({0.8f, 0.8f, 0.8f});
+        auto& r = o.add<engine::MeshRenderer>();
+        r.mesh = std::make_shared<const engine::Mesh>(engine::meshes::sphere(12, 16));
+        r.setSharedMaterial(engine::makeMaterial("ball", Color::hex(0x38c84a)));
+        if (withBody) o.add<engine::RigidBody>().useGravity = false;
+    });
+    app.frames(1);
+    if (withBody) {
+        EXPECT_TRUE(app.screenshot(screenshotDir() / "shadow.png"));
+    }
+    // Just beside the ball's foot, towards the viewer and the light's far side.
+    Vec2 p;
+    EXPECT_TRUE(app.project({0.3f, 0, -0.3f}, p));
+    return brightness(app.pixel(int(p.x), int(p.y)));
+}
+
+TEST(SceneRender, AMovingBodyCastsASoftShadowOnTheSurfaceBelow) {
+    EXPECT_LT(brightnessUnderBall(true), brightnessUnderBall(false) - 0.03f);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using engine::Vec3;
 
 const Vec3 kKeyDirection = Vec3{-0.4f, 0.88f, 0.22f}.normalized();
 const Vec3 kFillDirection = Vec3{0.5f, 0.3f, -0.8f}.normalized();
-constexpr float kShadowAlpha = 0.34f;
+constexpr float kShadowAlpha = 0.42f;
 
 bool knownRig(const engine::Animator& a) {
     return a.rig == "character" || a.rig == "enemy";
