@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/UiRect.h"
@@ -32,6 +33,9 @@ TestApp::TestApp() : TestApp(TestAppOptions{}) {}
 
 TestApp::TestApp(const TestAppOptions& options)
     : world_(std::make_unique<engine::World>(options.world)), app_(std::make_unique<App>(*world_)) {
+    // Tests draw off-screen and never touch a sound device, unless the caller chose otherwise.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     AppSettings settings;
     settings.title = "test";
     settings.width = options.width;

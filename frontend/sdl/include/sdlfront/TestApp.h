@@ -1,6 +1,7 @@
 #pragma once
 // A front end for tests: an off-screen window on its own World, stepped frame by frame, with
-// input pushed through SDL's own event queue and frames read back.
+// input pushed through SDL's own event queue and frames read back. Unless the environment
+// already names them, it picks SDL's "offscreen" video driver and "dummy" audio driver.
 //
 //   sdlfront::TestApp app;               // SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy
 //   ASSERT_TRUE(app.ok()) << app.error();
