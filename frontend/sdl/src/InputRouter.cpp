@@ -1,5 +1,7 @@
 #include "InputRouter.h"
 
+#include <algorithm>
+
 #include "engine/InputField.h"
 #include "engine/World.h"
 
