@@ -1,5 +1,6 @@
 #include "game/scenes/PauseUi.h"
 
+#include "game/gameplay/hideWhenGameEnds.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
 #include "game/shell/SceneIndex.h"
@@ -24,6 +25,7 @@ PauseUi addPauseUi(engine::World& world) {
         ui::button(world, canvas, "Pause Button", "II", {{1, 1}, {-40, -150}, {120, 120}, {1, 1}},
                    Color{0.1f, 0.12f, 0.2f, 0.75f});
     out.pauseButton = &open;
+    open.object().add<hideWhenGameEnds>();
 
     // The menu: a dimmed screen with a card in the middle.
     shellUi::Panel panel = shellUi::panel(world, canvas, "Pause Menu", {800, 760});

@@ -12,6 +12,7 @@
 #include "game/assets/Sprites.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
+#include "game/gameplay/GameController.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/shell/DeleteSavedData.h"
 #include "game/shell/SceneIndex.h"
@@ -168,6 +169,20 @@ TEST_F(Pause, MenuButtonLeavesForTheTitleScene) {
     ASSERT_TRUE(app.press("Pause Menu Button"));
     app.runner.frame();
     EXPECT_EQ(app.world.activeSceneIndex(), sceneIndex::title);
+}
+
+TEST_F(Pause, ButtonGoesAwayWhenTheGameEnds) {
+    engine::Object& button = app.named("Pause Button");
+    EXPECT_TRUE(button.activeInHierarchy());
+    auto* gc = app.world.findComponent<vantor::GameController>();
+    ASSERT_NE(gc, nullptr);
+    gc->lives = 1;
+    gc->killPlayer();
+    app.runner.runFor(0.1);
+    ASSERT_TRUE(gc->gameEnded);
+    EXPECT_FALSE(button.activeInHierarchy());
+    EXPECT_FALSE(app.press("Pause Button"));
+    EXPECT_FLOAT_EQ(app.world.timeScale(), 1);
 }
 
 // --- music ---
