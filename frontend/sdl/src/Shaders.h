@@ -38,7 +38,7 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     vec3 halfway = normalize(uKeyDirection + toEye);
     float spec = pow(max(dot(n, halfway), 0.0), mix(8.0, 64.0, uShininess)) * uShininess * 0.5;
-    vec3 lit = base * (0.36 + 0.22 * sky + 0.52 * key + 0.16 * fill);
+    vec3 lit = base * (0.34 + 0.18 * sky + 0.5 * key + 0.16 * fill);
     lit += vec3(spec) * key + rim * 0.16 * (base + vec3(0.35)) + uEmission;
     // Far surfaces melt into the background's light.
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, world.xyz));
