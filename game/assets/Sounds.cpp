@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/assets/Parallel.h"
+
 namespace vantor::assets {
 
 namespace {
@@ -33,25 +35,38 @@ private:
     std::uint32_t state_;
 };
 
+// sin(2 pi turns) for turns in [0, 1), by an odd polynomial on a quarter turn. Its error (under
+// 1e-7) is below a float sample's own precision; written without branches, so that a loop of
+// them runs several lanes at once.
+float sinTurns(float turns) {
+    float r = turns >= 0.5f ? turns - 1 : turns;  // -0.5 .. 0.5
+    // sin(pi - x) = sin x folds the outer quarters onto the inner one.
+    r = r > 0.25f ? 0.5f - r : r;
+    r = r < -0.25f ? -0.5f - r : r;
+    float x = r * static_cast<float>(kTwoPi), x2 = x * x;
+    return x *
+           (1 + x2 * (-1.0f / 6 +
+                      x2 * (1.0f / 120 +
+                            x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
+}
+
+// Keeps a phase counted in turns within [0, 1).
+double wrapTurns(double turns) {
+    return turns >= 1 ? turns - 1 : turns;
+}
+
 // A soft-edged oscillator: square and triangle keep a few harmonics only, so nothing buzzes.
 // The third and fifth harmonics come from the fundamental's sine by the multiple-angle
 // formulas, so one sine per sample does.
-double oscillate(Wave wave, double phase) {
-    double s = std::sin(phase);
-    double s3 = s * s * s;
-    double third = 3 * s - 4 * s3;                     // sin 3x
-    double fifth = 5 * s - 20 * s3 + 16 * s3 * s * s;  // sin 5x
-    switch (wave) {
-        case Wave::Sine:
-            return s;
-        case Wave::Triangle:
-            return s - third / 9 + fifth / 25;
-        case Wave::Square:
-            return s + third / 3 + fifth / 5;
-        case Wave::Noise:
-            break;
-    }
-    return 0;
+template <Wave wave>
+float oscillate(float turns) {
+    float s = sinTurns(turns);
+    float s3 = s * s * s;
+    float third = 3 * s - 4 * s3;                     // sin 3x
+    float fifth = 5 * s - 20 * s3 + 16 * s3 * s * s;  // sin 5x
+    if constexpr (wave == Wave::Triangle) return s - third / 9 + fifth / 25;
+    if constexpr (wave == Wave::Square) return s + third / 3 + fifth / 5;
+    return s;
 }
 
 // One synthesised event: a pitch sweep with a quick attack and an exponential decay.
@@ -79,7 +94,7 @@ public:
             level = decayed_;
             decayed_ *= step_;
         }
-        double fadeOut = std::min(1.0, (tone_.seconds - t) / 0.01);
+        double fadeOut = std::min(1.0, (tone_.seconds - t) * 100);  // over the last 10 ms
         return level * std::max(0.0, fadeOut);
     }
 
@@ -89,42 +104,107 @@ private:
     double decayed_ = 1;
 };
 
-// Adds the tone into `out` from `offset` seconds; samples past the end wrap round when `wrap`
-// is set (for the looping track), and are dropped otherwise.
-void mix(std::vector<float>& out, const Tone& tone, double offset, bool wrap) {
-    auto total = static_cast<long>(out.size());
-    auto first = static_cast<long>(std::lround(offset * kRate));
-    auto count = static_cast<long>(tone.seconds * kRate);
-    Noise noise(tone.seed);
-    double phase = 0;
-    double smoothed = 0;
-    // The pitch glides exponentially: one constant factor per sample.
-    double glide = count > 0 ? std::pow(tone.endHz / tone.startHz, 1.0 / count) : 1;
-    double baseHz = tone.startHz;
-    Envelope envelope(tone);
-    for (long i = 0; i < count; ++i, baseHz *= glide) {
-        double t = static_cast<double>(i) / kRate;
-        double hz = baseHz;
-        if (tone.vibratoDepth != 0)
-            hz *= 1 + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
-        phase += kTwoPi * hz / kRate;
-        double value;
-        if (tone.wave == Wave::Noise) {
-            // Noise through a one-pole low-pass whose corner follows the "pitch".
-            double k = std::min(1.0, kTwoPi * hz / kRate);
-            smoothed += k * (noise.next() - smoothed);
-            value = smoothed * 2;
+constexpr double kSecondsPerSample = 1.0 / kRate;
+constexpr int kBlock = 256;  // samples worked out per pass
+
+// The running state of one tone as it is rendered, a block of samples at a time. The parts
+// that depend on the sample before (pitch glide, phase, envelope, noise filter) run one sample
+// after another; the waveform and the vibrato's sine are then worked out for the whole block.
+class Voice {
+public:
+    explicit Voice(const Tone& tone, long count)
+        : tone_(tone),
+          envelope_(tone),
+          noise_(tone.seed),
+          glide_(count > 0 ? std::pow(tone.endHz / tone.startHz, 1.0 / count) : 1),
+          baseHz_(tone.startHz) {}
+
+    // Adds the next `n` samples (n <= kBlock) of the tone to `out`.
+    void addTo(float* out, int n) {
+        pitch(n);
+        if (tone_.wave == Wave::Noise) {
+            filteredNoise(n);
         } else {
-            value = oscillate(tone.wave, phase);
+            phases(n);
         }
-        double level = envelope.next(t);
-        long at = first + i;
-        if (at >= total) {
-            if (!wrap) break;
-            at %= total;
+        float gain = static_cast<float>(tone_.gain);
+        switch (tone_.wave) {
+            case Wave::Sine:
+                for (int j = 0; j < n; ++j)
+                    out[j] += oscillate<Wave::Sine>(turns_[j]) * level_[j] * gain;
+                break;
+            case Wave::Triangle:
+                for (int j = 0; j < n; ++j)
+                    out[j] += oscillate<Wave::Triangle>(turns_[j]) * level_[j] * gain;
+                break;
+            case Wave::Square:
+                for (int j = 0; j < n; ++j)
+                    out[j] += oscillate<Wave::Square>(turns_[j]) * level_[j] * gain;
+                break;
+            case Wave::Noise:
+                for (int j = 0; j < n; ++j) out[j] += noiseOut_[j] * level_[j] * gain;
+                break;
         }
-        out[static_cast<std::size_t>(at)] += static_cast<float>(value * level * tone.gain);
+        done_ += n;
     }
+
+private:
+    // The pitch of each sample: the glide, with the vibrato's sine over it.
+    void pitch(int n) {
+        if (tone_.vibratoDepth != 0) {
+            double step = tone_.vibratoHz * kSecondsPerSample;
+            for (int j = 0; j < n; ++j) {
+                turns_[j] = static_cast<float>(vibratoPhase_);
+                vibratoPhase_ = wrapTurns(vibratoPhase_ + step);
+            }
+            for (int j = 0; j < n; ++j) vibrato_[j] = sinTurns(turns_[j]);
+        }
+        float depth = static_cast<float>(tone_.vibratoDepth);
+        for (int j = 0; j < n; ++j, baseHz_ *= glide_) {
+            hz_[j] = tone_.vibratoDepth != 0 ? baseHz_ * (1 + depth * vibrato_[j]) : baseHz_;
+            double t = static_cast<double>(done_ + j) * kSecondsPerSample;
+            level_[j] = static_cast<float>(envelope_.next(t));
+        }
+    }
+
+    void phases(int n) {
+        for (int j = 0; j < n; ++j) {
+            phase_ = wrapTurns(phase_ + hz_[j] * kSecondsPerSample);
+            turns_[j] = static_cast<float>(phase_);
+        }
+    }
+
+    // Noise through a one-pole low-pass whose corner follows the "pitch".
+    void filteredNoise(int n) {
+        for (int j = 0; j < n; ++j) {
+            double k = std::min(1.0, kTwoPi * hz_[j] * kSecondsPerSample);
+            smoothed_ += k * (noise_.next() - smoothed_);
+            noiseOut_[j] = static_cast<float>(smoothed_ * 2);
+        }
+    }
+
+    const Tone& tone_;
+    Envelope envelope_;
+    Noise noise_;
+    double glide_;  // the pitch glides exponentially: one constant factor per sample
+    double baseHz_;
+    double phase_ = 0, vibratoPhase_ = 0;  // in turns
+    double smoothed_ = 0;
+    long done_ = 0;
+    std::array<double, kBlock> hz_{};
+    std::array<float, kBlock> turns_{}, vibrato_{}, level_{}, noiseOut_{};
+};
+
+// Adds the tone into `out`, whose first sample is at `origin` samples, from `offset` seconds;
+// samples past the end are dropped.
+void mix(std::vector<float>& out, const Tone& tone, double offset, long origin = 0) {
+    long first = std::lround(offset * kRate) - origin;
+    auto count = static_cast<long>(tone.seconds * kRate);
+    Voice voice(tone, count);
+    count = std::min(count, static_cast<long>(out.size()) - first);
+    for (long done = 0; done < count; done += kBlock)
+        voice.addTo(out.data() + first + done,
+                    static_cast<int>(std::min<long>(kBlock, count - done)));
 }
 
 // Scales to the given peak, so every clip is audible and none clips.
@@ -146,7 +226,7 @@ engine::AudioClipRef clip(const char* name, std::vector<float> samples, float pe
 
 std::vector<float> render(double seconds, std::initializer_list<std::pair<double, Tone>> tones) {
     std::vector<float> out(static_cast<std::size_t>(seconds * kRate), 0.0f);
-    for (const auto& [offset, tone] : tones) mix(out, tone, offset, false);
+    for (const auto& [offset, tone] : tones) mix(out, tone, offset);
     return out;
 }
 
@@ -246,37 +326,69 @@ std::vector<Bar> bars() {
     };
 }
 
-void addBar(std::vector<float>& out, const Bar& bar, double start) {
+using Timed = std::pair<double, Tone>;  // a tone and its start in seconds
+
+std::vector<Timed> barTones(const Bar& bar, double start) {
+    std::vector<Timed> tones;
     for (int midi : bar.chord) {
         double hz = midiHz(midi);
         // The pad swells in and rings on past the bar line into the next chord.
-        mix(out, {Wave::Triangle, hz, hz, 4 * kBeat + 0.35, 0.12, 0.45, 0.09, 5, 0.002}, start,
-            true);
+        tones.push_back(
+            {start, {Wave::Triangle, hz, hz, 4 * kBeat + 0.35, 0.12, 0.45, 0.09, 5, 0.002}});
     }
     for (int beat : {0, 2}) {
         double hz = midiHz(bar.bass);
-        mix(out, {Wave::Sine, hz, hz, 1.8 * kBeat, 0.008, 1.6, 0.5}, start + beat * kBeat, true);
+        tones.push_back({start + beat * kBeat, {Wave::Sine, hz, hz, 1.8 * kBeat, 0.008, 1.6, 0.5}});
         // Soft kick under the bass.
-        mix(out, {Wave::Sine, 130, 45, 0.16, 0.002, 18, 0.5}, start + beat * kBeat, true);
+        tones.push_back({start + beat * kBeat, {Wave::Sine, 130, 45, 0.16, 0.002, 18, 0.5}});
     }
     for (int half = 0; half < 8; ++half) {
         if (half % 2 == 0) continue;
         auto seed = static_cast<std::uint32_t>(start * 16 + half + 1);
-        mix(out, {Wave::Noise, 9000, 7000, 0.05, 0.001, 60, 0.12, 0, 0, seed},
-            start + half * kBeat / 2, true);
+        tones.push_back({start + half * kBeat / 2,
+                         {Wave::Noise, 9000, 7000, 0.05, 0.001, 60, 0.12, 0, 0, seed}});
     }
     for (const Note& note : bar.tune) {
         double hz = midiHz(note.midi);
         double seconds = note.length * kBeat;
-        mix(out, {Wave::Square, hz, hz, seconds + 0.12, 0.006, 3.2, 0.16, 5.5, 0.003},
-            start + note.beat * kBeat, true);
+        tones.push_back({start + note.beat * kBeat,
+                         {Wave::Square, hz, hz, seconds + 0.12, 0.006, 3.2, 0.16, 5.5, 0.003}});
     }
+    return tones;
 }
 
+// One bar's notes, from the bar line to where its last note ends (past the next bar line).
+struct BarSound {
+    long first = 0;  // sample of the track where the bar starts
+    std::vector<float> samples;
+};
+
+BarSound renderBar(const std::vector<Timed>& tones, double start) {
+    BarSound bar;
+    bar.first = std::lround(start * kRate);
+    long end = bar.first;
+    for (const auto& [offset, tone] : tones)
+        end = std::max(end, std::lround(offset * kRate) + static_cast<long>(tone.seconds * kRate));
+    bar.samples.assign(static_cast<std::size_t>(end - bar.first), 0.0f);
+    for (const auto& [offset, tone] : tones) mix(bar.samples, tone, offset, bar.first);
+    return bar;
+}
+
+// The bars are independent, so they are rendered side by side; they are added into the track in
+// bar order, so the result does not depend on which thread finishes first.
 engine::AudioClipRef makeMusic() {
-    std::vector<float> out(static_cast<std::size_t>(kTrackSeconds * kRate), 0.0f);
     std::vector<Bar> score = bars();
-    for (int i = 0; i < kBars; ++i) addBar(out, score[static_cast<std::size_t>(i)], i * 4 * kBeat);
+    std::vector<BarSound> rendered(score.size());
+    forEachInParallel(static_cast<int>(score.size()), [&](int i) {
+        double start = i * 4 * kBeat;
+        auto at = static_cast<std::size_t>(i);
+        rendered[at] = renderBar(barTones(score[at], start), start);
+    });
+    std::vector<float> out(static_cast<std::size_t>(kTrackSeconds * kRate), 0.0f);
+    // The last bar rings on into the first: the track loops without a gap.
+    for (const BarSound& bar : rendered)
+        for (std::size_t i = 0; i < bar.samples.size(); ++i)
+            out[(static_cast<std::size_t>(bar.first) + i) % out.size()] += bar.samples[i];
     return clip("music", std::move(out), 0.6f);
 }
 

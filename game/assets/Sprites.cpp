@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "engine/Math.h"
+#include "game/assets/Parallel.h"
 
 #ifndef VANTOR_FONT_DIR
 #error "VANTOR_FONT_DIR must name the folder of the bundled fonts"
@@ -20,42 +21,47 @@ namespace {
 
 using engine::Color;
 
-// Colour of a point of the picture, x right and y down, both 0..1 across the sprite.
-using Painter = std::function<Color(float x, float y)>;
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
-// Paints with 4 x 4 samples per pixel, so the edges come out smooth.
-engine::SpriteRef paint(const char* name, int width, int height, const Painter& painter) {
+// One pixel from 4 x 4 samples, so the edges come out smooth. `painter(x, y)` is the colour of a
+// point of the picture, x right and y down, both 0..1 across the sprite.
+template <class Painter>
+void paintPixel(engine::Sprite& sprite, int px, int py, const Painter& painter) {
     constexpr int kSub = 4;
+    auto width = static_cast<float>(sprite.width), height = static_cast<float>(sprite.height);
+    float r = 0, g = 0, b = 0, a = 0;
+    for (int sy = 0; sy < kSub; ++sy) {
+        for (int sx = 0; sx < kSub; ++sx) {
+            float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) / width;
+            float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) / height;
+            Color c = painter(x, y);
+            // Colour weighted by coverage, so edges do not darken.
+            r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+        }
+    }
+    auto at = static_cast<std::size_t>((py * sprite.width + px) * 4);
+    float samples = kSub * kSub;
+    sprite.rgba[at + 0] = toByte(a > 0 ? r / a : 0);
+    sprite.rgba[at + 1] = toByte(a > 0 ? g / a : 0);
+    sprite.rgba[at + 2] = toByte(a > 0 ? b / a : 0);
+    sprite.rgba[at + 3] = toByte(a / samples);
+}
+
+template <class Painter>
+engine::SpriteRef paint(const char* name, int width, int height, Painter painter) {
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = name;
     sprite->width = width;
     sprite->height = height;
     sprite->rgba.resize(static_cast<std::size_t>(width * height * 4));
-    for (int py = 0; py < height; ++py) {
-        for (int px = 0; px < width; ++px) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSub; ++sy) {
-                for (int sx = 0; sx < kSub; ++sx) {
-                    float x = (static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSub) /
-                              static_cast<float>(width);
-                    float y = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSub) /
-                              static_cast<float>(height);
-                    Color c = painter(x, y);
-                    // Colour weighted by coverage, so edges do not darken.
-                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-                }
-            }
-            auto byte = [](float v) {
-                return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            };
-            std::size_t at = static_cast<std::size_t>((py * width + px) * 4);
-            float samples = kSub * kSub;
-            sprite->rgba[at + 0] = byte(a > 0 ? r / a : 0);
-            sprite->rgba[at + 1] = byte(a > 0 ? g / a : 0);
-            sprite->rgba[at + 2] = byte(a > 0 ? b / a : 0);
-            sprite->rgba[at + 3] = byte(a / samples);
-        }
-    }
+    // Bands of rows are painted side by side.
+    constexpr int kBandRows = 8;
+    forEachInParallel((height + kBandRows - 1) / kBandRows, [&](int band) {
+        for (int py = band * kBandRows; py < std::min(height, (band + 1) * kBandRows); ++py)
+            for (int px = 0; px < width; ++px) paintPixel(*sprite, px, py, painter);
+    });
     return sprite;
 }
 
@@ -102,39 +108,65 @@ constexpr int kGlyphColumns = 6;  // five lit columns and a gap
 constexpr int kLogoColumns = static_cast<int>(kLogoGlyphs.size()) * kGlyphColumns + 1;
 constexpr int kLogoRows = 9;  // seven rows and a margin above and below
 
-// Whether logo cell (column, row) is lit; the grid has a one-cell margin all round.
+// Which logo cells are lit, a row at a time; the grid has a one-cell margin all round.
+using LogoGrid = std::array<std::array<bool, kLogoColumns>, kLogoRows>;
+
+constexpr LogoGrid litLogoCells() {
+    LogoGrid grid{};
+    for (int row = 1; row <= 7; ++row) {
+        for (int column = 1; column < kLogoColumns; ++column) {
+            int glyph = (column - 1) / kGlyphColumns, within = (column - 1) % kGlyphColumns;
+            grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                within < 5 && kLogoGlyphs[static_cast<std::size_t>(glyph)]
+                                         [static_cast<std::size_t>(row - 1)][within] == 'X';
+        }
+    }
+    return grid;
+}
+
+constexpr LogoGrid kLitLogoCells = litLogoCells();
+
 bool logoCell(int column, int row) {
-    int glyphRow = row - 1;
-    int glyph = (column - 1) / kGlyphColumns, within = (column - 1) % kGlyphColumns;
-    if (column < 1 || glyphRow < 0 || glyphRow >= 7 || within >= 5) return false;
-    if (glyph >= static_cast<int>(kLogoGlyphs.size())) return false;
-    return kLogoGlyphs[static_cast<std::size_t>(glyph)][static_cast<std::size_t>(glyphRow)]
-                      [within] == 'X';
+    if (column < 0 || row < 0 || column >= kLogoColumns || row >= kLogoRows) return false;
+    return kLitLogoCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+// floor() as an int, for the small values of logo cells.
+int floorToInt(float v) {
+    int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
+}
+
+// Whether (cx, cy), in cells, is within `grow` of a lit cell. Only the cell under the point and
+// those of its neighbours that the reach crosses into can be that close.
+bool nearLitCell(float cx, float cy, float grow) {
+    int column = floorToInt(cx), row = floorToInt(cy);
+    if (logoCell(column, row)) return true;
+    float fx = cx - static_cast<float>(column), fy = cy - static_cast<float>(row);
+    int fromColumn = fx <= grow ? -1 : 0, toColumn = fx >= 1 - grow ? 1 : 0;
+    int fromRow = fy <= grow ? -1 : 0, toRow = fy >= 1 - grow ? 1 : 0;
+    for (int dc = fromColumn; dc <= toColumn; ++dc) {
+        for (int dr = fromRow; dr <= toRow; ++dr) {
+            if ((dc == 0 && dr == 0) || !logoCell(column + dc, row + dr)) continue;
+            float nx = std::clamp(cx, static_cast<float>(column + dc),
+                                  static_cast<float>(column + dc + 1));
+            float ny =
+                std::clamp(cy, static_cast<float>(row + dr), static_cast<float>(row + dr + 1));
+            if (std::hypot(cx - nx, cy - ny) <= grow) return true;
+        }
+    }
+    return false;
 }
 
 // Rounded cells with a warm top-to-bottom gradient, a dark outline and a drop shadow.
 Color logoAt(float x, float y) {
     float gx = x * kLogoColumns, gy = y * kLogoRows;
-    auto lit = [](float cx, float cy, float grow) {
-        int column = static_cast<int>(std::floor(cx)), row = static_cast<int>(std::floor(cy));
-        for (int dc = -1; dc <= 1; ++dc) {
-            for (int dr = -1; dr <= 1; ++dr) {
-                if (!logoCell(column + dc, row + dr)) continue;
-                float nx = std::clamp(cx, static_cast<float>(column + dc),
-                                      static_cast<float>(column + dc + 1));
-                float ny =
-                    std::clamp(cy, static_cast<float>(row + dr), static_cast<float>(row + dr + 1));
-                if (std::hypot(cx - nx, cy - ny) <= grow) return true;
-            }
-        }
-        return false;
-    };
-    if (lit(gx, gy, 0.02f)) {
+    if (nearLitCell(gx, gy, 0.02f)) {
         float t = std::clamp((gy - 1) / 7, 0.0f, 1.0f);
         return Color::lerp(Color::hex(0xffe14d), Color::hex(0xff6a2b), t);
     }
-    if (lit(gx, gy, 0.28f)) return Color::hex(0x241133);
-    if (lit(gx - 0.3f, gy - 0.35f, 0.28f)) return Color{0, 0, 0, 0.45f};
+    if (nearLitCell(gx, gy, 0.28f)) return Color::hex(0x241133);
+    if (nearLitCell(gx - 0.3f, gy - 0.35f, 0.28f)) return Color{0, 0, 0, 0.45f};
     return kNone;
 }
 
