@@ -35,19 +35,20 @@ private:
     std::uint32_t state_;
 };
 
-// sin(2 pi turns) for turns in [0, 1), by an odd polynomial on a quarter turn. Its error (under
-// 1e-7) is below a float sample's own precision; written without branches, so that a loop of
-// them runs several lanes at once.
-float sinTurns(float turns) {
-    float r = turns >= 0.5f ? turns - 1 : turns;  // -0.5 .. 0.5
-    // sin(pi - x) = sin x folds the outer quarters onto the inner one.
-    r = r > 0.25f ? 0.5f - r : r;
-    r = r < -0.25f ? -0.5f - r : r;
-    float x = r * static_cast<float>(kTwoPi), x2 = x * x;
-    return x *
-           (1 + x2 * (-1.0f / 6 +
-                      x2 * (1.0f / 120 +
-                            x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
+// sin(2 pi turns) for turns in [0, 1], by an odd polynomial on a quarter turn. Its error (under
+// 1e-7) is below a float sample's own precision. Written without branches, so that a loop of
+// them runs several samples at once.
+inline float sinTurns(float turns) {
+    float r = turns - static_cast<float>(static_cast<int>(turns + 0.5f));  // -0.5 .. 0.5
+    // sin is odd, and sin(pi - x) = sin x: a quarter turn covers the rest.
+    float a = std::fabs(r);
+    a = std::min(a, 0.5f - a);
+    float x = a * static_cast<float>(kTwoPi), x2 = x * x;
+    float y =
+        x * (1 + x2 * (-1.0f / 6 +
+                       x2 * (1.0f / 120 + x2 * (-1.0f / 5040 +
+                                                x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
+    return std::copysign(y, r);
 }
 
 // Keeps a phase counted in turns within [0, 1).
@@ -59,7 +60,7 @@ double wrapTurns(double turns) {
 // The third and fifth harmonics come from the fundamental's sine by the multiple-angle
 // formulas, so one sine per sample does.
 template <Wave wave>
-float oscillate(float turns) {
+inline float oscillate(float turns) {
     float s = sinTurns(turns);
     float s3 = s * s * s;
     float third = 3 * s - 4 * s3;                     // sin 3x
@@ -109,7 +110,7 @@ constexpr int kBlock = 256;  // samples worked out per pass
 
 // The running state of one tone as it is rendered, a block of samples at a time. The parts
 // that depend on the sample before (pitch glide, phase, envelope, noise filter) run one sample
-// after another; the waveform and the vibrato's sine are then worked out for the whole block.
+// after another; the sines and the waveform are then worked out for the whole block at once.
 class Voice {
 public:
     explicit Voice(const Tone& tone, long count)
@@ -121,65 +122,64 @@ public:
 
     // Adds the next `n` samples (n <= kBlock) of the tone to `out`.
     void addTo(float* out, int n) {
-        pitch(n);
-        if (tone_.wave == Wave::Noise) {
-            filteredNoise(n);
-        } else {
-            phases(n);
-        }
-        float gain = static_cast<float>(tone_.gain);
+        pitch();
+        envelope();
         switch (tone_.wave) {
             case Wave::Sine:
-                for (int j = 0; j < n; ++j)
-                    out[j] += oscillate<Wave::Sine>(turns_[j]) * level_[j] * gain;
+                shape<Wave::Sine>();
                 break;
             case Wave::Triangle:
-                for (int j = 0; j < n; ++j)
-                    out[j] += oscillate<Wave::Triangle>(turns_[j]) * level_[j] * gain;
+                shape<Wave::Triangle>();
                 break;
             case Wave::Square:
-                for (int j = 0; j < n; ++j)
-                    out[j] += oscillate<Wave::Square>(turns_[j]) * level_[j] * gain;
+                shape<Wave::Square>();
                 break;
             case Wave::Noise:
-                for (int j = 0; j < n; ++j) out[j] += noiseOut_[j] * level_[j] * gain;
+                filteredNoise();
                 break;
         }
-        done_ += n;
+        for (int j = 0; j < n; ++j) out[j] += wave_[j];
     }
 
 private:
     // The pitch of each sample: the glide, with the vibrato's sine over it.
-    void pitch(int n) {
-        if (tone_.vibratoDepth != 0) {
-            double step = tone_.vibratoHz * kSecondsPerSample;
-            for (int j = 0; j < n; ++j) {
-                turns_[j] = static_cast<float>(vibratoPhase_);
-                vibratoPhase_ = wrapTurns(vibratoPhase_ + step);
-            }
-            for (int j = 0; j < n; ++j) vibrato_[j] = sinTurns(turns_[j]);
+    void pitch() {
+        if (tone_.vibratoDepth == 0) {
+            for (int j = 0; j < kBlock; ++j, baseHz_ *= glide_) hz_[j] = baseHz_;
+            return;
         }
-        float depth = static_cast<float>(tone_.vibratoDepth);
-        for (int j = 0; j < n; ++j, baseHz_ *= glide_) {
-            hz_[j] = tone_.vibratoDepth != 0 ? baseHz_ * (1 + depth * vibrato_[j]) : baseHz_;
-            double t = static_cast<double>(done_ + j) * kSecondsPerSample;
-            level_[j] = static_cast<float>(envelope_.next(t));
+        double step = tone_.vibratoHz * kSecondsPerSample;
+        for (int j = 0; j < kBlock; ++j) {
+            wave_[j] = static_cast<float>(vibratoPhase_);
+            vibratoPhase_ = wrapTurns(vibratoPhase_ + step);
+        }
+        for (int j = 0; j < kBlock; ++j) wave_[j] = sinTurns(wave_[j]);
+        for (int j = 0; j < kBlock; ++j, baseHz_ *= glide_)
+            hz_[j] = baseHz_ * (1 + tone_.vibratoDepth * wave_[j]);
+    }
+
+    void envelope() {
+        for (int j = 0; j < kBlock; ++j, ++done_) {
+            double t = static_cast<double>(done_) * kSecondsPerSample;
+            level_[j] = static_cast<float>(envelope_.next(t) * tone_.gain);
         }
     }
 
-    void phases(int n) {
-        for (int j = 0; j < n; ++j) {
+    template <Wave wave>
+    void shape() {
+        for (int j = 0; j < kBlock; ++j) {
             phase_ = wrapTurns(phase_ + hz_[j] * kSecondsPerSample);
-            turns_[j] = static_cast<float>(phase_);
+            wave_[j] = static_cast<float>(phase_);
         }
+        for (int j = 0; j < kBlock; ++j) wave_[j] = oscillate<wave>(wave_[j]) * level_[j];
     }
 
     // Noise through a one-pole low-pass whose corner follows the "pitch".
-    void filteredNoise(int n) {
-        for (int j = 0; j < n; ++j) {
+    void filteredNoise() {
+        for (int j = 0; j < kBlock; ++j) {
             double k = std::min(1.0, kTwoPi * hz_[j] * kSecondsPerSample);
             smoothed_ += k * (noise_.next() - smoothed_);
-            noiseOut_[j] = static_cast<float>(smoothed_ * 2);
+            wave_[j] = static_cast<float>(smoothed_ * 2) * level_[j];
         }
     }
 
@@ -191,8 +191,9 @@ private:
     double phase_ = 0, vibratoPhase_ = 0;  // in turns
     double smoothed_ = 0;
     long done_ = 0;
-    std::array<double, kBlock> hz_{};
-    std::array<float, kBlock> turns_{}, vibrato_{}, level_{}, noiseOut_{};
+    double hz_[kBlock] = {};
+    float level_[kBlock] = {};
+    float wave_[kBlock] = {};
 };
 
 // Adds the tone into `out`, whose first sample is at `origin` samples, from `offset` seconds;
