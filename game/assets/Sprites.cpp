@@ -49,18 +49,32 @@ void paintPixel(engine::Sprite& sprite, int px, int py, const Painter& painter) 
     sprite.rgba[at + 3] = toByte(a / samples);
 }
 
-template <class Painter>
-engine::SpriteRef paint(const char* name, int width, int height, Painter painter) {
+// Never says a pixel is blank: every pixel is painted.
+bool neverBlank(float, float, float, float) {
+    return false;
+}
+
+// Paints every pixel but those for which `blank(x0, y0, x1, y1)` (the pixel's box, in the
+// painter's units) is sure that the painter gives nothing anywhere inside; those stay clear.
+template <class Painter, class Blank = decltype(&neverBlank)>
+engine::SpriteRef paint(const char* name, int width, int height, Painter painter,
+                        Blank blank = &neverBlank) {
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = name;
     sprite->width = width;
     sprite->height = height;
     sprite->rgba.resize(static_cast<std::size_t>(width * height * 4));
+    auto w = static_cast<float>(width), h = static_cast<float>(height);
     // Bands of rows are painted side by side.
     constexpr int kBandRows = 8;
     forEachInParallel((height + kBandRows - 1) / kBandRows, [&](int band) {
-        for (int py = band * kBandRows; py < std::min(height, (band + 1) * kBandRows); ++py)
-            for (int px = 0; px < width; ++px) paintPixel(*sprite, px, py, painter);
+        for (int py = band * kBandRows; py < std::min(height, (band + 1) * kBandRows); ++py) {
+            for (int px = 0; px < width; ++px) {
+                auto x = static_cast<float>(px), y = static_cast<float>(py);
+                if (!blank(x / w, y / h, (x + 1) / w, (y + 1) / h))
+                    paintPixel(*sprite, px, py, painter);
+            }
+        }
     });
     return sprite;
 }
@@ -158,6 +172,22 @@ bool nearLitCell(float cx, float cy, float grow) {
     return false;
 }
 
+// How far from a lit cell logoAt paints anything: its outline and shadow reach 0.28 cells, and
+// the shadow is shifted by (0.3, 0.35). A little is added for rounding.
+constexpr float kLogoReach = 0.3f;
+constexpr float kShadowX = 0.3f, kShadowY = 0.35f;
+
+// Whether logoAt is clear everywhere in the box: no lit cell comes within reach of it or of
+// the box shifted by the shadow's offset.
+bool logoBlank(float x0, float y0, float x1, float y1) {
+    float left = x0 * kLogoColumns - kShadowX - kLogoReach, right = x1 * kLogoColumns + kLogoReach;
+    float up = y0 * kLogoRows - kShadowY - kLogoReach, down = y1 * kLogoRows + kLogoReach;
+    for (int row = floorToInt(up); row <= floorToInt(down); ++row)
+        for (int column = floorToInt(left); column <= floorToInt(right); ++column)
+            if (logoCell(column, row)) return false;
+    return true;
+}
+
 // Rounded cells with a warm top-to-bottom gradient, a dark outline and a drop shadow.
 Color logoAt(float x, float y) {
     float gx = x * kLogoColumns, gy = y * kLogoRows;
@@ -166,7 +196,7 @@ Color logoAt(float x, float y) {
         return Color::lerp(Color::hex(0xffe14d), Color::hex(0xff6a2b), t);
     }
     if (nearLitCell(gx, gy, 0.28f)) return Color::hex(0x241133);
-    if (nearLitCell(gx - 0.3f, gy - 0.35f, 0.28f)) return Color{0, 0, 0, 0.45f};
+    if (nearLitCell(gx - kShadowX, gy - kShadowY, 0.28f)) return Color{0, 0, 0, 0.45f};
     return kNone;
 }
 
@@ -220,7 +250,7 @@ engine::SpriteRef arrowSprite() {
 
 engine::SpriteRef logoSprite() {
     static const engine::SpriteRef sprite =
-        paint("logo", kLogoColumns * 16, kLogoRows * 16, logoAt);
+        paint("logo", kLogoColumns * 16, kLogoRows * 16, logoAt, logoBlank);
     return sprite;
 }
 
