@@ -11,8 +11,24 @@
 namespace sdlfront {
 
 namespace {
+
 constexpr int kChannels = 32;
+
+// The clip as 16-bit samples at its own rate, each copied to every output channel, in one
+// pass: the general converter makes several, which shows on the first frame of a long track.
+// Scales as SDL's own converter does.
+std::vector<Uint8> directS16(const engine::AudioClip& clip, int channels) {
+    std::vector<Uint8> pcm(clip.samples.size() * size_t(channels) * sizeof(Sint16));
+    Uint8* at = pcm.data();
+    for (float s : clip.samples) {
+        auto value = Sint16(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+        for (int c = 0; c < channels; ++c, at += sizeof value)
+            std::memcpy(at, &value, sizeof value);
+    }
+    return pcm;
 }
+
+}  // namespace
 
 AudioMixer::~AudioMixer() {
     if (!open_) return;
@@ -47,24 +63,32 @@ Mix_Chunk* AudioMixer::chunkFor(const engine::AudioClipRef& clip) {
         Mix_FreeChunk(it->second.chunk);
         chunks_.erase(it);
     }
+    if (format_ == AUDIO_S16SYS && frequency_ == clip->sampleRate &&
+        (channels_ == 1 || channels_ == 2))
+        return cacheChunk(clip, directS16(*clip, channels_));
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, Uint8(channels_),
                           frequency_) < 0)
         return nullptr;
-    Chunk entry;
-    entry.clip = clip;
     const size_t bytes = clip->samples.size() * sizeof(float);
-    entry.pcm.resize(bytes * size_t(std::max(1, cvt.len_mult)));
+    std::vector<Uint8> pcm(bytes * size_t(std::max(1, cvt.len_mult)));
     std::vector<float> clamped(clip->samples.size());
     std::transform(clip->samples.begin(), clip->samples.end(), clamped.begin(),
                    [](float s) { return std::clamp(s, -1.0f, 1.0f); });
-    std::memcpy(entry.pcm.data(), clamped.data(), bytes);
-    cvt.buf = entry.pcm.data();
+    std::memcpy(pcm.data(), clamped.data(), bytes);
+    cvt.buf = pcm.data();
     cvt.len = int(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
     int length = cvt.needed ? cvt.len_cvt : int(bytes);
-    entry.pcm.resize(size_t(length));
-    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), Uint32(length));
+    pcm.resize(size_t(length));
+    return cacheChunk(clip, std::move(pcm));
+}
+
+Mix_Chunk* AudioMixer::cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm) {
+    Chunk entry;
+    entry.clip = clip;
+    entry.pcm = std::move(pcm);
+    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), Uint32(entry.pcm.size()));
     if (!entry.chunk) return nullptr;
     Mix_Chunk* chunk = entry.chunk;
     chunks_[clip.get()] = std::move(entry);

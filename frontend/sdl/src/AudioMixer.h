@@ -59,6 +59,7 @@ private:
         std::string clip;
     };
     Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
+    Mix_Chunk* cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm);
     void run(engine::AudioSource& source, const engine::AudioCommand& command);
     void start(engine::AudioSource& source, const engine::AudioClipRef& clip, float volumeScale,
                bool loop, bool main);
