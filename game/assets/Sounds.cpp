@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -387,9 +389,13 @@ engine::AudioClipRef makeMusic() {
     });
     std::vector<float> out(static_cast<std::size_t>(kTrackSeconds * kRate), 0.0f);
     // The last bar rings on into the first: the track loops without a gap.
-    for (const BarSound& bar : rendered)
-        for (std::size_t i = 0; i < bar.samples.size(); ++i)
-            out[(static_cast<std::size_t>(bar.first) + i) % out.size()] += bar.samples[i];
+    for (const BarSound& bar : rendered) {
+        auto first = static_cast<std::size_t>(bar.first);
+        for (std::size_t i = 0; i < bar.samples.size(); ++i) {
+            std::size_t at = first + i;
+            out[at < out.size() ? at : at - out.size()] += bar.samples[i];
+        }
+    }
     return clip("music", std::move(out), 0.6f);
 }
 
@@ -410,6 +416,14 @@ engine::AudioClipRef sound(Sound which) {
 engine::AudioClipRef musicTrack() {
     static const engine::AudioClipRef track = makeMusic();
     return track;
+}
+
+std::future<engine::AudioClipRef> musicTrackSoon() {
+    try {
+        return std::async(std::launch::async, musicTrack);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, musicTrack);
+    }
 }
 
 }  // namespace vantor::assets

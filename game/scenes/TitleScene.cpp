@@ -1,3 +1,4 @@
+#include <future>
 #include <string>
 
 #include "engine/Animator.h"
@@ -5,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Ref.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
@@ -74,15 +76,18 @@ void buildShowcase(engine::World& world) {
         .rig = "enemy";
 }
 
-void buildMusic(engine::World& world) {
-    world.create("Title Music", [](Object& o) {
+// The source starts playing on its first frame; its clip is handed over before then.
+engine::Ref<engine::AudioSource> buildMusic(engine::World& world) {
+    engine::Ref<engine::AudioSource> source;
+    world.create("Title Music", [&](Object& o) {
         auto& music = o.add<engine::AudioSource>();
-        music.clip = assets::musicTrack();
         music.loop = true;
         music.volume = 0.6f;
         music.playOnStart = true;
         o.add<muteIfMuted>();
+        source = &music;
     });
+    return source;
 }
 
 void buildPlayButtons(engine::World& world, Object& canvas, loadScene& loader) {
@@ -163,15 +168,19 @@ void buildMenu(engine::World& world, const ShellSettings& settings) {
 
 }  // namespace
 
-// The title menu: the mode holder, the first-run set-up, the play buttons, music, help, data reset and the privacy
-// link, over a small scene of the playfield's cast.
+// The title menu: the mode holder, the first-run set-up, the play buttons, music, help, data reset
+// and the privacy link, over a small scene of the playfield's cast.
 void buildTitleScene(engine::World& world, const ShellSettings& settings) {
+    // The music takes longest to make (the first time): it is made while the rest is built.
+    std::future<engine::AudioClipRef> track = assets::musicTrackSoon();
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
     world.create("Start Menu", [](Object& o) { o.add<startMenuController>(); });
     buildShowcase(world);
-    buildMusic(world);
+    engine::Ref<engine::AudioSource> music = buildMusic(world);
     buildMenu(world, settings);
+    engine::AudioClipRef clip = track.get();
+    if (music) music->clip = std::move(clip);
 }
 
 }  // namespace vantor
