@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "game/assets/Meshes.h"
+#include "game/assets/Parallel.h"
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
 
@@ -227,6 +230,23 @@ TEST(AssetSounds, MusicLoopsWithoutAClick) {
     std::vector<float> head(s.begin(), s.begin() + 4410), tail(s.end() - 4410, s.end());
     EXPECT_GT(rms(head), 0.02);
     EXPECT_GT(rms(tail), 0.02);
+}
+
+TEST(AssetSounds, MusicMadeAheadIsTheSharedTrack) {
+    std::future<engine::AudioClipRef> soon = vantor::assets::musicTrackSoon();
+    engine::AudioClipRef made = soon.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made, vantor::assets::musicTrack());
+}
+
+TEST(AssetParallel, EveryPieceRunsExactlyOnce) {
+    for (int count : {0, 1, 7, 100}) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        vantor::assets::forEachInParallel(count,
+                                          [&](int i) { ++runs[static_cast<std::size_t>(i)]; });
+        for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+    }
 }
 
 int opaquePixels(const engine::Sprite& sprite) {
