@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -399,18 +400,18 @@ engine::AudioClipRef makeMusic() {
     return clip("music", std::move(out), 0.6f);
 }
 
-std::array<engine::AudioClipRef, 9> makeAllSounds() {
-    std::array<engine::AudioClipRef, 9> all;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = makeSound(static_cast<Sound>(i));
-    return all;
-}
+constexpr std::size_t kSoundCount = 9;
 
 }  // namespace
 
+// Each effect is made on its first use: a scene pays only for the sounds it uses.
 engine::AudioClipRef sound(Sound which) {
-    static const std::array<engine::AudioClipRef, 9> sounds = makeAllSounds();
     auto index = static_cast<std::size_t>(which);
-    return index < sounds.size() ? sounds[index] : nullptr;
+    if (index >= kSoundCount) return nullptr;
+    static std::array<std::once_flag, kSoundCount> made;
+    static std::array<engine::AudioClipRef, kSoundCount> sounds;
+    std::call_once(made[index], [&] { sounds[index] = makeSound(which); });
+    return sounds[index];
 }
 
 engine::AudioClipRef musicTrack() {
