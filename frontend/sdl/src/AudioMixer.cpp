@@ -16,7 +16,7 @@ constexpr int kChannels = 32;
 
 // The clip as 16-bit samples at its own rate, each copied to every output channel, in one
 // pass: the general converter makes several, which shows on the first frame of a long track.
-// Scales as SDL's own converter does.
+// Scaled by 32767 as SDL's converter scales (it may round the last step differently).
 std::vector<Uint8> directS16(const engine::AudioClip& clip, int channels) {
     std::vector<Uint8> pcm(clip.samples.size() * size_t(channels) * sizeof(Sint16));
     Uint8* at = pcm.data();
