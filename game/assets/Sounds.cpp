@@ -38,8 +38,8 @@ private:
     std::uint32_t state_;
 };
 
-// sin(2 pi turns) for turns in [0, 1], by an odd polynomial on a quarter turn. Its error (under
-// 1e-7) is below a float sample's own precision. Written without branches, so that a loop of
+// sin(2 pi turns) for turns in [0, 1], by an odd polynomial on a quarter turn. Its error (about
+// 1e-7) is that of a float sample's own rounding. Written without branches, so that a loop of
 // them runs several samples at once.
 inline float sinTurns(float turns) {
     float r = turns - static_cast<float>(static_cast<int>(turns + 0.5f));  // -0.5 .. 0.5
