@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 
@@ -27,7 +27,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 class DeviceIdTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    testsupport::TempDir dir;
     engine::Log log;
     LogCapture capture{log};
 };
@@ -135,7 +135,7 @@ protected:
         return readFile(record());
     }
 
-    TempDir dir;
+    testsupport::TempDir dir;
     engine::Log log;
     LogCapture capture{log};
     std::string savedPath_;

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 
@@ -78,7 +78,7 @@ class PreferenceStoreTest : public ::testing::Test {
 protected:
     std::filesystem::path file() const { return dir.path() / "prefs.db"; }
 
-    TempDir dir;
+    testsupport::TempDir dir;
     engine::Log log;
     LogCapture capture{log};
 };

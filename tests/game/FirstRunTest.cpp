@@ -8,7 +8,7 @@
 #include "engine/PreferenceStore.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
-#include "tests/game/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace vantor {
 namespace {
@@ -108,7 +108,7 @@ TEST_F(FirstRun, RunAgainRestoresFirstRunValuesButKeepsHighScoreAndUsername) {
 
 // The values reach storage only at the next flush point.
 TEST(FirstRunStorage, DoesNotSaveTheStore) {
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     engine::Log log;
     auto file = dir.path() / "prefs.db";
     {

@@ -7,7 +7,7 @@
 #include "game/shell/loadScene.h"
 #include "game/shell/restartGameMode.h"
 #include "game/shell/titleMenuDataSender.h"
-#include "tests/game/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace vantor {
 namespace {
@@ -46,7 +46,7 @@ class SceneShell : public ::testing::Test {
     }
     GameMode mode() const { return titleMenuDataSender::Instance()->currentGameMode; }
 
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     std::filesystem::path prefsFile = dir.path() / "prefs.db";
     engine::World world;
 };

@@ -13,7 +13,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/scenes/Scenes.h"
 #include "headless/HeadlessRunner.h"
-#include "tests/game/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace shelltest {
 
@@ -51,7 +51,7 @@ public:
     // Presses the button on screen, as a player would (false when something covers it).
     bool press(const std::string& name) { return runner.click(button(name)); }
 
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
     engine::World world;
     engine::RecordingPlatform* platform = nullptr;
     headless::HeadlessRunner runner{world};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
         return file;
     }
 
-    gametest::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 // The value of one key in the printed JSON line, as written.
