@@ -7,11 +7,18 @@
 
 namespace vantor::gameCamera {
 
-inline constexpr float fieldOfView = 45;  // vertical, degrees
-inline constexpr float pitch = 55;        // degrees below the horizon
-inline constexpr float distance = 24.0f;  // from the playfield's centre
-// The point the camera looks at: the middle of the blocks' extent, on their top surface.
-inline constexpr engine::Vec3 target{0, 0.5f, 1};
+//
+// On a portrait screen the nine-unit-wide triangle is what limits the framing: the distance
+// puts the front row's outer corners 5% of the width in from the screen's sides (at 540 x 960).
+// The narrow field of view keeps the back row nearly as large as the front. The target lies
+// one unit behind the blocks' middle, which lowers the triangle on screen: its top row clears
+// the labels at the top even when an enemy hops there, and the band below it stays free for
+// the power-up labels.
+inline constexpr float fieldOfView = 35;  // vertical, degrees
+inline constexpr float pitch = 60;        // degrees below the horizon
+inline constexpr float distance = 29.0f;  // from the target
+// The point the camera looks at, on the blocks' top surface.
+inline constexpr engine::Vec3 target{0, 0.5f, 2};
 
 engine::Quat rotation();
 engine::Vec3 position();

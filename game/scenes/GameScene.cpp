@@ -43,10 +43,11 @@ void buildCamera(engine::World& world) {
     camera.background = skyColour;
 }
 
-// A calm tiled floor far below the blocks, so the playfield floats over something.
+// A calm tiled floor far below the blocks, so the playfield floats over something. Its 36 units
+// of depth cover what the camera sees at that height, z -5 at the bottom edge to z 25 at the top.
 void buildBackground(engine::World& world) {
     Object& ground = world.create("Ground");
-    ground.transform().setPosition({0, -9, 6});
+    ground.transform().setPosition({0, -9, 10});
     auto& renderer = ground.add<engine::MeshRenderer>();
     renderer.mesh = assets::groundMesh();
     renderer.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));

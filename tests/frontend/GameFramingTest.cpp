@@ -1,0 +1,111 @@
+// How the game scene's camera frames the playfield on the portrait screen: the triangle as wide
+// as the screen allows, the hops clear of the labels, and the screen's directions matching the
+// hops the quarters trigger.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "FrontendTestSupport.h"
+#include "engine/UiRect.h"
+#include "game/actors/enemyController.h"
+#include "game/data/FirstRunSetup.h"
+#include "game/scenes/GameLayout.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/SceneIndex.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+namespace layout = vantor::layout;
+
+// The highest point an enemy reaches: a hop rises at 10 units a second for at most 13 steps
+// (2.6 units) above the rest height, and the tallest body reaches 0.8 above its origin.
+constexpr float kHopTop = vantor::enemyController::kRestHeight + 2.6f + 0.8f;
+constexpr float kBlockBottom = layout::blockCentreY - layout::blockSide / 2;
+
+struct FramedGame {
+    sdlfront::TestApp app;
+
+    FramedGame() {
+        vantor::firstRunSetup(app.world().prefs());
+        vantor::registerScenes(app.world());
+        app.world().loadSceneNow(vantor::sceneIndex::game);
+        app.frames(2);
+    }
+
+    Vec2 at(Vec3 point) {
+        Vec2 p;
+        EXPECT_TRUE(app.project(point, p));
+        return p;
+    }
+    engine::Rect rectOf(const std::string& name) {
+        engine::Object* o = app.world().findByName(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o || !o->get<engine::UiRect>()) return {};
+        return o->get<engine::UiRect>()->pixelRect(app.width(), app.height());
+    }
+};
+
+TEST(GameFraming, TheTriangleSpansTheScreenWidthWithAMargin) {
+    FramedGame game;
+    ASSERT_TRUE(game.app.ok()) << game.app.error();
+    float width = static_cast<float>(game.app.width());
+    // The front row's outer bottom corners are the widest points on screen.
+    Vec2 left = game.at({layout::playfieldMinX, kBlockBottom, layout::playfieldMinZ});
+    Vec2 right = game.at({layout::playfieldMaxX, kBlockBottom, layout::playfieldMinZ});
+    EXPECT_GT(left.x, 0.03f * width);
+    EXPECT_LT(right.x, 0.97f * width);
+    EXPECT_GT(right.x - left.x, 0.88f * width);
+    EXPECT_NEAR((left.x + right.x) / 2, width / 2, 1.0f);
+}
+
+TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveThePowerUpLabels) {
+    FramedGame game;
+    ASSERT_TRUE(game.app.ok()) << game.app.error();
+    // Pixel rows count up from the bottom of the screen.
+    float labelsBottom = static_cast<float>(game.app.height());
+    for (const char* name : {"Score Label", "High Score Label", "Gold Label", "Level Label",
+                             "Heart 1", "Pause Button"}) {
+        labelsBottom = std::min(labelsBottom, game.rectOf(name).y);
+    }
+    float powerUpsTop = 0;
+    for (const char* name :
+         {"Double Points Label", "Rapid Fire Label", "Freeze Label", "Invincible Label"}) {
+        engine::Rect r = game.rectOf(name);
+        powerUpsTop = std::max(powerUpsTop, r.y + r.height);
+    }
+    for (float x : {-0.5f, 0.5f}) {
+        Vec2 apex = game.at({x, kHopTop, layout::playfieldMaxZ});
+        EXPECT_LT(apex.y, labelsBottom) << "a hop on the back row reaches the labels";
+    }
+    for (float x : {layout::playfieldMinX, 0.0f, layout::playfieldMaxX}) {
+        Vec2 front = game.at({x, kBlockBottom, layout::playfieldMinZ});
+        EXPECT_GT(front.y, powerUpsTop) << "the front row runs into the power-up labels";
+    }
+}
+
+// Each quarter hops the character one way; on screen that way must point into the quarter.
+TEST(GameFraming, ScreenDirectionsMatchTheQuartersHops) {
+    FramedGame game;
+    ASSERT_TRUE(game.app.ok()) << game.app.error();
+    struct Hop {
+        float dx, dz;
+        bool right, up;
+    };
+    const Hop hops[] = {
+        {1, 1, true, true}, {-1, 1, false, true}, {1, -1, true, false}, {-1, -1, false, false}};
+    for (int block : {1, 5, 11, 15}) {
+        Vec3 from = layout::blockCentre(block) + Vec3{0, layout::blockSide / 2, 0};
+        Vec2 start = game.at(from);
+        for (const Hop& hop : hops) {
+            Vec2 end = game.at(from + Vec3{hop.dx, 0, hop.dz});
+            EXPECT_EQ(end.x > start.x, hop.right) << "block " << block;
+            EXPECT_EQ(end.y > start.y, hop.up) << "block " << block;
+        }
+    }
+}
+
+}  // namespace
