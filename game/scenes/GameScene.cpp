@@ -120,10 +120,16 @@ Object& buildCharacter(engine::World& world, const engine::MaterialRef& playerMa
     auto& trigger = player.add<engine::BoxCollider>();
     trigger.size = {0.5f, 0.8f, 0.5f};
     trigger.center = {0, 0.4f, 0};
-    player.add<engine::Animator>().rig = "character";
+    auto& animator = player.add<engine::Animator>();
+    animator.rig = "character";
     auto& controller = player.add<playerController>();
     controller.bullet = bullet;
     controller.MeshRenderer = &renderer;
+    // The end of each idle cycle lets the controller pick the next idle variant.
+    engine::Ref<playerController> idler = &controller;
+    animator.addEventListener([idler](const std::string& event) {
+        if (event == "IdleFinished" && idler) idler->IdleFinished();
+    });
     return player;
 }
 
