@@ -41,6 +41,7 @@ void enemyController::onCreate() {
     renderer = object().get<engine::MeshRenderer>();
     if (renderer) normalMaterial = renderer->sharedMaterial();
     sound = object().get<engine::AudioSource>();
+    animator = object().get<engine::Animator>();
     player = world().findWithTag("Player");
 
     jumping = falling = stop = frozen = doubleJump = false;
@@ -125,6 +126,11 @@ void enemyController::onStep() {
     else
         continueHop();
     if (!jumping) hold();
+    showMove();
+}
+
+void enemyController::showMove() {
+    if (animator) animator->setBool("jumping", jumping);
 }
 
 void enemyController::decideMove() {

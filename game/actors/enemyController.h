@@ -2,9 +2,11 @@
 // Every enemy on the blocks: hops (or rolls) diagonally towards the character, loses health to
 // bullets, kills the character on contact unless it is invincible, and removes itself through
 // the game controller when it dies or leaves the play volume. Its object carries the tag
-// "Enemy", a RigidBody, a trigger collider, a MeshRenderer and an AudioSource. The kind is
+// "Enemy", a RigidBody, a trigger collider, a MeshRenderer, an AudioSource and an Animator whose
+// "jumping" flag it keeps up to date while a move is under way. The kind is
 // `enemyNum`: 3 double-hops, 4 rolls, 5 is the king blob; any other value is a plain hopper.
 
+#include "engine/Animator.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Component.h"
@@ -101,10 +103,13 @@ private:
     void playMoveSound();
     void playDeathSound();
     bool volumeOn() const;
+    // Shows a move under way on the animator, for the hop's squash and stretch.
+    void showMove();
 
     engine::Ref<engine::AudioSource> sound;
     engine::Ref<engine::RigidBody> rb;
     engine::Ref<engine::MeshRenderer> renderer;
+    engine::Ref<engine::Animator> animator;
     bool falling = false;
     float waitTime = 2;  // before the first move and after a freeze ends
     float jumpTime = 0;  // half the length of a hop, fixed at creation

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
 #include "engine/MeshRenderer.h"
@@ -124,6 +125,8 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
         renderer.mesh = mesh;
         renderer.setSharedMaterial(material);
         o.add<engine::AudioSource>();
+        // The front end's enemy rig: squash and stretch on hops, the soft shadow, the fall.
+        o.add<engine::Animator>().rig = "enemy";
         auto& enemy = o.add<enemyController>();
         enemy.health = kind.health;
         enemy.enemyNum = kind.enemyNum;

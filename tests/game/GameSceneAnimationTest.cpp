@@ -67,5 +67,33 @@ TEST_F(GameSceneAnimation, OtherEventsLeaveTheIdleVariantAlone) {
     EXPECT_EQ(animator.getInt("idleSelect"), 3);
 }
 
+// Every kind carries the enemy rig; its "jumping" flag is up while the move is under way and
+// down again once the enemy rests on a block.
+TEST_F(GameSceneAnimation, EnemiesShowTheirHopsOnTheEnemyRig) {
+    GameController& gc = *world.findComponent<GameController>();
+    gc.setEnabled(false);  // no spawning or level flow: only the enemies placed here act
+    for (const engine::TemplateRef& kind :
+         {gc.enemy1, gc.enemy2, gc.enemy3, gc.enemy4, gc.enemy5}) {
+        engine::Vec3 c = layout::blockCentre(8);
+        engine::Object& enemy =
+            world.spawn(*kind, {c.x, enemyController::kRestHeight, c.z}, kind->rotation);
+        auto* animator = enemy.get<engine::Animator>();
+        ASSERT_NE(animator, nullptr) << enemy.name();
+        EXPECT_EQ(animator->rig, "enemy");
+        auto* controller = enemy.get<enemyController>();
+        bool sawMove = false, flagFollowed = true;
+        for (int i = 0; i < 200 && !enemy.destroyed(); ++i) {
+            runner.runFrames(1);
+            if (enemy.destroyed()) break;
+            sawMove = sawMove || controller->jumping;
+            flagFollowed = flagFollowed && animator->getBool("jumping") == controller->jumping;
+        }
+        EXPECT_TRUE(sawMove) << enemy.name();
+        EXPECT_TRUE(flagFollowed) << enemy.name();
+        if (!enemy.destroyed()) enemy.destroy();
+        runner.runFrames(1);
+    }
+}
+
 }  // namespace
 }  // namespace vantor
