@@ -73,15 +73,16 @@ engine::Text& centreMessage(engine::World& world, engine::Object& canvas, const 
                      {104, Color::white(), TextAlign::Center, true});
 }
 
+// The end buttons sit in the band under the playfield's front row, clear of the blocks.
 void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) {
     engine::Button& restart = ui::button(world, canvas, "Restart Button", "Restart",
-                                         {centre, {-230, -140}, {400, 150}}, Color::hex(0x2fbf71));
+                                         {centre, {-230, -490}, {400, 150}}, Color::hex(0x2fbf71));
     engine::Ref<restartGameMode> restarter = &restart.object().add<restartGameMode>();
     restart.addListener([restarter] {
         if (restarter) restarter->restartScene();
     });
     engine::Button& menu = ui::button(world, canvas, "Menu Button", "Menu",
-                                      {centre, {230, -140}, {400, 150}}, Color::hex(0x2f7cff));
+                                      {centre, {230, -490}, {400, 150}}, Color::hex(0x2f7cff));
     engine::Ref<loadScene> loader = &menu.object().add<loadScene>();
     menu.addListener([loader] {
         if (loader) loader->LoadByIndex(sceneIndex::title);

@@ -62,7 +62,7 @@ TEST(GameFraming, TheTriangleSpansTheScreenWidthWithAMargin) {
     EXPECT_NEAR((left.x + right.x) / 2, width / 2, 1.0f);
 }
 
-TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveThePowerUpLabels) {
+TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveTheLowerOnes) {
     FramedGame game;
     ASSERT_TRUE(game.app.ok()) << game.app.error();
     // Pixel rows count up from the bottom of the screen.
@@ -71,11 +71,12 @@ TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveThePowerUpLabels) {
                              "Heart 1", "Pause Button"}) {
         labelsBottom = std::min(labelsBottom, game.rectOf(name).y);
     }
-    float powerUpsTop = 0;
-    for (const char* name :
-         {"Double Points Label", "Rapid Fire Label", "Freeze Label", "Invincible Label"}) {
+    // The power-up labels and the end buttons share the band under the front row.
+    float lowerUiTop = 0;
+    for (const char* name : {"Double Points Label", "Rapid Fire Label", "Freeze Label",
+                             "Invincible Label", "Restart Button", "Menu Button"}) {
         engine::Rect r = game.rectOf(name);
-        powerUpsTop = std::max(powerUpsTop, r.y + r.height);
+        lowerUiTop = std::max(lowerUiTop, r.y + r.height);
     }
     for (float x : {-0.5f, 0.5f}) {
         Vec2 apex = game.at({x, kHopTop, layout::playfieldMaxZ});
@@ -83,7 +84,7 @@ TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveThePowerUpLabels) {
     }
     for (float x : {layout::playfieldMinX, 0.0f, layout::playfieldMaxX}) {
         Vec2 front = game.at({x, kBlockBottom, layout::playfieldMinZ});
-        EXPECT_GT(front.y, powerUpsTop) << "the front row runs into the power-up labels";
+        EXPECT_GT(front.y, lowerUiTop) << "the front row runs into the labels under it";
     }
 }
 
