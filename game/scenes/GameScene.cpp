@@ -43,16 +43,6 @@ void buildCamera(engine::World& world) {
     camera.background = skyColour;
 }
 
-// A calm tiled floor far below the blocks, so the playfield floats over something. Its 36 units
-// of depth cover what the camera sees at that height, z -5 at the bottom edge to z 25 at the top.
-void buildBackground(engine::World& world) {
-    Object& ground = world.create("Ground");
-    ground.transform().setPosition({0, -9, 10});
-    auto& renderer = ground.add<engine::MeshRenderer>();
-    renderer.mesh = assets::groundMesh();
-    renderer.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));
-}
-
 // The playfield: one object tagged "platform" whose trigger covers the blocks' top (the nuke
 // lands on it), holding the fifteen blocks as children.
 std::vector<Object*> buildPlayfield(engine::World& world) {
@@ -189,9 +179,19 @@ void fillSounds(GameController& gc) {
 
 }  // namespace
 
+// A calm tiled floor far below the blocks, so the playfield floats over something. Its 36 units
+// of depth cover what the camera sees at that height, z -5 at the bottom edge to z 25 at the top.
+void buildGround(engine::World& world) {
+    engine::Object& ground = world.create("Ground");
+    ground.transform().setPosition({0, -9, 10});
+    auto& renderer = ground.add<engine::MeshRenderer>();
+    renderer.mesh = assets::groundMesh();
+    renderer.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));
+}
+
 void buildGameScene(engine::World& world) {
     buildCamera(world);
-    buildBackground(world);
+    buildGround(world);
     std::vector<Object*> blocks = buildPlayfield(world);
     Object& portal = buildPortal(world);
 

@@ -8,4 +8,7 @@ namespace vantor {
 
 void buildGameScene(engine::World& world);
 
+// The calm floor far below the playfield, framed for the game camera.
+void buildGround(engine::World& world);
+
 }  // namespace vantor

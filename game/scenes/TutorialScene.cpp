@@ -19,6 +19,7 @@
 #include "game/assets/Sprites.h"
 #include "game/scenes/GameCamera.h"
 #include "game/scenes/GameLayout.h"
+#include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
@@ -60,11 +61,7 @@ void buildCamera(engine::World& world) {
     camera.farPlane = 120;
     camera.background = shellUi::backgroundColour;
 
-    Object& ground = world.create("Ground");
-    ground.transform().setPosition({0, -9, 6});
-    auto& floor = ground.add<engine::MeshRenderer>();
-    floor.mesh = assets::groundMesh();
-    floor.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));
+    buildGround(world);
 }
 
 // The fifteen blocks; with no game controller in this scene they only take their colour.
