@@ -3,7 +3,10 @@
 // that screen right is +x and screen up is +z. Each screen quarter then lies in the direction
 // of the hop it triggers (top right: +x, +z; bottom left: -x, -z; and so on).
 
+#include <string>
+
 #include "engine/Math.h"
+#include "engine/World.h"
 
 namespace vantor::gameCamera {
 
@@ -22,5 +25,8 @@ inline constexpr engine::Vec3 target{0, 0.5f, 2};
 
 engine::Quat rotation();
 engine::Vec3 position();
+
+// A camera object at this pose, clearing to `background`.
+void build(engine::World& world, const std::string& name, engine::Color background);
 
 }  // namespace vantor::gameCamera

@@ -6,7 +6,6 @@
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
-#include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Object.h"
 #include "engine/RigidBody.h"
@@ -32,16 +31,6 @@ using engine::Object;
 using engine::Vec3;
 
 constexpr Color skyColour = Color::hex(0x141b2d);
-
-void buildCamera(engine::World& world) {
-    Object& object = world.create("Main Camera");
-    object.transform().setPosition(gameCamera::position());
-    object.transform().setRotation(gameCamera::rotation());
-    auto& camera = object.add<engine::Camera>();
-    camera.fieldOfView = gameCamera::fieldOfView;
-    camera.farPlane = 120;
-    camera.background = skyColour;
-}
 
 // The playfield: one object tagged "platform" whose trigger covers the blocks' top (the nuke
 // lands on it), holding the fifteen blocks as children.
@@ -190,7 +179,7 @@ void buildGround(engine::World& world) {
 }
 
 void buildGameScene(engine::World& world) {
-    buildCamera(world);
+    gameCamera::build(world, "Main Camera", skyColour);
     buildGround(world);
     std::vector<Object*> blocks = buildPlayfield(world);
     Object& portal = buildPortal(world);

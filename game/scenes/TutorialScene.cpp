@@ -4,7 +4,6 @@
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
-#include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleEffect.h"
@@ -53,14 +52,7 @@ constexpr std::array<const char*, 9> lessonTexts{{
 }};
 
 void buildCamera(engine::World& world) {
-    Object& eye = world.create("Tutorial Camera");
-    eye.transform().setPosition(gameCamera::position());
-    eye.transform().setRotation(gameCamera::rotation());
-    auto& camera = eye.add<engine::Camera>();
-    camera.fieldOfView = gameCamera::fieldOfView;
-    camera.farPlane = 120;
-    camera.background = shellUi::backgroundColour;
-
+    gameCamera::build(world, "Tutorial Camera", shellUi::backgroundColour);
     buildGround(world);
 }
 
