@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
         return written ? 0 : 1;
     }
     app.setQuitCheck([desktop] { return desktop->quitRequested(); });
+    // What was earned since the last save point survives the app being closed from outside.
+    app.setOnBackground([&world] { world.prefs().save(); });
     app.run();
     world.prefs().save();
     return 0;

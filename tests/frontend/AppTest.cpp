@@ -129,3 +129,19 @@ TEST(App, AMissingFontOnlyTurnsTextOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(App, GoingToTheBackgroundRunsTheHandler) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    int calls = 0;
+    app.app().setOnBackground([&calls] { ++calls; });
+    using Change = sdlfront::TestApp::WindowChange;
+    for (Change change : {Change::FocusLost, Change::Minimised, Change::Moved})
+        app.pushWindowChange(change);
+    app.frames(1);
+    EXPECT_EQ(calls, 2);  // moving the window is not leaving it
+}
+
+}  // namespace

@@ -176,10 +176,21 @@ void App::resize(int width, int height) {
     world_.input().setScreenSize(s.pixelWidth, s.pixelHeight);
 }
 
+namespace {
+
+bool goesToBackground(const SDL_Event& e) {
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+    return e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                         e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+}  // namespace
+
 void App::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        if (goesToBackground(e) && onBackground_) onBackground_();
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_RESIZED))
             resize(0, 0);

@@ -133,6 +133,16 @@ void TestApp::pushText(const std::string& utf8) {
     SDL_PushEvent(&e);
 }
 
+void TestApp::pushWindowChange(WindowChange change) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = change == WindowChange::FocusLost   ? SDL_WINDOWEVENT_FOCUS_LOST
+                     : change == WindowChange::Minimised ? SDL_WINDOWEVENT_MINIMIZED
+                                                         : SDL_WINDOWEVENT_MOVED;
+    SDL_PushEvent(&e);
+}
+
 void TestApp::tap(engine::Vec2 pixel, int finger) {
     pushFingerDown(finger, pixel);
     frames(1);

@@ -67,6 +67,9 @@ public:
     void renderFrames(int count, double secondsPerFrame = 1.0 / 60.0);
     // Called every frame; true ends run() (the platform's quit request, say).
     void setQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
+    // Runs when the window is minimised or loses focus, or the system sends the app to the
+    // background: the moment a phone app must assume it may be killed.
+    void setOnBackground(std::function<void()> handler) { onBackground_ = std::move(handler); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string error_;
     std::function<bool()> quitCheck_;
+    std::function<void()> onBackground_;
     bool quit_ = false;
     bool overlay_ = false;
     FrameStats stats_;

@@ -56,6 +56,8 @@ public:
     void pushKeyDown(const std::string& name);
     void pushKeyUp(const std::string& name);
     void pushText(const std::string& utf8);
+    enum class WindowChange { FocusLost, Minimised, Moved };
+    void pushWindowChange(WindowChange change);
     // Finger down, a frame, finger up, a frame.
     void tap(engine::Vec2 pixel, int finger = 1);
     // Mouse down, a frame, mouse up, a frame.
