@@ -125,7 +125,7 @@ void enemyController::onStep() {
         continueRoll();
     else
         continueHop();
-    if (!jumping) hold();
+    if (!jumping) rest();
     showMove();
 }
 
@@ -231,6 +231,14 @@ void enemyController::hold() {
     rb->velocity = {};
     rb->angularVelocity = {};
     rb->clearPending();
+}
+
+// Between moves: held still and, with no floor under it, against gravity too, so the body
+// stays exactly where its last move was settled.
+void enemyController::rest() {
+    hold();
+    if (rb && rb->useGravity)
+        rb->addForce(-world().physics().gravity, engine::ForceMode::Acceleration);
 }
 
 // --- contact ---

@@ -20,18 +20,23 @@
 
 namespace vantor {
 
-// Rigid-body settings of the enemy templates, shared by the scene and the tests. There is no
-// contact solver, so gravity would sink an idle enemy through its block and drop a roller off
-// the field: enemies fly without it and every hop is settled at height 0.8. A hop is one step
-// of a 280 push along the move and 500 up; with mass 1 that is 5.6 m/s along the diagonal
-// (3.96 per axis), so it has crossed one unit of x after 13 steps (0.26 s), within half a hop
-// for any template `inputTime` of 0.45 s or more. The roller is heavier: its 500 push gives it
-// 5 m/s, so one step moves its watched diagonal coordinate by 0.14, well inside the 0.3 window
-// in which it stops (at mass 1 a step of 0.28 could only just not jump over it).
-inline constexpr float kEnemyMass = 1.0f;
+// Rigid-body settings of the enemy templates, shared by the scene and the tests. A hop is one
+// step of a 280 push along the move and 500 up. With mass 1.6 that is 3.5 m/s along the
+// diagonal (2.47 per axis) and 6.25 m/s up; the game scene's gravity of 28 turns it into an
+// arc about 0.64 high that has crossed one unit of x after 21 steps (0.42 s), back within
+// 0.04 of its start height, before half a hop for any template `inputTime` of 0.75 s or more
+// (the shortest is 1.0: half a hop of 0.55 s). There is no contact solver, so an idle enemy
+// holds itself against gravity between moves. The roller flies without gravity, which would
+// drop it off the field during a roll; it is heavier: its 500 push gives it 5 m/s, so one
+// step moves its watched diagonal coordinate by 0.14, well inside the 0.3 window in which it
+// stops (at mass 1 a step of 0.28 could only just not jump over it).
+inline constexpr float kEnemyMass = 1.6f;
 inline constexpr float kRollerMass = 2.0f;
 inline constexpr float kEnemyDrag = 0.0f;
-inline constexpr bool kEnemyUseGravity = false;
+inline constexpr bool kEnemyUseGravity = true;
+inline constexpr bool kRollerUseGravity = false;
+// The game scene's world gravity (straight down). Only the hopping enemies use gravity there.
+inline constexpr float kHopGravity = 28.0f;
 
 class enemyController : public engine::Component {
 public:
@@ -62,8 +67,8 @@ public:
     // Doubles the pause between moves.
     void Slowed();
     // Stops acting. The body keeps its velocity but is parked (kinematic) until the release:
-    // with no gravity or floor to bring it down, an enemy frozen in mid-hop would otherwise
-    // fly on out of the play volume and be killed by the bounds check.
+    // with no floor to stop it and the hop's end no longer checked, an enemy frozen in mid-hop
+    // would otherwise fly or fall on out of the play volume and be killed by the bounds check.
     void freezeEnemy();
     // Resumes with the velocity it had, so a hop cut short by the freeze carries on; the next
     // move comes after the normal wait.
@@ -97,6 +102,7 @@ private:
     void continueHop();
     void continueRoll();
     void hold();
+    void rest();
     void endMove();
     void touchedPlayer(engine::Object& player);
     void hitByBullet(engine::Object& bullet);

@@ -9,8 +9,10 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Object.h"
 #include "engine/RigidBody.h"
+#include "engine/World.h"
 #include "game/actors/BlockController.h"
 #include "game/actors/boundaryDestroy.h"
+#include "game/actors/enemyController.h"
 #include "game/actors/playerController.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
@@ -179,6 +181,8 @@ void buildGround(engine::World& world) {
 }
 
 void buildGameScene(engine::World& world) {
+    // Only the hopping enemies use gravity here; theirs turns each hop into an arc.
+    world.physics().gravity = {0, -kHopGravity, 0};
     gameCamera::build(world, "Main Camera", skyColour);
     buildGround(world);
     std::vector<Object*> blocks = buildPlayfield(world);

@@ -115,9 +115,10 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
     auto build = [kind, shape, mesh, effect, hop, death, material](engine::Object& o) {
         o.setTag("Enemy");
         auto& body = o.add<engine::RigidBody>();
-        body.mass = kind.enemyNum == enemyController::kRoller ? kRollerMass : kEnemyMass;
+        bool roller = kind.enemyNum == enemyController::kRoller;
+        body.mass = roller ? kRollerMass : kEnemyMass;
         body.drag = kEnemyDrag;
-        body.useGravity = kEnemyUseGravity;
+        body.useGravity = roller ? kRollerUseGravity : kEnemyUseGravity;
         auto& box = o.add<engine::BoxCollider>();
         box.size = shape.boxSize;
         box.center = {0, 0, shape.boxLift};

@@ -21,9 +21,13 @@ using engine::Vec2;
 using engine::Vec3;
 namespace layout = vantor::layout;
 
-// The highest point an enemy reaches: a hop rises at 10 units a second for at most 13 steps
-// (2.6 units) above the rest height, and the tallest body reaches 0.8 above its origin.
-constexpr float kHopTop = vantor::enemyController::kRestHeight + 2.6f + 0.8f;
+// The highest point an enemy reaches: a hop leaves the ground at 500 * 0.02 / kEnemyMass
+// (6.25 units a second) straight up and the scene's gravity turns it, so it rises at most
+// v * v / (2 g) (0.70; 0.64 in 0.02 s steps) above the rest height, and the tallest body
+// reaches 0.8 above its origin.
+constexpr float kHopLiftSpeed = 500 * 0.02f / vantor::kEnemyMass;
+constexpr float kHopRise = kHopLiftSpeed * kHopLiftSpeed / (2 * vantor::kHopGravity);
+constexpr float kHopTop = vantor::enemyController::kRestHeight + kHopRise + 0.8f;
 constexpr float kBlockBottom = layout::blockCentreY - layout::blockSide / 2;
 
 struct FramedGame {

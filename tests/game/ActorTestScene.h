@@ -112,10 +112,10 @@ public:
         auto tmpl = engine::makeTemplate("Enemy", [=, this](engine::Object& o) {
             o.setTag("Enemy");
             auto& body = o.add<engine::RigidBody>();
-            body.mass = enemyNum == vantor::enemyController::kRoller ? vantor::kRollerMass
-                                                                     : vantor::kEnemyMass;
+            bool roller = enemyNum == vantor::enemyController::kRoller;
+            body.mass = roller ? vantor::kRollerMass : vantor::kEnemyMass;
             body.drag = vantor::kEnemyDrag;
-            body.useGravity = vantor::kEnemyUseGravity;
+            body.useGravity = roller ? vantor::kRollerUseGravity : vantor::kEnemyUseGravity;
             o.add<engine::BoxCollider>().size = {0.6f, 0.6f, 0.6f};
             o.add<engine::MeshRenderer>().setSharedMaterial(enemyMaterial);
             o.add<engine::AudioSource>();
@@ -169,6 +169,8 @@ private:
     }
 
     void build(engine::World& w) {
+        // As in the game scene: the hopping enemies' arcs depend on it.
+        w.physics().gravity = {0, -vantor::kHopGravity, 0};
         effectTemplate = engine::makeTemplate(
             "Effect", [this](engine::Object& o) { effectsAt.push_back(o.transform().position()); });
         engine::Object& controller = w.create("Game Controller");

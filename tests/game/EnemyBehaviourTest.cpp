@@ -135,6 +135,59 @@ TEST(EnemyMove, DoubleHopperHopsTwiceThenWaits) {
     EXPECT_EQ(blockOf(e), 2);
 }
 
+struct ArcCase {
+    const char* name;
+    int enemyNum;
+    float inputTime;
+    bool slowed;
+};
+
+class EnemyHopArc : public ::testing::TestWithParam<ArcCase> {};
+
+// Gravity turns the hop: it rises well clear of its block, comes back down to about the rest
+// height by the time it has crossed one unit and so needs only a small settle, and it gets
+// there before half a hop, when the turn would stop it short of the next block.
+TEST_P(EnemyHopArc, RisesAndComesBackDownAsItCrossesOneUnit) {
+    const ArcCase& c = GetParam();
+    ActorScene s({.startBlock = 1});
+    auto& e = s.addEnemy(c.enemyNum, at(12), c.inputTime);
+    if (c.slowed) e.Slowed();
+    engine::Ref<enemyController> ref(e);
+    float peak = 0, lastInHop = 0, began = 0, ended = 0;
+    bool was = false, finished = false;
+    for (int i = 0; i < 400 && ref && !finished; ++i) {
+        s.runner.frame();
+        if (!ref) break;
+        float y = ref->transform().position().y;
+        if (ref->jumping) {
+            if (!was) began = s.now();
+            peak = std::fmax(peak, y);
+            lastInHop = y;
+        } else if (was) {
+            ended = s.now();
+            finished = true;
+        }
+        was = ref->jumping;
+    }
+    ASSERT_TRUE(ref);
+    ASSERT_TRUE(finished) << "no hop finished";
+    float rest = enemyController::kRestHeight;
+    EXPECT_GT(peak, rest + 0.5f);
+    EXPECT_LT(peak, rest + 0.75f);
+    EXPECT_NEAR(lastInHop, rest, 0.15f) << "the settle snaps it by more than a little";
+    EXPECT_LT(ended - began, e.halfJumpTime()) << "the hop turned before it crossed";
+    EXPECT_GE(std::fabs(e.transform().position().x - at(12).x), 1.0f);
+    EXPECT_FLOAT_EQ(e.transform().position().y, rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHopper, EnemyHopArc,
+                         ::testing::Values(ArcCase{"Plain", 1, 1.6f, false},
+                                           ArcCase{"Fast", 2, 1.1f, false},
+                                           ArcCase{"DoubleHopper", 3, 1.2f, false},
+                                           ArcCase{"KingBlob", 5, 1.0f, false},
+                                           ArcCase{"SlowedKingBlob", 5, 1.0f, true}),
+                         [](const ::testing::TestParamInfo<ArcCase>& p) { return p.param.name; });
+
 TEST(EnemyRoller, StopsWhereItCrossesTheCharactersDiagonal) {
     ActorScene s({.startBlock = 6});
     auto& e = s.addEnemy(enemyController::kRoller, at(2));
