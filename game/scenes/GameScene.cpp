@@ -81,34 +81,16 @@ Object& buildPortal(engine::World& world) {
     return portal;
 }
 
-// The character: mass and drag are the actor's own constants. One step of the 300 hop force
-// gives dv = 300 * 0.02 / 1 = 6 units per second and, with no drag and no gravity, nothing takes
-// it away again, so the body covers the sqrt(2) - 0.05 that ends a hop after 12 steps
-// (1.44 units, 0.24 s). With drag d a single push would carry only 6 / (m d) in all.
 Object& buildCharacter(engine::World& world, const engine::MaterialRef& playerMat,
                        const engine::TemplateRef& bullet) {
     Object& player = world.create("Player");
-    player.setTag("Player");
     player.transform().setPosition(kPlayerStart);
     player.transform().setRotation(engine::Quat::yaw(kPlayerStartHeading));
-    auto& renderer = player.add<engine::MeshRenderer>();
-    renderer.mesh = assets::characterMesh();
-    renderer.setSharedMaterial(playerMat);
-    auto& body = player.add<engine::RigidBody>();
-    body.mass = kPlayerMass;
-    body.drag = kPlayerDrag;
-    body.useGravity = kPlayerUseGravity;
-    auto& trigger = player.add<engine::BoxCollider>();
-    trigger.size = {0.5f, 0.8f, 0.5f};
-    trigger.center = {0, 0.4f, 0};
-    auto& animator = player.add<engine::Animator>();
-    animator.rig = "character";
-    auto& controller = player.add<playerController>();
+    playerController& controller = gameScene::addCharacter(player, playerMat);
     controller.bullet = bullet;
-    controller.MeshRenderer = &renderer;
     // The end of each idle cycle lets the controller pick the next idle variant.
     engine::Ref<playerController> idler = &controller;
-    animator.addEventListener([idler](const std::string& event) {
+    player.get<engine::Animator>()->addEventListener([idler](const std::string& event) {
         if (event == "IdleFinished" && idler) idler->IdleFinished();
     });
     return player;

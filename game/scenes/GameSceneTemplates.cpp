@@ -14,6 +14,7 @@
 #include "game/actors/bulletFly.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/killAfterOneSecond.h"
+#include "game/actors/playerController.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
 
@@ -164,6 +165,28 @@ engine::TemplateRef bulletTemplate() {
         fly.damage = bulletDamage;
     };
     return engine::makeTemplate("Bullet", build);
+}
+
+// The character: mass and drag are the actor's own constants. One step of the 300 hop force
+// gives dv = 300 * 0.02 / 1 = 6 units per second and, with no drag and no gravity, nothing takes
+// it away again, so the body covers the sqrt(2) - 0.05 that ends a hop after 12 steps
+// (1.44 units, 0.24 s). With drag d a single push would carry only 6 / (m d) in all.
+playerController& addCharacter(engine::Object& player, engine::MaterialRef material) {
+    player.setTag("Player");
+    auto& renderer = player.add<engine::MeshRenderer>();
+    renderer.mesh = assets::characterMesh();
+    renderer.setSharedMaterial(std::move(material));
+    auto& body = player.add<engine::RigidBody>();
+    body.mass = kPlayerMass;
+    body.drag = kPlayerDrag;
+    body.useGravity = kPlayerUseGravity;
+    auto& trigger = player.add<engine::BoxCollider>();
+    trigger.size = {0.5f, 0.8f, 0.5f};
+    trigger.center = {0, 0.4f, 0};
+    player.add<engine::Animator>().rig = "character";
+    auto& controller = player.add<playerController>();
+    controller.MeshRenderer = &renderer;
+    return controller;
 }
 
 }  // namespace vantor::gameScene

@@ -6,7 +6,12 @@
 
 #include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/Template.h"
+
+namespace vantor {
+class playerController;
+}
 
 namespace vantor::gameScene {
 
@@ -44,5 +49,10 @@ EnemyMaterials makeEnemyMaterials();
 
 engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialRef& material);
 engine::TemplateRef bulletTemplate();
+
+// Gives `player` what makes it the character in any scene: the "Player" tag, its mesh, a rigid
+// body with the actor's physics constants, its trigger, the animator and the controller (with
+// its renderer set). The caller places it and fills the controller's scene fields.
+playerController& addCharacter(engine::Object& player, engine::MaterialRef material);
 
 }  // namespace vantor::gameScene

@@ -77,22 +77,10 @@ void buildBlocks(engine::World& world) {
 Object& buildCharacter(engine::World& world, tutorialController& lesson) {
     Vec3 start = layout::blockCentre(startBlock);
     return world.create("Player", [&](Object& player) {
-        player.setTag("Player");
         player.transform().setPosition({start.x, layout::blockTop, start.z});
         player.transform().setRotation(engine::Quat::yaw(kPlayerStartHeading));
-        auto& renderer = player.add<engine::MeshRenderer>();
-        renderer.mesh = assets::characterMesh();
-        renderer.setSharedMaterial(engine::makeMaterial("player", Color::white()));
-        auto& body = player.add<engine::RigidBody>();
-        body.mass = kPlayerMass;
-        body.drag = kPlayerDrag;
-        body.useGravity = kPlayerUseGravity;
-        auto& trigger = player.add<engine::BoxCollider>();
-        trigger.size = {0.5f, 0.8f, 0.5f};
-        trigger.center = {0, 0.4f, 0};
-        player.add<engine::Animator>().rig = "character";
-        auto& controller = player.add<playerController>();
-        controller.MeshRenderer = &renderer;
+        playerController& controller =
+            gameScene::addCharacter(player, engine::makeMaterial("player", Color::white()));
         controller.isTutorial = true;
         controller.tutorial = &lesson;
     });
