@@ -15,6 +15,8 @@ void registerAppScenes(engine::World& world, const Options& options) {
     registerShellScenes(world, shell);
 }
 
-std::string fontPath() { return assets::fontPath(); }
+std::string fontPath() {
+    return assets::fontPath();
+}
 
 }  // namespace vantor::app

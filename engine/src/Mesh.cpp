@@ -23,7 +23,7 @@ Vec3 scaleNormal(Vec3 n, Vec3 s) {
 }
 
 class Builder {
-  public:
+public:
     explicit Builder(Mesh& mesh, Color tint) : mesh_(mesh), tint_(tint) {}
 
     std::uint32_t vertex(Vec3 position, Vec3 normal) {
@@ -52,7 +52,7 @@ class Builder {
 
     Vec3 position(std::uint32_t index) const { return mesh_.vertices[index].position; }
 
-  private:
+private:
     Mesh& mesh_;
     Color tint_;
 };

@@ -11,13 +11,13 @@ namespace {
 
 // Counts a running hook, build or routine for as long as it lives.
 class DepthScope {
-  public:
+public:
     explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
     ~DepthScope() { --depth_; }
     DepthScope(const DepthScope&) = delete;
     DepthScope& operator=(const DepthScope&) = delete;
 
-  private:
+private:
     int& depth_;
 };
 

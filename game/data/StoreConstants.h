@@ -8,7 +8,7 @@
 namespace vantor {
 
 class StoreConstants {
-  public:
+public:
     StoreConstants() = delete;
 
     // The upgradeable kinds, in the order of the store's rows.

@@ -29,7 +29,7 @@ class enemyController;
 class playerController;
 
 class GameController : public engine::Component {
-  public:
+public:
     static constexpr int NUM_BLOCKS = 15;
     static constexpr int NUM_BLOCK_COLORS = 10;
     static constexpr int MAX_LIVES_SHOWN = 10;
@@ -147,12 +147,12 @@ class GameController : public engine::Component {
     void SetLivesActive(int n);
     void gameOver();
 
-  protected:
+protected:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
 
-  private:
+private:
     void cacheSceneComponents();
     void startAudio();
     void UpdateEndlessMode();

@@ -6,7 +6,7 @@
 namespace vantor {
 
 class loadScene : public engine::Component {
-  public:
+public:
     void LoadByIndex(int sceneIndex);
     // The game in the level mode once the tutorial is complete, the tutorial scene before.
     void LoadIfTutorial();

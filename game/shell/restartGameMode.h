@@ -6,7 +6,7 @@ namespace vantor {
 
 // Reloads the active scene; the mode holder survives, so a new game keeps the mode.
 class restartGameMode : public engine::Component {
-  public:
+public:
     void restartScene();
 };
 

@@ -11,10 +11,10 @@ namespace vantor {
 
 class titleMenuDataSender : public engine::Component,
                             public engine::SingleInstance<titleMenuDataSender> {
-  public:
+public:
     GameMode currentGameMode = GameMode::defaultMode;
 
-  protected:
+protected:
     void onCreate() override;
 };
 

@@ -18,7 +18,7 @@ AudioClipRef clipOf(const char* name, float seconds) {
 }
 
 class AudioSourceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         world.create("speaker", [&](Object& o) { source = &o.add<AudioSource>(); });
         source->clip = clipOf("hum", 0.5f);

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/support/TempDir.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "tests/support/TempDir.h"
 
 namespace enginetest {
 namespace {

@@ -12,9 +12,9 @@
 #include <random>
 #include <thread>
 
-#include "tests/support/TempDir.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "tests/support/TempDir.h"
 
 namespace enginetest {
 namespace {

@@ -14,7 +14,7 @@ namespace {
 
 // A 1080 x 1920 screen, so canvas units are pixels.
 class UiEventsTest : public ::testing::Test {
-  protected:
+protected:
     Object& canvas(const std::string& name, int sortOrder = 0) {
         return world.create(name, [&](Object& o) { o.add<Canvas>().sortOrder = sortOrder; });
     }

@@ -67,7 +67,7 @@ TEST(UiRect, ResolvesAnchorsPivotOffsetAndSize) {
 }
 
 class PixelRectTest : public ::testing::Test {
-  protected:
+protected:
     // canvas -> panel (inset 40 all round) -> holder without a rect -> leaf at the panel's
     // bottom-left corner, moved by (10, 20).
     void SetUp() override {

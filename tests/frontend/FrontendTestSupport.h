@@ -25,13 +25,13 @@ inline std::filesystem::path screenshotDir() {
 
 // Records the touches and keys the game's code would see during its frames.
 class InputProbe : public engine::Component {
-  public:
+public:
     std::vector<engine::Touch> began;
     std::vector<engine::Touch> ended;
     std::vector<std::string> pressedKeys;
     bool anyKey = false;
 
-  protected:
+protected:
     void onFrame() override {
         const engine::Input& input = world().input();
         for (const engine::Touch& t : input.touches()) {

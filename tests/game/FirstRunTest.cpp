@@ -14,7 +14,7 @@ namespace vantor {
 namespace {
 
 class FirstRun : public ::testing::Test {
-  protected:
+protected:
     engine::Log log;
     engine::PreferenceStore prefs{log};
 };

@@ -6,7 +6,7 @@ namespace gametest {
 namespace {
 
 class GameEnd : public GameFixture {
-  protected:
+protected:
     void SetUp() override {
         world.prefs().setInt("highScore", 5000);
         world.prefs().setInt("highLevel", 4);

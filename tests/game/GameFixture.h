@@ -45,7 +45,7 @@ inline const engine::Color kSceneUntouched{0.3f, 0.3f, 0.3f, 1};
 inline const engine::Color kSceneTouched{0.8f, 0.6f, 0.1f, 1};
 
 class GameFixture : public ::testing::Test {
-  protected:
+protected:
     explicit GameFixture(std::uint64_t seed = 7) : world(engine::WorldSettings{seed}) {
         vantor::firstRunSetup(world.prefs());
         world.prefs().setInt("TutorialStep", 1);
@@ -131,7 +131,7 @@ class GameFixture : public ::testing::Test {
     engine::MaterialRef slowed = engine::makeMaterial("slowed", {0, 0, 1, 1});
     engine::MaterialRef enemyLook = engine::makeMaterial("enemy", {1, 0, 0, 1});
 
-  private:
+private:
     static engine::TemplateRef itemTemplate(const std::string& name) {
         return engine::makeTemplate(name, [](engine::Object& o) { o.setTag("powerUp"); });
     }

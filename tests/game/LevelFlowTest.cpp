@@ -7,7 +7,7 @@ namespace gametest {
 namespace {
 
 class LevelFlow : public GameFixture {
-  protected:
+protected:
     void start(GameMode mode = GameMode::defaultMode) {
         startGame(mode);
         holdSpawns();

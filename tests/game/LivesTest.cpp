@@ -6,7 +6,7 @@ namespace gametest {
 namespace {
 
 class Lives : public GameFixture {
-  protected:
+protected:
     void SetUp() override {
         world.prefs().setInt("lives", 3);
         startGame();

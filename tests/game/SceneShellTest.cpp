@@ -15,7 +15,7 @@ namespace {
 // Four bare scenes; the title scene holds the mode holder and a scene loader, the game scene
 // a loader and a restarter.
 class SceneShell : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         world.usePreferences(std::make_unique<engine::PreferenceStore>(world.log(), prefsFile));
         world.registerScene(sceneIndex::splash, "splash", [](engine::World&) {});

@@ -6,7 +6,7 @@ namespace gametest {
 namespace {
 
 class Scoring : public GameFixture {
-  protected:
+protected:
     void SetUp() override {
         startGame();
         holdSpawns();

@@ -13,7 +13,7 @@ using vantor::spawnRules::areNeighbours;
 using vantor::spawnRules::blockCentre;
 
 class Spawning : public GameFixture {
-  protected:
+protected:
     void SetUp() override {
         startGame();
         holdSpawns();

@@ -18,12 +18,12 @@ using engine::AudioCommand;
 
 // Counts physics steps and the touches that begin, and plays a sound on each.
 class Probe : public engine::Component {
-  public:
+public:
     int steps = 0;
     int touchesBegun = 0;
     engine::AudioClipRef beep;
 
-  protected:
+protected:
     void onStep() override { ++steps; }
     void onFrame() override {
         for (const engine::Touch& t : world().input().touches()) {
@@ -35,7 +35,7 @@ class Probe : public engine::Component {
 };
 
 class HeadlessRunnerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto clip = std::make_shared<engine::AudioClip>();
         clip->name = "beep";

@@ -21,10 +21,10 @@ struct FrameInput {
 };
 
 class InputRecorder : public engine::Component {
-  public:
+public:
     std::vector<FrameInput> frames;
 
-  protected:
+protected:
     void onFrame() override {
         const engine::Input& in = world().input();
         frames.push_back(
@@ -49,7 +49,7 @@ char letter(TouchPhase phase) {
 }
 
 class ScriptPlayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         world.create("recorder", [&](engine::Object& o) { recorder = &o.add<InputRecorder>(); });
     }

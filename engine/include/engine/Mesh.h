@@ -33,12 +33,12 @@ using MeshRef = std::shared_ptr<const Mesh>;
 
 namespace meshes {
 // Unit shapes centred on the origin.
-Mesh cube(Color tint = Color::white());                    // side 1, flat normals
-Mesh bevelledCube(float bevel, Color tint = Color::white()); // side 1, chamfered edges
+Mesh cube(Color tint = Color::white());                             // side 1, flat normals
+Mesh bevelledCube(float bevel, Color tint = Color::white());        // side 1, chamfered edges
 Mesh sphere(int rings, int segments, Color tint = Color::white());  // diameter 1
-Mesh cylinder(int segments, Color tint = Color::white());   // diameter 1, height 1, along y
-Mesh cone(int segments, Color tint = Color::white());       // base diameter 1, height 1, along y
-Mesh quad(Color tint = Color::white());                     // 1 x 1 in x-z, facing +y
+Mesh cylinder(int segments, Color tint = Color::white());           // diameter 1, height 1, along y
+Mesh cone(int segments, Color tint = Color::white());  // base diameter 1, height 1, along y
+Mesh quad(Color tint = Color::white());                // 1 x 1 in x-z, facing +y
 }  // namespace meshes
 
 }  // namespace engine

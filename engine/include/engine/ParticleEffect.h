@@ -13,11 +13,11 @@ class ParticleEffect : public Component {
 public:
     Color color{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
-    int count = 24;          // particles per burst (or per second when looping)
-    float duration = 1;      // seconds of one burst
-    float speed = 3;         // initial speed
-    float size = 0.15f;      // world units
-    float gravity = 4;       // downward acceleration
+    int count = 24;      // particles per burst (or per second when looping)
+    float duration = 1;  // seconds of one burst
+    float speed = 3;     // initial speed
+    float size = 0.15f;  // world units
+    float gravity = 4;   // downward acceleration
     bool loop = false;
     bool playOnStart = true;
     std::uint32_t seed = 1;  // spread pattern

@@ -23,7 +23,8 @@ public:
 // Records calls; the identity is fixed. Used headless and in tests.
 class RecordingPlatform : public Platform {
 public:
-    explicit RecordingPlatform(std::string deviceId = "headless-device") : id_(std::move(deviceId)) {}
+    explicit RecordingPlatform(std::string deviceId = "headless-device")
+        : id_(std::move(deviceId)) {}
     std::string deviceId() override { return id_; }
     bool openUrl(const std::string& url) override;
     void quit() override { quitRequested = true; }

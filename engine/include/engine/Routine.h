@@ -2,7 +2,10 @@
 // Timed routines: C++20 coroutines started on a component.
 //
 //   Routine blink() {
-//       for (int i = 0; i < 3; ++i) { label->enabled = !label->enabled; co_await waitSeconds(0.5f); }
+//       for (int i = 0; i < 3; ++i) {
+//           label->setEnabled(!label->enabled());
+//           co_await waitSeconds(0.5f);
+//       }
 //   }
 //   startRoutine(blink());
 //
@@ -71,10 +74,16 @@ struct WaitAwaiter {
 };
 
 // Waits this many seconds of game (scaled) time; never ends while the time scale is 0.
-inline WaitAwaiter waitSeconds(double seconds) { return {{WaitKind::GameSeconds, seconds}}; }
+inline WaitAwaiter waitSeconds(double seconds) {
+    return {{WaitKind::GameSeconds, seconds}};
+}
 // Waits this many seconds of real time, whatever the time scale.
-inline WaitAwaiter waitRealSeconds(double seconds) { return {{WaitKind::RealSeconds, seconds}}; }
+inline WaitAwaiter waitRealSeconds(double seconds) {
+    return {{WaitKind::RealSeconds, seconds}};
+}
 // Waits until the routine phase of the next frame.
-inline WaitAwaiter nextFrame() { return {{WaitKind::NextFrame, 0}}; }
+inline WaitAwaiter nextFrame() {
+    return {{WaitKind::NextFrame, 0}};
+}
 
 }  // namespace engine

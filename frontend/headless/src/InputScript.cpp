@@ -45,7 +45,7 @@ std::optional<double> number(std::string_view word) {
 
 // Reads one line's words into a command; returns what was expected where it went wrong.
 class LineReader {
-  public:
+public:
     explicit LineReader(std::vector<std::string_view> words) : words_(std::move(words)) {}
 
     std::optional<std::string> read(ScriptCommand& command) {
@@ -59,7 +59,7 @@ class LineReader {
         return kCommand;
     }
 
-  private:
+private:
     std::optional<std::string_view> take() {
         if (next_ >= words_.size()) return std::nullopt;
         return words_[next_++];

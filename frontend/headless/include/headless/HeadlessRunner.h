@@ -40,7 +40,7 @@ struct RunResult {
 };
 
 class HeadlessRunner {
-  public:
+public:
     static constexpr double kDefaultFrameSeconds = 0.02;
 
     explicit HeadlessRunner(engine::World& world, double frameSeconds = kDefaultFrameSeconds);
@@ -93,7 +93,7 @@ class HeadlessRunner {
     int soundCount(const std::string& clip, engine::AudioCommand::Kind kind) const;
     void clearSounds() { sounds_.clear(); }
 
-  private:
+private:
     RunResult runLimited(const std::function<bool()>& done, double maxGameSeconds);
     RunResult runCommand(ScriptCommand command);
     void drainAudio();

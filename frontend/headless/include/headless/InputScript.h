@@ -50,7 +50,7 @@ struct ScriptError {
 };
 
 class InputScript {
-  public:
+public:
     // Stops at the first bad line; a script with an error has no commands.
     static InputScript parse(std::string_view text);
     static InputScript load(const std::filesystem::path& file);
@@ -61,7 +61,7 @@ class InputScript {
     // The seconds that the timed commands add up to (tap and press take one frame each on top).
     double totalSeconds() const;
 
-  private:
+private:
     std::vector<ScriptCommand> commands_;
     std::optional<ScriptError> error_;
 };

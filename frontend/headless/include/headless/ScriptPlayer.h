@@ -17,7 +17,7 @@
 namespace headless {
 
 class ScriptPlayer {
-  public:
+public:
     ScriptPlayer() = default;
     explicit ScriptPlayer(std::vector<ScriptCommand> commands);
     explicit ScriptPlayer(const InputScript& script);
@@ -35,7 +35,7 @@ class ScriptPlayer {
     // The seconds of the timed commands, all together.
     double totalSeconds() const;
 
-  private:
+private:
     void run(engine::Input& input, float now, engine::World* world, engine::UiEvents* ui);
     bool endsNow(const ScriptCommand& command, float now) const;
     void begin(const ScriptCommand& command, engine::Input& input, engine::World* world,
