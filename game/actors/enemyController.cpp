@@ -8,6 +8,7 @@
 #include "game/actors/enemyMove.h"
 #include "game/actors/playerController.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 #include "game/gameplay/GameController.h"
 
 namespace vantor {
@@ -198,8 +199,8 @@ void enemyController::continueHop() {
     }
 }
 
-// A roll stops when the roller crosses the character's diagonal line or reaches the bottom
-// row. After a tie the axis may watch a coordinate the roll does not change: then only the
+// A roll stops when the roller crosses the character's diagonal line or rolls down onto the
+// bottom row. After a tie the axis may watch a coordinate the roll does not change: then only the
 // bottom row (or the bounds check) ends it.
 void enemyController::continueRoll() {
     if (player) {
@@ -216,7 +217,9 @@ void enemyController::continueRoll() {
         endMove();
         nextTime = world().now() + inputTime;
     }
-    if (transform().position().z < kRollerFloorZ) endMove();
+    // Only a roll that goes down stops at the bottom row; one that starts there rolls away.
+    float z = transform().position().z;
+    if (z < kRollerFloorZ && z < startPos.z) endMove();
 }
 
 void enemyController::endMove() {
@@ -284,7 +287,7 @@ void enemyController::hitByBullet(engine::Object& bullet) {
 // --- sound ---
 
 bool enemyController::volumeOn() const {
-    return world().prefs().getInt(keys::volume) != 0;
+    return savedData::soundOn(world().prefs());
 }
 
 void enemyController::playMoveSound() {

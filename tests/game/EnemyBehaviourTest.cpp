@@ -210,18 +210,15 @@ TEST(EnemyRoller, StopsOnReachingTheBottomRow) {
     EXPECT_EQ(blockOf(e), 13);
 }
 
-TEST(EnemyRoller, OnTheBottomRowStopsInTheStepItStarts) {
+// A roller resting just below the bottom row's line (z = -1.00) used to end every roll in the
+// step it began and never move again, so its level could never be cleared.
+TEST(EnemyRoller, OnTheBottomRowRollsUpAwayFromIt) {
     ActorScene s({.startBlock = 2});
     auto& e = s.addEnemy(enemyController::kRoller, at(12));
-    float decided = 0;
-    for (int i = 0; i < 200 && decided == 0; ++i) {
-        s.runner.frame();
-        if (e.nextMoveTime() > s.now() + 0.5f) decided = s.now();
-    }
-    ASSERT_GT(decided, 0);
-    EXPECT_FALSE(e.jumping);
-    s.steps(10);
-    EXPECT_EQ(e.transform().position(), at(12));
+    ASSERT_FLOAT_EQ(e.transform().position().z, -1.0f);
+    ASSERT_EQ(runMoves(s, e, 1).size(), 1u);
+    EXPECT_GT(e.transform().position().z, -0.5f);
+    EXPECT_NE(blockOf(e), 12);
 }
 
 struct ContactCase {
