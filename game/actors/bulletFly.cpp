@@ -5,12 +5,13 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 
 namespace vantor {
 
 void bulletFly::onStart() {
     if (auto* shot = object().get<engine::AudioSource>()) {
-        bool soundOn = world().prefs().getInt(keys::volume) != 0;
+        bool soundOn = savedData::soundOn(world().prefs());
         shot->mute = !soundOn;
         if (soundOn) shot->play();
     }

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/actors/setCurBlock.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 #include "game/gameplay/GameController.h"
 
 namespace vantor {
@@ -33,7 +34,7 @@ void playerController::onStart() {
     setAnimation("jumping", false);
     setAnimation("spinJumping", false);
     nextShot = 0;
-    float level = static_cast<float>(world().prefs().getInt(keys::frLv));
+    float level = static_cast<float>(savedData::readInt(world().prefs(), keys::frLv));
     fireRate = kBaseFireRate + level * kFireRatePerLevel;
     tapTR = tapBR = tapTL = tapBL = false;
     gameOver = false;
@@ -122,7 +123,7 @@ void playerController::checkFalling() {
     engine::Vec3 p = transform().position();
     bool off = (!teleporting && p.z > p.x + 3.5f) || p.z > 3.5f - p.x || p.z < -1.5f;
     if (!off) return;
-    bool teleporterOwned = world().prefs().getInt(keys::Teleporter) == 1;
+    bool teleporterOwned = savedData::readInt(world().prefs(), keys::Teleporter) == 1;
     if (teleporterOwned && p.x < 0 && p.z > 3) {
         world().log().error("Teleporting");
         transform().setPosition({0, p.y, kTeleportZ});

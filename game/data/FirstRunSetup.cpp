@@ -2,6 +2,7 @@
 
 #include "engine/PreferenceStore.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 #include "game/data/StoreConstants.h"
 
 namespace vantor {
@@ -59,6 +60,10 @@ void firstRunSetup(engine::PreferenceStore& prefs) {
         prefs.setInt(key, 0);
 
     for (const char* ability : StoreConstants::purchaseTextsAbilities) prefs.setInt(ability, 0);
+}
+
+bool needsFirstRunSetup(const engine::PreferenceStore& prefs) {
+    return savedData::readInt(prefs, keys::firstGame) != 1;
 }
 
 }  // namespace vantor

@@ -11,4 +11,7 @@ namespace vantor {
 // and the timed-reward keys untouched.
 void firstRunSetup(engine::PreferenceStore& prefs);
 
+// A fresh install, or a store after a wipe: "firstGame" reads anything but 1.
+bool needsFirstRunSetup(const engine::PreferenceStore& prefs);
+
 }  // namespace vantor

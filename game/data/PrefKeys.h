@@ -9,9 +9,25 @@ namespace vantor {
 
 enum class PrefKind { Int, Float, String };
 
+// The sensible values of a key. Saved data is outside input: a value outside its range is
+// repaired when the store is opened and clamped on every read.
+enum class PrefRange {
+    // Every value of the kind. Flags are tested against 1 and any other value means "no", so
+    // no value of theirs can do harm ("firstGame": anything but 1 means a fresh store).
+    Any,
+    NonNegative,   // currencies, records, counters: 0 up to the 32-bit limit
+    UpgradeLevel,  // the store's level table of the kind whose level the key holds
+    Lives,         // lives at the start of a game: 1 up to the top of the lives table
+    ClaimLevel,    // achievement reward levels claimed: 0 to 5
+    Percent,       // drop rates: 0 to 100
+    Multiplier,    // the score multiplier of double points: 1 to 100
+    VideoCount,    // rewarded videos in the current window: 0 to 5
+};
+
 struct PrefKeyInfo {
     std::string_view name;
     PrefKind kind;
+    PrefRange range = PrefRange::Any;
 };
 
 namespace keys {
@@ -102,31 +118,31 @@ inline constexpr const char* lastVidWatchTime = "lastVidWatchTime";  // string
 
 // The one list of keys with their kinds.
 inline constexpr auto allPrefKeys = std::to_array<PrefKeyInfo>({
-    {keys::gold, PrefKind::Int},
-    {keys::prisms, PrefKind::Int},
-    {keys::highScore, PrefKind::Int},
-    {keys::highLevel, PrefKind::Int},
-    {keys::lives, PrefKind::Int},
-    {keys::goldLv, PrefKind::Int},
-    {keys::dpLv, PrefKind::Int},
-    {keys::freezeLv, PrefKind::Int},
-    {keys::invLv, PrefKind::Int},
-    {keys::nukeLv, PrefKind::Int},
-    {keys::botLv, PrefKind::Int},
-    {keys::frLv, PrefKind::Int},
-    {keys::rfLv, PrefKind::Int},
-    {keys::multiplierSpawnRate, PrefKind::Int},
-    {keys::rapidSpawnRate, PrefKind::Int},
-    {keys::nukeSpawnRate, PrefKind::Int},
-    {keys::freezeSpawnRate, PrefKind::Int},
-    {keys::goldSpawnRate, PrefKind::Int},
-    {keys::invSpawnRate, PrefKind::Int},
-    {keys::botSpawnRate, PrefKind::Int},
-    {keys::multiplier, PrefKind::Int},
-    {keys::fireRate, PrefKind::Float},
-    {keys::multiplierDur, PrefKind::Float},
-    {keys::rapidDur, PrefKind::Float},
-    {keys::goldDur, PrefKind::Float},
+    {keys::gold, PrefKind::Int, PrefRange::NonNegative},
+    {keys::prisms, PrefKind::Int, PrefRange::NonNegative},
+    {keys::highScore, PrefKind::Int, PrefRange::NonNegative},
+    {keys::highLevel, PrefKind::Int, PrefRange::NonNegative},
+    {keys::lives, PrefKind::Int, PrefRange::Lives},
+    {keys::goldLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::dpLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::freezeLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::invLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::nukeLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::botLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::frLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::rfLv, PrefKind::Int, PrefRange::UpgradeLevel},
+    {keys::multiplierSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::rapidSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::nukeSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::freezeSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::goldSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::invSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::botSpawnRate, PrefKind::Int, PrefRange::Percent},
+    {keys::multiplier, PrefKind::Int, PrefRange::Multiplier},
+    {keys::fireRate, PrefKind::Float, PrefRange::NonNegative},
+    {keys::multiplierDur, PrefKind::Float, PrefRange::NonNegative},
+    {keys::rapidDur, PrefKind::Float, PrefRange::NonNegative},
+    {keys::goldDur, PrefKind::Float, PrefRange::NonNegative},
     {keys::LoneRanger, PrefKind::Int},
     {keys::MrSandman, PrefKind::Int},
     {keys::Poisoner, PrefKind::Int},
@@ -134,18 +150,18 @@ inline constexpr auto allPrefKeys = std::to_array<PrefKeyInfo>({
     {keys::BoomSquad, PrefKind::Int},
     {keys::MidasTouch, PrefKind::Int},
     {keys::Teleporter, PrefKind::Int},
-    {keys::ACH_GamesVal, PrefKind::Int},
-    {keys::ACH_GamesLevel, PrefKind::Int},
-    {keys::ACH_DeathsVal, PrefKind::Int},
-    {keys::ACH_DeathsLevel, PrefKind::Int},
-    {keys::ACH_KillsVal, PrefKind::Int},
-    {keys::ACH_KillsLevel, PrefKind::Int},
-    {keys::ACH_TouchVal, PrefKind::Int},
-    {keys::ACH_TouchLevel, PrefKind::Int},
-    {keys::ACH_RobVal, PrefKind::Int},
-    {keys::ACH_RobLevel, PrefKind::Int},
-    {keys::ACH_AirstrikeVal, PrefKind::Int},
-    {keys::ACH_AirstrikeLevel, PrefKind::Int},
+    {keys::ACH_GamesVal, PrefKind::Int, PrefRange::NonNegative},
+    {keys::ACH_GamesLevel, PrefKind::Int, PrefRange::ClaimLevel},
+    {keys::ACH_DeathsVal, PrefKind::Int, PrefRange::NonNegative},
+    {keys::ACH_DeathsLevel, PrefKind::Int, PrefRange::ClaimLevel},
+    {keys::ACH_KillsVal, PrefKind::Int, PrefRange::NonNegative},
+    {keys::ACH_KillsLevel, PrefKind::Int, PrefRange::ClaimLevel},
+    {keys::ACH_TouchVal, PrefKind::Int, PrefRange::NonNegative},
+    {keys::ACH_TouchLevel, PrefKind::Int, PrefRange::ClaimLevel},
+    {keys::ACH_RobVal, PrefKind::Int, PrefRange::NonNegative},
+    {keys::ACH_RobLevel, PrefKind::Int, PrefRange::ClaimLevel},
+    {keys::ACH_AirstrikeVal, PrefKind::Int, PrefRange::NonNegative},
+    {keys::ACH_AirstrikeLevel, PrefKind::Int, PrefRange::ClaimLevel},
     {keys::ACH_FinishBeforeSpawn, PrefKind::Int},
     {keys::ACH_FinishBeforeSpawnCOL, PrefKind::Int},
     {keys::ACH_Reach20, PrefKind::Int},
@@ -163,7 +179,7 @@ inline constexpr auto allPrefKeys = std::to_array<PrefKeyInfo>({
     {keys::accountModifierCode, PrefKind::String},
     {keys::dailyStreakStart, PrefKind::String},
     {keys::lastStreakAwarded, PrefKind::String},
-    {keys::NumVids, PrefKind::Int},
+    {keys::NumVids, PrefKind::Int, PrefRange::VideoCount},
     {keys::lastVidWatchTime, PrefKind::String},
 });
 

@@ -12,6 +12,8 @@
 #include "game/actors/playerController.h"
 #include "game/data/Abilities.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
+#include "game/data/SavedData.h"
 #include "game/gameplay/LevelRules.h"
 #include "game/gameplay/SpawnRules.h"
 #include "game/shell/titleMenuDataSender.h"
@@ -38,10 +40,6 @@ void setPanelShown(const engine::Ref<engine::Text>& label, bool shown) {
 
 void setLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (label) label->text = text;
-}
-
-void increment(engine::PreferenceStore& prefs, const char* key, int by = 1) {
-    prefs.setInt(key, prefs.getInt(key) + by);
 }
 
 // One chance in n.
@@ -97,12 +95,13 @@ void GameController::onStart() {
     playerBlock = 1;
     level = 1;
 
-    gold = prefs.getInt(keys::gold);
+    gold = savedData::readInt(prefs, keys::gold);
     setLabel(scoreText, "Score " + std::to_string(score));
     setLabel(goldText, "Gold " + std::to_string(gold));
-    setLabel(highScoreText, "High Score " + std::to_string(prefs.getInt(keys::highScore)));
+    setLabel(highScoreText,
+             "High Score " + std::to_string(savedData::readInt(prefs, keys::highScore)));
 
-    lives = prefs.getInt(keys::lives);
+    lives = savedData::readInt(prefs, keys::lives);
     SetLivesActive(lives);
 
     enemySpawnRate = 3;
@@ -239,31 +238,31 @@ void GameController::loneRangerStrike(int target) {
 // ---------------------------------------------------------------- colouring and scoring
 
 void GameController::counter(int index) {
-    increment(world().prefs(), keys::ACH_TouchVal);
+    savedData::addInt(world().prefs(), keys::ACH_TouchVal);
     if (index < 0 || index >= NUM_BLOCKS) return;
     auto slot = static_cast<std::size_t>(index);
     if (!touched[slot]) {
         touched[slot] = true;
         numTouched += 1;
-        score += 50 * multiplier;
+        score = saturatingAdd(score, std::int64_t{50} * multiplier);
     } else if (level >= 10 && !touched2[slot]) {
         touched2[slot] = true;
         numTouched += 1;
-        score += 100 * multiplier;
+        score = saturatingAdd(score, std::int64_t{100} * multiplier);
     }
 }
 
 void GameController::addScore(int s) {
-    score += s * multiplier;
+    score = saturatingAdd(score, std::int64_t{s} * multiplier);
 }
 
 void GameController::addGold(int s) {
     auto& prefs = world().prefs();
-    increment(prefs, keys::ACH_KillsVal);
-    gold += s;
-    score += multiplier * (s / 10);
-    increment(prefs, keys::gold, s);
-    setLabel(goldText, "Gold " + std::to_string(prefs.getInt(keys::gold)));
+    savedData::addInt(prefs, keys::ACH_KillsVal);
+    gold = saturatingAdd(gold, s);
+    score = saturatingAdd(score, std::int64_t{multiplier} * (s / 10));
+    savedData::addInt(prefs, keys::gold, s);
+    setLabel(goldText, "Gold " + std::to_string(savedData::readInt(prefs, keys::gold)));
 }
 
 void GameController::SetBlocks(int levelNum, bool resetBlocks, bool levelBeaten) {
@@ -321,13 +320,14 @@ void GameController::LevelBeaten() {
     enemiesSpawned = 0;
     level += 1;
 
-    if (level == 15 && lives == prefs.getInt(keys::lives)) prefs.setInt(keys::ACH_Reach15NoLose, 1);
+    if (level == 15 && lives == savedData::readInt(prefs, keys::lives))
+        prefs.setInt(keys::ACH_Reach15NoLose, 1);
     if (level == 20) prefs.setInt(keys::ACH_Reach20, 1);
     if (noneSpawned) prefs.setInt(keys::ACH_FinishBeforeSpawn, 1);
     noneSpawned = true;
 
     allTouched = false;
-    score += 1000;  // the level bonus is never multiplied
+    score = saturatingAdd(score, 1000);  // the level bonus is never multiplied
     touched.fill(false);
     touched2.fill(false);
     numTouched = 0;
@@ -411,11 +411,13 @@ void GameController::spawnItem() {
     auto& prefs = world().prefs();
     auto& random = world().random();
     int roll = random.intRange(1, 100);
-    spawnRules::ItemDropRates rates{
-        prefs.getInt(keys::multiplierSpawnRate), prefs.getInt(keys::rapidSpawnRate),
-        prefs.getInt(keys::nukeSpawnRate),       prefs.getInt(keys::freezeSpawnRate),
-        prefs.getInt(keys::goldSpawnRate),       prefs.getInt(keys::invSpawnRate),
-        prefs.getInt(keys::botSpawnRate)};
+    spawnRules::ItemDropRates rates{savedData::readInt(prefs, keys::multiplierSpawnRate),
+                                    savedData::readInt(prefs, keys::rapidSpawnRate),
+                                    savedData::readInt(prefs, keys::nukeSpawnRate),
+                                    savedData::readInt(prefs, keys::freezeSpawnRate),
+                                    savedData::readInt(prefs, keys::goldSpawnRate),
+                                    savedData::readInt(prefs, keys::invSpawnRate),
+                                    savedData::readInt(prefs, keys::botSpawnRate)};
     spawnRules::ItemKind kind = spawnRules::itemForRoll(roll, rates);
     if (kind == spawnRules::ItemKind::none) return;
 
@@ -507,7 +509,7 @@ void GameController::killPlayer() {
     // A character that is already dead (or already removed) costs no further life.
     bool alreadyDead = !player || (animator && animator->getBool("dead"));
     if (!alreadyDead) lives -= 1;
-    increment(prefs, keys::ACH_DeathsVal);
+    savedData::addInt(prefs, keys::ACH_DeathsVal);
     if (animator) {
         animator->setBool("jumping", false);
         animator->setBool("spinJumping", false);
@@ -581,7 +583,8 @@ void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility) {
 
     auto& random = world().random();
     auto& prefs = world().prefs();
-    if (abilityOwned(Ability::Cannibal) && oneIn(random, 20) && lives < prefs.getInt(keys::lives)) {
+    if (abilityOwned(Ability::Cannibal) && oneIn(random, 20) &&
+        lives < savedData::readInt(prefs, keys::lives)) {
         lives += 1;
         SetLivesActive(lives);
     }
@@ -596,7 +599,9 @@ void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility) {
 void GameController::gameOver() {
     if (gameEnded) return;
     gameEnded = true;
-    increment(world().prefs(), keys::ACH_GamesVal);
+    // The frame loop stops refreshing the hearts now: show the lives left (none) here.
+    SetLivesActive(lives);
+    savedData::addInt(world().prefs(), keys::ACH_GamesVal);
     if (player) player->destroy();
     // The list keeps its (now empty) handles.
     for (auto& enemy : enemies)
@@ -612,12 +617,12 @@ engine::Routine GameController::endGame() {
 
     setLabel(go, "Score " + std::to_string(score));
     gold = levelRules::endOfGameGold(score, abilityOwned(Ability::MidasTouch));
-    if (score > prefs.getInt(keys::highScore)) {
+    if (score > savedData::readInt(prefs, keys::highScore)) {
         prefs.setInt(keys::highScore, score);
         setLabel(ready, "New High Score! " + std::to_string(score));
         co_await engine::waitSeconds(1);
     }
-    if (level > prefs.getInt(keys::highLevel)) {
+    if (level > savedData::readInt(prefs, keys::highLevel)) {
         prefs.setInt(keys::highLevel, level);
         setLabel(ready, "New Level reached! " + std::to_string(level));
         co_await engine::waitSeconds(1);
@@ -628,8 +633,8 @@ engine::Routine GameController::endGame() {
     co_await engine::waitSeconds(1);
 
     setLabel(ready, "Gold " + std::to_string(gold));
-    increment(prefs, keys::gold, gold);
-    setLabel(goldText, "Gold " + std::to_string(prefs.getInt(keys::gold)));
+    savedData::addInt(prefs, keys::gold, gold);
+    setLabel(goldText, "Gold " + std::to_string(savedData::readInt(prefs, keys::gold)));
     setPanelShown(go, false);
     setPanelShown(ready, true);
     co_await engine::waitSeconds(1);
@@ -650,11 +655,11 @@ void GameController::dropDeadEnemies() {
 }
 
 bool GameController::abilityOwned(Ability ability) const {
-    return world().prefs().getInt(abilityKey(ability)) == 1;
+    return savedData::readInt(world().prefs(), abilityKey(ability)) == 1;
 }
 
 bool GameController::volumeOn() const {
-    return world().prefs().getInt(keys::volume) != 0;
+    return savedData::soundOn(world().prefs());
 }
 
 GameMode GameController::modeNow() const {

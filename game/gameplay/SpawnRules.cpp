@@ -123,7 +123,7 @@ int calcBlock(int playerBlock, const std::function<int()>& drawBlock) {
 
 ItemKind itemForRoll(int roll, const ItemDropRates& rates) {
     for (const Window& w : windows)
-        if (roll >= w.start && roll <= w.start + rates.*w.rate - 1) return w.kind;
+        if (roll >= w.start && roll - w.start < rates.*w.rate) return w.kind;
     return ItemKind::none;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/titleMenuDataSender.h"
 
@@ -23,7 +24,7 @@ void loadScene::LoadByIndex(int sceneIndex) {
 
 void loadScene::LoadIfTutorial() {
     world().prefs().save();
-    if (world().prefs().getInt(keys::tutComplete) == 1) {
+    if (savedData::readInt(world().prefs(), keys::tutComplete) == 1) {
         setMode(GameMode::levelMode);
         world().loadScene(sceneIndex::game);
     } else {

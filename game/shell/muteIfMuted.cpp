@@ -3,6 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 
 namespace vantor {
 
@@ -16,7 +17,7 @@ void muteIfMuted::onFrame() {
 
 void muteIfMuted::follow() {
     if (auto* source = get<engine::AudioSource>())
-        source->mute = world().prefs().getInt(keys::volume) == 0;
+        source->mute = !savedData::soundOn(world().prefs());
 }
 
 }  // namespace vantor

@@ -2,7 +2,6 @@
 
 #include "engine/World.h"
 #include "game/data/FirstRunSetup.h"
-#include "game/data/PrefKeys.h"
 
 namespace vantor {
 
@@ -12,7 +11,7 @@ void startMenuController::onCreate() {
 }
 
 void startMenuController::onStart() {
-    if (world().prefs().getInt(keys::firstGame) != 1) firstGame();
+    if (needsFirstRunSetup(world().prefs())) firstGame();
 }
 
 void startMenuController::firstGame() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
@@ -88,6 +91,35 @@ TEST_F(GameEnd, CoinGoldIsSavedWhenCollectedAndNotPaidAgain) {
     endWith(1000, 1);  // 1000 + the 5 points of the coin
     seconds(3);
     EXPECT_EQ(pref("gold"), 350 + 100);
+}
+
+TEST_F(GameEnd, SavedSumsAndTheScoreStopAtTheLimitInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    world.prefs().setInt("gold", kMax);
+    world.prefs().setInt("ACH_TouchVal", kMax);
+    world.prefs().setInt("ACH_KillsVal", kMax);
+    gc->score = kMax - 20;
+    gc->counter(4);
+    EXPECT_EQ(gc->score, kMax);
+    EXPECT_EQ(pref("ACH_TouchVal"), kMax);
+    gc->addGold(100);
+    EXPECT_EQ(pref("gold"), kMax);
+    EXPECT_EQ(pref("ACH_KillsVal"), kMax);
+    gc->addScore(kMax);
+    EXPECT_EQ(gc->score, kMax);
+
+    endWith(kMax, 3);
+    seconds(4);
+    EXPECT_EQ(pref("highScore"), kMax);
+    EXPECT_EQ(pref("gold"), kMax);
+    EXPECT_EQ(goldText->text, "Gold " + std::to_string(kMax));
+}
+
+TEST_F(GameEnd, TheLastLifeLeavesNoHeartLit) {
+    ASSERT_GT(heartsShown(), 0);
+    endWith(100, 1);
+    frames(1);
+    EXPECT_EQ(heartsShown(), 0);
 }
 
 TEST_F(GameEnd, TheFrameLoopStopsForGood) {

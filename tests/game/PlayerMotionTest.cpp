@@ -211,8 +211,9 @@ TEST_P(FireInterval, ByFireRateLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FireInterval,
-                         ::testing::Values(FireCase{0, 1.05f}, FireCase{1, 1.0f},
-                                           FireCase{10, 0.55f}));
+                         // Saved levels outside the store's table read as its nearest end.
+                         ::testing::Values(FireCase{0, 1.0f}, FireCase{1, 1.0f},
+                                           FireCase{10, 0.55f}, FireCase{5000, 0.55f}));
 
 TEST(PlayerFire, BulletsLeaveAtShotHeightAlongTheHeading) {
     ActorScene s({.startBlock = 5, .bullets = true});

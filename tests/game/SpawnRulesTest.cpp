@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -184,6 +185,14 @@ TEST(ItemWindows, RollsOf56To60PickNothingUnlessTheGoldWindowReachesThem) {
     EXPECT_EQ(itemForRoll(76, rates), ItemKind::weaponBox);
     EXPECT_EQ(itemForRoll(85, rates), ItemKind::weaponBox);
     EXPECT_EQ(itemForRoll(86, rates), ItemKind::none);
+}
+
+// A rate read from saved data at the 32-bit limit must not overflow the window's end.
+TEST(ItemWindows, ARateAtTheIntLimitCoversTheRestOfTheRoll) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    ItemDropRates rates{0, kMax, 0, 0, 0, 0, 0};
+    EXPECT_EQ(itemForRoll(15, rates), ItemKind::none);
+    for (int roll : {16, 50, 99}) EXPECT_EQ(itemForRoll(roll, rates), ItemKind::rapidFire) << roll;
 }
 
 TEST(ItemWindows, RatesOfZeroNeverPickAnItem) {
