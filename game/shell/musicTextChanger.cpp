@@ -4,6 +4,7 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/SavedData.h"
 
 namespace vantor {
 
@@ -24,7 +25,12 @@ void musicTextChanger::onEnable() {
     source = nearestImage(object());
     // The caption: on the button's own object, or the caption child a built button carries.
     musicText = object().getInChildren<engine::Text>();
-    show(world().prefs().getInt(keys::volume) == 1);
+    show(savedData::soundOn(world().prefs()));
+}
+
+void musicTextChanger::onFrame() {
+    bool on = savedData::soundOn(world().prefs());
+    if (on != music) show(on);
 }
 
 void musicTextChanger::changeMusic() {

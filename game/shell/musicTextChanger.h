@@ -1,7 +1,9 @@
 #pragma once
 // The music toggle button: shows whether music is on, with a caption and a picture, and flips
-// the sound switch ("volume") when pressed. The store is not saved here: the next scene load
-// saves it, and so does the app on exit.
+// the sound switch ("volume") when pressed. It follows the switch every frame, as the mute
+// followers do, so it shows what the player hears even when the switch is first written after
+// it was enabled (the title's first-run set-up). The store is not saved here: the next scene
+// load saves it, and so does the app on exit.
 
 #include "engine/Component.h"
 #include "engine/Image.h"
@@ -25,6 +27,7 @@ public:
 
 protected:
     void onEnable() override;
+    void onFrame() override;
 
 private:
     void show(bool on);
