@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 
+#include "game/data/SavedData.h"
+
 namespace vantor::sim {
 
 namespace {
@@ -22,7 +24,7 @@ std::optional<T> parseWhole(const std::string& text) {
 
 std::optional<double> parseSeconds(const std::string& text) {
     auto value = parseWhole<double>(text);
-    if (!value || !std::isfinite(*value) || *value <= 0 || *value > 1e7) return std::nullopt;
+    if (!value || !std::isfinite(*value) || *value <= 0 || *value > maxSeconds) return std::nullopt;
     return value;
 }
 
@@ -81,10 +83,12 @@ bool parseLevel(Cursor& c, SimOptions& o) {
 }
 
 bool parseSecondsOption(Cursor& c, SimOptions& o) {
-    auto v = c.value("--seconds", "a positive number of seconds");
+    static const std::string expected =
+        "a number of seconds above 0, at most " + std::to_string(static_cast<long>(maxSeconds));
+    auto v = c.value("--seconds", expected.c_str());
     if (!v) return false;
     auto seconds = parseSeconds(*v);
-    if (!seconds) return c.fail("--seconds", "a positive number of seconds", *v);
+    if (!seconds) return c.fail("--seconds", expected.c_str(), *v);
     o.settings.seconds = *seconds;
     return true;
 }
@@ -102,7 +106,13 @@ bool parseSet(Cursor& c, SimOptions& o) {
     if (!v) return false;
     auto eq = v->find('=');
     if (eq == std::string::npos || eq == 0) return c.fail("--set", "key=value", *v);
-    o.settings.presets.emplace_back(v->substr(0, eq), presetValue(v->substr(eq + 1)));
+    std::string key = v->substr(0, eq), problem;
+    auto value = savedData::parseValue(key, std::string_view(*v).substr(eq + 1), problem);
+    if (!value) {
+        c.error = "--set " + problem;
+        return false;
+    }
+    o.settings.presets.emplace_back(key, *value);
     return true;
 }
 
@@ -132,12 +142,6 @@ const std::map<std::string, Handler>& handlers() {
 
 }  // namespace
 
-engine::PreferenceStore::Value presetValue(const std::string& text) {
-    if (auto i = parseWhole<std::int32_t>(text)) return *i;
-    if (auto f = parseWhole<float>(text); f && std::isfinite(*f)) return *f;
-    return text;
-}
-
 ParseResult parseOptions(const std::vector<std::string>& args) {
     SimOptions options;
     Cursor cursor{args};
@@ -153,7 +157,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
 const char* usage() {
     return "usage: vantor-sim [--mode default|level] [--seed N] [--data DIR] [--set key=value]...\n"
            "                  [--level N] [--script FILE] [--bot] [--seconds T] [--log]\n"
-           "Plays the game scene headless and prints one line of JSON with the outcome.\n";
+           "Plays the game scene headless and prints one line of JSON with the outcome.\n"
+           "--set takes keys the game stores, with values of their kind and range; --seconds is\n"
+           "at most 86400 (a day of game time). Exit codes: 0 played, 1 the saved data could not\n"
+           "be written, 2 bad input, 3 stopped on a pause that nothing lifted.\n";
 }
 
 }  // namespace vantor::sim

@@ -23,8 +23,8 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(const std::vector<std::string>& args);
-// A --set value: an int if it parses as one, else a float, else the text itself.
-engine::PreferenceStore::Value presetValue(const std::string& text);
+// The longest game a run may ask for, in game seconds: a day, under a minute of CPU time.
+inline constexpr double maxSeconds = 86400;
 
 const char* usage();
 

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr int kStoppedPaused = 3;
 
 int badInput(const std::string& message) {
     std::fprintf(stderr, "vantor-sim: %s\n%s", message.c_str(), vantor::sim::usage());
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantor-sim: the saved data could not be written to '%s'\n",
                      options.settings.dataDir->string().c_str());
         return 1;
+    }
+    if (result.stopped == vantor::SimulationStop::paused) {
+        std::fprintf(stderr, "vantor-sim: the game stood paused and nothing lifted the pause\n");
+        return kStoppedPaused;
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
+#include "game/shell/SavedDataAtStart.h"
 #include "sdlfront/App.h"
 #include "sdlfront/Paths.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     std::filesystem::path data = dataFolder(options);
     world.usePreferences(
         std::make_unique<engine::PreferenceStore>(world.log(), data / "prefs.sqlite"));
+    vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
     auto platform = std::make_unique<engine::DesktopPlatform>(data, world.log());
     engine::DesktopPlatform* desktop = platform.get();
     world.usePlatform(std::move(platform));

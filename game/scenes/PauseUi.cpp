@@ -45,6 +45,7 @@ PauseUi addPauseUi(engine::World& world) {
     world.create("Pauser", [&](engine::Object& o) {
         auto& pause = o.add<pauser>();
         pause.pauseMenu = &menu;
+        pause.pauseButton = &open.object();
         out.pause = &pause;
     });
     engine::Ref<pauser> self = out.pause;

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "engine/Object.h"
-#include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/Saturating.h"
+#include "game/data/SavedData.h"
 #include "game/gameplay/GameController.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/SimulationStats.h"
+#include "game/shell/SavedDataAtStart.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/titleMenuDataSender.h"
 
@@ -27,6 +29,20 @@ void preset(engine::PreferenceStore& prefs, const std::string& key,
     if (auto* i = std::get_if<std::int32_t>(&value)) prefs.setInt(key, *i);
     if (auto* f = std::get_if<float>(&value)) prefs.setFloat(key, *f);
     if (auto* s = std::get_if<std::string>(&value)) prefs.setString(key, *s);
+}
+
+const char* stopName(SimulationStop stop) {
+    switch (stop) {
+        case SimulationStop::gameOver:
+            return "game_over";
+        case SimulationStop::timeLimit:
+            return "time_limit";
+        case SimulationStop::paused:
+            return "paused";
+        case SimulationStop::left:
+            return "left";
+    }
+    return "";
 }
 
 // The end sequence is over once the restart button is offered.
@@ -56,7 +72,7 @@ void SimulationSession::prepareStore() {
         world.usePreferences(std::make_unique<engine::PreferenceStore>(world.log()));
     // A store without saved data gets what the title menu gives a fresh install.
     engine::PreferenceStore& prefs = world.prefs();
-    if (prefs.getInt(keys::firstGame) != 1) firstRunSetup(prefs);
+    prepareSavedData(prefs, world.log(), sceneIndex::game);
     for (const auto& [key, value] : settings_.presets) preset(prefs, key, value);
 }
 
@@ -87,37 +103,45 @@ void SimulationSession::applyStartLevel() {
     }
 }
 
-void SimulationSession::play(SimulationStats& stats) {
+SimulationStop SimulationSession::play(SimulationStats& stats) {
     engine::World& world = *world_;
     double endedAt = -1;
     double lastNow = world.now();
     long stillFrames = 0;
     while (GameController* gc = game_.get()) {
+        remember(*gc);
         double now = world.now();
         if (gc->gameEnded && endedAt < 0) endedAt = now;
-        if (endedAt >= 0 && (endSequenceDone(*gc) || now - endedAt >= endSequenceSeconds)) return;
-        if (endedAt < 0 && now >= settings_.seconds) return;
+        if (endedAt >= 0 && (endSequenceDone(*gc) || now - endedAt >= endSequenceSeconds))
+            return SimulationStop::gameOver;
+        if (endedAt < 0 && now >= settings_.seconds) return SimulationStop::timeLimit;
         // Paused for good (time scale 0): game time, and with it every limit, stands still.
         stillFrames = now > lastNow ? 0 : stillFrames + 1;
         lastNow = now;
-        if (stillFrames > stallFrames) return;
+        if (stillFrames > stallFrames) return SimulationStop::paused;
         if (feeder_) feeder_(world);
         if (settings_.bot) bot_.update(world);
         world.frame(frameSeconds);
         stats.observe(world);
     }
+    return SimulationStop::left;
+}
+
+void SimulationSession::remember(const GameController& gc) {
+    last_ = {gc.level, gc.score, gc.lives, gc.gameEnded};
 }
 
 SimulationResult SimulationSession::run() {
     auto wallStart = std::chrono::steady_clock::now();
     startGame();
     game_ = world_->findComponent<GameController>();
-    int goldAtStart = world_->prefs().getInt(keys::gold);
+    int goldAtStart = savedData::readInt(world_->prefs(), keys::gold);
     SimulationStats stats;
     stats.observe(*world_);
-    play(stats);
+    SimulationStop stopped = play(stats);
 
     SimulationResult result = summarise(stats, goldAtStart);
+    result.stopped = stopped;
     if (settings_.dataDir) result.saved = world_->prefs().save();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -133,12 +157,17 @@ SimulationResult SimulationSession::summarise(const SimulationStats& stats, int 
         result.score = gc->score;
         result.lives = gc->lives;
         result.gameEnded = gc->gameEnded;
+    } else {
+        result.level = last_.level;
+        result.score = last_.score;
+        result.lives = last_.lives;
+        result.gameEnded = last_.gameEnded;
     }
     engine::PreferenceStore& prefs = world_->prefs();
-    result.goldSaved = prefs.getInt(keys::gold);
-    result.goldEarned = result.goldSaved - goldAtStart;
-    result.highScore = prefs.getInt(keys::highScore);
-    result.highLevel = prefs.getInt(keys::highLevel);
+    result.goldSaved = savedData::readInt(prefs, keys::gold);
+    result.goldEarned = saturatingAdd(result.goldSaved, -std::int64_t{goldAtStart});
+    result.highScore = savedData::readInt(prefs, keys::highScore);
+    result.highLevel = savedData::readInt(prefs, keys::highLevel);
     result.blocksColoured = stats.blocksColoured();
     result.enemiesSpawned = stats.enemiesSpawned();
     result.enemiesKilled = stats.enemiesKilled();
@@ -154,11 +183,12 @@ std::string SimulationResult::toJson() const {
         "{\"seed\":%llu,\"mode\":\"%s\",\"level\":%d,\"score\":%d,\"lives\":%d,"
         "\"gold_earned\":%d,\"gold_saved\":%d,\"high_score\":%d,\"high_level\":%d,"
         "\"blocks_coloured\":%d,\"enemies_spawned\":%d,\"enemies_killed\":%d,\"deaths\":%d,"
-        "\"game_ended\":%s,\"simulated_seconds\":%.2f,\"wall_seconds\":%.3f}",
+        "\"game_ended\":%s,\"stopped\":\"%s\",\"simulated_seconds\":%.2f,"
+        "\"wall_seconds\":%.3f}",
         static_cast<unsigned long long>(seed), mode == GameMode::levelMode ? "level" : "default",
         level, score, lives, goldEarned, goldSaved, highScore, highLevel, blocksColoured,
-        enemiesSpawned, enemiesKilled, deaths, gameEnded ? "true" : "false", simulatedSeconds,
-        wallSeconds);
+        enemiesSpawned, enemiesKilled, deaths, gameEnded ? "true" : "false", stopName(stopped),
+        simulatedSeconds, wallSeconds);
     return buffer;
 }
 

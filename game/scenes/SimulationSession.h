@@ -36,6 +36,14 @@ struct SimulationSettings {
     std::vector<std::pair<std::string, engine::PreferenceStore::Value>> presets;
 };
 
+// Why a run stopped.
+enum class SimulationStop {
+    gameOver,   // the last life was lost (and the end sequence ran)
+    timeLimit,  // the game-time limit was reached
+    paused,     // the game stood paused and nothing lifted the pause
+    left,       // the game scene was left (the pause menu's Menu button)
+};
+
 struct SimulationResult {
     std::uint64_t seed = 0;
     GameMode mode = GameMode::defaultMode;
@@ -51,6 +59,7 @@ struct SimulationResult {
     int enemiesKilled = 0;  // enemies removed during play (not those cleared at the game's end)
     int deaths = 0;
     bool gameEnded = false;
+    SimulationStop stopped = SimulationStop::timeLimit;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     // False when the store has a file and writing it at the end failed (the log says why).
@@ -83,14 +92,20 @@ private:
     void prepareStore();
     void startGame();
     void applyStartLevel();
-    void play(SimulationStats& stats);
+    SimulationStop play(SimulationStats& stats);
     SimulationResult summarise(const SimulationStats& stats, int goldAtStart) const;
+    void remember(const GameController& gc);
 
     SimulationSettings settings_;
     std::unique_ptr<engine::World> world_;
     std::function<void(engine::World&)> feeder_;
     AutoPlayer bot_;
     engine::Ref<GameController> game_;
+    // The game as last seen, for the summary once the scene is gone.
+    struct Snapshot {
+        int level = 0, score = 0, lives = 0;
+        bool gameEnded = false;
+    } last_;
 };
 
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #include "game/shell/pauser.h"
 
+#include "engine/Input.h"
 #include "engine/World.h"
 
 namespace vantor {
@@ -9,6 +10,15 @@ void pauser::onEnable() {
     enabledOnce_ = true;
     paused = false;
     showMenu(false);
+}
+
+void pauser::onFrame() {
+    const engine::Input& input = world().input();
+    if (!input.keyPressed("escape") && !input.keyPressed("p")) return;
+    if (paused)
+        unpause();
+    else if (pauseButton && pauseButton->activeInHierarchy())
+        pause();
 }
 
 void pauser::pause() {

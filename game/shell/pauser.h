@@ -1,6 +1,7 @@
 #pragma once
 // Pauses and resumes a running game from the pause button and the pause menu: a time scale of
-// 0 stops game time, physics, movement and every timed wait.
+// 0 stops game time, physics, movement and every timed wait. Escape and P do the same as the
+// button and the menu's Resume, while the button is on show (it hides once the game ends).
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -10,7 +11,8 @@ namespace vantor {
 
 class pauser : public engine::Component {
 public:
-    engine::Ref<engine::Object> pauseMenu;  // set by the scene
+    engine::Ref<engine::Object> pauseMenu;    // set by the scene
+    engine::Ref<engine::Object> pauseButton;  // set by the scene; the keys pause while it shows
     bool paused = false;
 
     void pause();
@@ -18,6 +20,7 @@ public:
 
 protected:
     void onEnable() override;
+    void onFrame() override;
 
 private:
     void showMenu(bool shown);

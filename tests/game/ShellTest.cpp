@@ -185,6 +185,35 @@ TEST_F(Pause, ButtonGoesAwayWhenTheGameEnds) {
     EXPECT_FLOAT_EQ(app.world.timeScale(), 1);
 }
 
+TEST_F(Pause, EscapeAndPToggleThePauseWhileTheButtonShows) {
+    auto tap = [this](const char* key) {
+        app.world.input().keyDown(key);
+        app.runner.frame();
+        app.world.input().keyUp(key);
+        app.runner.frame();
+    };
+    tap("escape");
+    EXPECT_TRUE(pause->paused);
+    EXPECT_TRUE(menu().activeSelf());
+    tap("p");
+    EXPECT_FALSE(pause->paused);
+    EXPECT_FLOAT_EQ(app.world.timeScale(), 1);
+    tap("p");
+    EXPECT_TRUE(pause->paused);
+    tap("escape");
+    EXPECT_FALSE(pause->paused);
+
+    // Once the game is over there is nothing to pause.
+    auto* gc = app.world.findComponent<vantor::GameController>();
+    ASSERT_NE(gc, nullptr);
+    gc->lives = 1;
+    gc->killPlayer();
+    app.runner.runFor(0.1);
+    tap("escape");
+    EXPECT_FALSE(pause->paused);
+    EXPECT_FLOAT_EQ(app.world.timeScale(), 1);
+}
+
 // --- music ---
 
 engine::AudioSource& titleMusic(ShellWorld& app) {
@@ -235,6 +264,21 @@ TEST(Music, MissingSwitchReadsAsOff) {
     app.runner.frame();
     EXPECT_EQ(toggleView(app).caption, "Music is Off");
     EXPECT_TRUE(titleMusic(app).mute);
+}
+
+// The title's first-run set-up writes the switch after the toggle was enabled; the first drawn
+// frame already shows what plays.
+TEST(Music, OnAFreshInstallTheToggleShowsWhatPlaysFromTheFirstFrame) {
+    ShellWorld app;
+    app.world.prefs().deleteAll();
+    ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::title));
+    app.runner.frame();
+    EXPECT_EQ(app.world.prefs().getInt(keys::volume), 1);
+    EXPECT_EQ(toggleView(app).caption, "Music is On");
+    EXPECT_FALSE(titleMusic(app).mute);
+    ASSERT_TRUE(app.press("Music Toggle"));
+    EXPECT_EQ(app.world.prefs().getInt(keys::volume), 0);
+    EXPECT_EQ(toggleView(app).caption, "Music is Off");
 }
 
 TEST(Music, SourcesWithTheMuteComponentFollowTheSwitchFromTheirFirstFrame) {

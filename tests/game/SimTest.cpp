@@ -65,10 +65,13 @@ TEST_F(Sim, BadOptionsStopBeforeTheGameWithExitCodeTwo) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"--seed abc", "--seed"}, {"--seed -3", "--seed"},       {"--mode fast", "--mode"},
-        {"--level 0", "--level"}, {"--seconds -1", "--seconds"}, {"--seconds soon", "--seconds"},
-        {"--set =4", "--set"},    {"--set lives", "--set"},      {"--teleport", "--teleport"},
-        {"--seed", "--seed"},     {"--script", "--script"},
+        {"--seed abc", "--seed"},       {"--seed -3", "--seed"},
+        {"--mode fast", "--mode"},      {"--level 0", "--level"},
+        {"--seconds -1", "--seconds"},  {"--seconds soon", "--seconds"},
+        {"--set =4", "--set"},          {"--set lives", "--set"},
+        {"--teleport", "--teleport"},   {"--seed", "--seed"},
+        {"--script", "--script"},       {"--seconds 86401", "--seconds"},
+        {"--seconds 1e7", "--seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -92,6 +95,29 @@ TEST_F(Sim, BadScriptLineIsReportedWithItsNumber) {
     EXPECT_NE(missing.err.find("nowhere.script"), std::string::npos) << missing.err;
 }
 
+TEST_F(Sim, ScriptMustBeAReadableFile) {
+    SimRun folder = run("--script " + dir.path().string());
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_EQ(folder.out, "");
+    EXPECT_NE(folder.err.find(dir.path().string()), std::string::npos) << folder.err;
+}
+
+// The script runs on real time, so it can lift the pause it pressed; a pause nothing lifts
+// stops the run, says so and fails.
+TEST_F(Sim, AScriptPausesWithTheKeyAndAPauseLeftStandingStopsTheRun) {
+    SimRun resumed = run("--seconds 3 --script " +
+                         writeScript("wait 1\npress escape\nwait 2\npress p\n").string());
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_EQ(field(resumed.out, "stopped"), "\"time_limit\"");
+    EXPECT_GE(std::stod(field(resumed.out, "simulated_seconds")), 2.99);
+
+    SimRun stuck = run("--seconds 60 --script " + writeScript("wait 1\npress escape\n").string());
+    EXPECT_EQ(stuck.exitCode, 3);
+    EXPECT_EQ(field(stuck.out, "stopped"), "\"paused\"");
+    EXPECT_LT(std::stod(field(stuck.out, "simulated_seconds")), 1.1);
+    EXPECT_NE(stuck.err.find("paused"), std::string::npos) << stuck.err;
+}
+
 TEST_F(Sim, PrintsOneJsonLineWithEveryKey) {
     SimRun r = run("--seed 3 --seconds 5");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -111,12 +137,14 @@ TEST_F(Sim, PrintsOneJsonLineWithEveryKey) {
                           "enemies_killed",
                           "deaths",
                           "game_ended",
+                          "stopped",
                           "simulated_seconds",
                           "wall_seconds"};
     for (const char* key : keys) EXPECT_NE(field(r.out, key), "") << key;
     EXPECT_EQ(field(r.out, "seed"), "3");
     EXPECT_EQ(field(r.out, "mode"), "\"default\"");
     EXPECT_EQ(field(r.out, "game_ended"), "false");
+    EXPECT_EQ(field(r.out, "stopped"), "\"time_limit\"");
     EXPECT_EQ(field(r.out, "lives"), "3");
     double simulated = std::stod(field(r.out, "simulated_seconds"));
     EXPECT_GE(simulated, 4.99);
@@ -167,18 +195,42 @@ TEST_F(Sim, DataFolderGetsTheFirstRunSetUpAndKeepsWhatTheGameSaved) {
     EXPECT_EQ(field(third.out, "high_score"), field(first.out, "high_score"));
 }
 
-TEST_F(Sim, PresetsAreIntsThenFloatsThenTexts) {
+TEST_F(Sim, SetTakesOnlyStoredKeysWithValuesOfTheirKindAndRange) {
     struct Case {
         const char* set;
-        const char* goldSaved;  // "gold" is read as an int: other kinds read as 0
+        const char* refusal;    // what the message names; nullptr: accepted
+        const char* goldSaved;  // when accepted
     };
-    const Case cases[] = {{"gold=40", "40"}, {"gold=-7", "-7"},    {"gold=40.5", "0"},
-                          {"gold=1e3", "0"}, {"gold=plenty", "0"}, {"gold=", "0"}};
+    const Case cases[] = {
+        {"gold=40", nullptr, "40"},
+        {"gold=2147483647", nullptr, "2147483647"},
+        {"fireRate=5", nullptr, "0"},  // a float key takes a whole number as a float
+        {"username=Ann Lee", nullptr, "0"},
+        {"gold=-7", "gold", nullptr},
+        {"gold=40.5", "gold", nullptr},
+        {"gold=1e3", "gold", nullptr},
+        {"gold=plenty", "plenty", nullptr},
+        {"gold=", "gold", nullptr},
+        {"gold=2147483648", "gold", nullptr},
+        {"unknown=5", "unknown", nullptr},
+        {"Gold=5", "Gold", nullptr},  // keys are case-sensitive
+        {"fireRate=fast", "fireRate", nullptr},
+        {"fireRate=nan", "fireRate", nullptr},
+        {"lives=0", "lives", nullptr},
+        {"goldLv=6", "goldLv", nullptr},  // above the store's table
+        {"multiplierSpawnRate=101", "multiplierSpawnRate", nullptr},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
-        SimRun r = run(std::string("--seconds 0.1 --set ") + c.set);
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(field(r.out, "gold_saved"), c.goldSaved);
+        SimRun r = run(std::string("--seconds 0.1 --set '") + c.set + "'");
+        if (c.refusal) {
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+        } else {
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(field(r.out, "gold_saved"), c.goldSaved);
+        }
     }
     // A later preset of the same key wins; presets come after the first-run set-up.
     SimRun r = run("--seconds 0.1 --set lives=5 --set lives=2");

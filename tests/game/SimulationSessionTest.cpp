@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Button.h"
+#include "engine/Object.h"
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
 #include "game/scenes/SimulationSession.h"
@@ -17,6 +19,29 @@ TEST(SimulationSession, APauseThatIsNeverLiftedEndsTheRunInsteadOfHanging) {
     SimulationResult result = session.run();
     EXPECT_FALSE(result.gameEnded);
     EXPECT_LT(result.simulatedSeconds, 1.1);
+}
+
+TEST(SimulationSession, LeavingThroughThePauseMenuReportsTheGameAsItWas) {
+    SimulationSettings settings;
+    settings.seconds = 60;
+    SimulationSession session(settings);
+    int framesPaused = 0;
+    session.setInputFeeder([&framesPaused](engine::World& world) {
+        if (world.now() < 1) return;
+        if (world.timeScale() > 0) {
+            world.input().keyDown("escape");
+        } else if (++framesPaused == 2) {
+            world.input().keyUp("escape");
+            engine::Object* menu = world.findByName("Pause Menu Button");
+            if (auto* button = menu ? menu->get<engine::Button>() : nullptr) button->click();
+        }
+    });
+    SimulationResult result = session.run();
+    EXPECT_EQ(result.stopped, SimulationStop::left);
+    EXPECT_EQ(result.level, 1);
+    EXPECT_EQ(result.lives, 3);
+    EXPECT_EQ(result.score, 50);  // the start block
+    EXPECT_FALSE(result.gameEnded);
 }
 
 TEST(SimulationSession, StartsAtTheRequestedLevelWithItsSpawnRate) {

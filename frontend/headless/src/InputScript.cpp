@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace headless {
 
@@ -156,14 +157,19 @@ InputScript InputScript::parse(std::string_view text) {
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto unreadable = [&file] {
         InputScript script;
         script.error_ = ScriptError{0, "a readable script file at " + file.string()};
         return script;
-    }
+    };
+    // A folder opens as a stream on some systems and reads as nothing: an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return unreadable();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return unreadable();
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) return unreadable();
     return parse(text.str());
 }
 

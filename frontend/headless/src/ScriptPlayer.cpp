@@ -44,7 +44,9 @@ void ScriptPlayer::apply(engine::Input& input, float now) {
 }
 
 void ScriptPlayer::apply(engine::World& world, engine::UiEvents& ui) {
-    run(world.input(), world.now(), &world, &ui);
+    // Real (unscaled) time: a script keeps its schedule while the game is paused, so it can
+    // lift the pause it pressed.
+    run(world.input(), world.time().unscaledTime, &world, &ui);
 }
 
 void ScriptPlayer::run(engine::Input& input, float now, engine::World* world,

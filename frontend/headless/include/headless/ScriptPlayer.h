@@ -1,7 +1,7 @@
 #pragma once
 // Plays a parsed input script into engine::Input, one call per frame, before the frame runs.
 // A hold goes down on its first frame, stays still (stationary) while held and goes up on the
-// first frame whose game time has reached its end; tap and press last exactly one frame. Each
+// first frame whose time has reached its end; tap and press last exactly one frame. Each
 // command starts when the previous one ends, on the script's own schedule, so frame rounding
 // never piles up over a long script.
 
@@ -25,7 +25,8 @@ public:
     // Feeds the input of the frame about to run; `now` is the game time before that frame.
     void apply(engine::Input& input, float now);
     // The same, but a touch goes to the UI first, as a front end sends it: a press that the UI
-    // takes (a button, an input field) never reaches the input as a touch.
+    // takes (a button, an input field) never reaches the input as a touch. The schedule runs
+    // on the world's real time, which goes on while the game is paused.
     void apply(engine::World& world, engine::UiEvents& ui);
 
     bool finished() const { return index_ >= commands_.size(); }
