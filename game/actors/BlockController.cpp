@@ -46,7 +46,7 @@ void BlockController::onTriggerBegin(engine::Object& other) {
     }
     // The flags stay set, so every later landing repeats this; the controller scores only the
     // first of them.
-    if (canTouchTwice && gc && gc->level >= kSecondColouringLevel) {
+    if (canTouchTwice && gc && gc->getLevel() >= kSecondColouringLevel) {
         gc->counter(blockNum - 1);
         show(MakeColor(nextLevelColor, true));
     }

@@ -72,7 +72,7 @@ void playerController::onFrame() {
 void playerController::reportBlock() {
     if (!gc) return;
     engine::Vec3 p = transform().position();
-    gc->playerBlock = setCurBlock(p.x, p.z);
+    gc->progress.playerBlock = setCurBlock(p.x, p.z);
 }
 
 bool playerController::touchCounts() const {

@@ -263,7 +263,7 @@ bool AutoPlayer::findParts(engine::World& world) {
 bool AutoPlayer::characterReady() const {
     bool dead = character_.animator && character_.animator->getBool("dead");
     const playerController& pc = *character_.controller;
-    return !dead && !gc_->lifeMethodRunning && !pc.isFrozen() && !pc.isHopping() &&
+    return !dead && !gc_->progress.lifeMethodRunning && !pc.isFrozen() && !pc.isHopping() &&
            !character_.body->isKinematic;
 }
 
@@ -273,9 +273,10 @@ AutoPlayer::View AutoPlayer::look(const GameController& gc) const {
     view.playerBlock = layout::blockAt(p.x, p.z);
     view.facing = facingOf(character_.object->transform().rotation().yawDegrees());
     for (std::size_t i = 0; i < view.wanted.size(); ++i)
-        view.wanted[i] = !gc.touched[i] || (gc.level >= 10 && !gc.touched2[i]);
-    if (gc.allTouched) view.wanted.fill(false);
-    for (const engine::Ref<engine::Object>& enemy : gc.enemies) {
+        view.wanted[i] =
+            !gc.progress.touched[i] || (gc.progress.level >= 10 && !gc.progress.touched2[i]);
+    if (gc.progress.allTouched) view.wanted.fill(false);
+    for (const engine::Ref<engine::Object>& enemy : gc.roster.enemies) {
         if (!enemy) continue;
         engine::Vec3 e = enemy->transform().position();
         EnemyView seen{e.x, e.z, 0, 0};
@@ -287,7 +288,7 @@ AutoPlayer::View AutoPlayer::look(const GameController& gc) const {
 }
 
 void AutoPlayer::update(engine::World& world) {
-    if (!findParts(world) || gc_->gameEnded) return release(world);
+    if (!findParts(world) || gc_->progress.gameEnded) return release(world);
     if (character_.controller->IsAwaitingTap()) {
         // An in-game tutorial prompt waits for a tap: any key goes on.
         release(world);

@@ -13,7 +13,7 @@ void hideWhenGameEnds::onStart() {
 }
 
 void hideWhenGameEnds::onFrame() {
-    if (gc && gc->gameEnded) object().setActive(false);
+    if (gc && gc->progress.gameEnded) object().setActive(false);
 }
 
 }  // namespace vantor

@@ -117,37 +117,37 @@ void buildSharedAudio(engine::World& world) {
 
 void fillTemplates(GameController& gc, const gameScene::EnemyMaterials& looks) {
     const auto& kinds = gameScene::enemyKinds();
-    gc.enemy1 = gameScene::enemyTemplate(kinds[0], looks.normal);
-    gc.enemy2 = gameScene::enemyTemplate(kinds[1], looks.normal);
-    gc.enemy3 = gameScene::enemyTemplate(kinds[2], looks.normal);
-    gc.enemy4 = gameScene::enemyTemplate(kinds[3], looks.normal);
-    gc.enemy5 = gameScene::enemyTemplate(kinds[4], looks.normal);
-    gc.buffColor = looks.buff;
-    gc.poisonedColor = looks.poisoned;
-    gc.slowedColor = looks.slowed;
+    gc.scene.enemy1 = gameScene::enemyTemplate(kinds[0], looks.normal);
+    gc.scene.enemy2 = gameScene::enemyTemplate(kinds[1], looks.normal);
+    gc.scene.enemy3 = gameScene::enemyTemplate(kinds[2], looks.normal);
+    gc.scene.enemy4 = gameScene::enemyTemplate(kinds[3], looks.normal);
+    gc.scene.enemy5 = gameScene::enemyTemplate(kinds[4], looks.normal);
+    gc.scene.buffColor = looks.buff;
+    gc.scene.poisonedColor = looks.poisoned;
+    gc.scene.slowedColor = looks.slowed;
 }
 
 void fillUi(GameController& gc, const gameScene::GameUi& ui) {
-    gc.scoreText = ui.scoreText;
-    gc.goldText = ui.goldText;
-    gc.levelText = ui.levelText;
-    gc.highScoreText = ui.highScoreText;
-    gc.multiplierText = ui.multiplierText;
-    gc.rapidFireText = ui.rapidFireText;
-    gc.freezeText = ui.freezeText;
-    gc.invText = ui.invText;
-    gc.lifeImages = ui.hearts;
-    gc.ready = ui.ready;
-    gc.go = ui.go;
-    gc.restartButton = ui.restartButton;
-    gc.menuButton = ui.menuButton;
+    gc.labels.scoreText = ui.scoreText;
+    gc.labels.goldText = ui.goldText;
+    gc.labels.levelText = ui.levelText;
+    gc.labels.highScoreText = ui.highScoreText;
+    gc.labels.multiplierText = ui.multiplierText;
+    gc.labels.rapidFireText = ui.rapidFireText;
+    gc.labels.freezeText = ui.freezeText;
+    gc.labels.invText = ui.invText;
+    gc.labels.lifeImages = ui.hearts;
+    gc.labels.ready = ui.ready;
+    gc.labels.go = ui.go;
+    gc.scene.restartButton = ui.restartButton;
+    gc.scene.menuButton = ui.menuButton;
 }
 
 void fillSounds(GameController& gc) {
-    gc.playerDeathSound = assets::sound(assets::Sound::PlayerDeath);
-    gc.collectSound = assets::sound(assets::Sound::Pickup);
-    gc.levelUpSound = assets::sound(assets::Sound::LevelUp);
-    gc.BGM = assets::musicTrack();
+    gc.scene.playerDeathSound = assets::sound(assets::Sound::PlayerDeath);
+    gc.scene.collectSound = assets::sound(assets::Sound::Pickup);
+    gc.scene.levelUpSound = assets::sound(assets::Sound::LevelUp);
+    gc.scene.BGM = assets::musicTrack();
 }
 
 }  // namespace
@@ -186,15 +186,15 @@ void buildGameScene(engine::World& world) {
     auto& gc = object.add<GameController>();
 
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        gc.blocks[i] = blocks[i];
+        gc.scene.blocks[i] = blocks[i];
         blocks[i]->get<BlockController>()->gameController = &object;
     }
-    gc.player = &player;
+    gc.scene.player = &player;
     player.get<playerController>()->gc = &gc;
-    gc.userPortal = &portal;
-    gc.playerMat = playerMat;
-    gc.blockColors = layout::blockPalette();
-    gc.startingPos = layout::startPosition;
+    gc.scene.userPortal = &portal;
+    gc.scene.playerMat = playerMat;
+    gc.scene.blockColors = layout::blockPalette();
+    gc.scene.startingPos = layout::startPosition;
     fillTemplates(gc, gameScene::makeEnemyMaterials());
     fillSounds(gc);
     fillUi(gc, gameScene::buildGameUi(world));

@@ -47,7 +47,7 @@ const char* stopName(SimulationStop stop) {
 
 // The end sequence is over once the restart button is offered.
 bool endSequenceDone(const GameController& gc) {
-    engine::Button* restart = gc.restartButton.get();
+    engine::Button* restart = gc.scene.restartButton.get();
     return restart && restart->object().activeInHierarchy();
 }
 
@@ -92,15 +92,7 @@ void SimulationSession::startGame() {
 void SimulationSession::applyStartLevel() {
     GameController* gc = world_->findComponent<GameController>();
     if (!gc || settings_.startLevel <= 1) return;
-    int level = settings_.startLevel;
-    gc->level = level;
-    gc->spawnCalc();
-    if (settings_.mode == GameMode::defaultMode) {
-        // The colours of that level: touched from its palette entry, untouched from the one
-        // before, as the endless mode would have reached them.
-        gc->SetBlocks(level, false, false);
-        gc->SetBlocks(level - 1, true, false);
-    }
+    gc->startAtLevel(settings_.startLevel);
 }
 
 SimulationStop SimulationSession::play(SimulationStats& stats) {
@@ -111,7 +103,7 @@ SimulationStop SimulationSession::play(SimulationStats& stats) {
     while (GameController* gc = game_.get()) {
         remember(*gc);
         double now = world.now();
-        if (gc->gameEnded && endedAt < 0) endedAt = now;
+        if (gc->progress.gameEnded && endedAt < 0) endedAt = now;
         if (endedAt >= 0 && (endSequenceDone(*gc) || now - endedAt >= endSequenceSeconds))
             return SimulationStop::gameOver;
         if (endedAt < 0 && now >= settings_.seconds) return SimulationStop::timeLimit;
@@ -128,7 +120,7 @@ SimulationStop SimulationSession::play(SimulationStats& stats) {
 }
 
 void SimulationSession::remember(const GameController& gc) {
-    last_ = {gc.level, gc.score, gc.lives, gc.gameEnded};
+    last_ = {gc.progress.level, gc.progress.score, gc.progress.lives, gc.progress.gameEnded};
 }
 
 SimulationResult SimulationSession::run() {
@@ -153,10 +145,10 @@ SimulationResult SimulationSession::summarise(const SimulationStats& stats, int 
     result.seed = settings_.seed;
     result.mode = settings_.mode;
     if (const GameController* gc = game_.get()) {
-        result.level = gc->level;
-        result.score = gc->score;
-        result.lives = gc->lives;
-        result.gameEnded = gc->gameEnded;
+        result.level = gc->progress.level;
+        result.score = gc->progress.score;
+        result.lives = gc->progress.lives;
+        result.gameEnded = gc->progress.gameEnded;
     } else {
         result.level = last_.level;
         result.score = last_.score;

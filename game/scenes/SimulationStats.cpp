@@ -19,7 +19,7 @@ void SimulationStats::observe(engine::World& world) {
 // The controller lists every enemy in play from its spawn until it is killed.
 void SimulationStats::countEnemies(const GameController& gc) {
     now_.clear();
-    for (const engine::Ref<engine::Object>& enemy : gc.enemies)
+    for (const engine::Ref<engine::Object>& enemy : gc.roster.enemies)
         if (enemy) now_.push_back(enemy->id());
     std::sort(now_.begin(), now_.end());
     auto seenBefore = [this](std::uint64_t id) {
@@ -31,23 +31,24 @@ void SimulationStats::countEnemies(const GameController& gc) {
     for (std::uint64_t id : now_)
         if (!seenBefore(id)) ++spawned_;
     // The end of the game clears the field: those enemies were not killed.
-    if (!gc.gameEnded)
+    if (!gc.progress.gameEnded)
         for (std::uint64_t id : alive_)
             if (!stillHere(id)) ++killed_;
     alive_.swap(now_);
 }
 
 void SimulationStats::countLives(const GameController& gc) {
-    if (lastLives_ >= 0 && gc.lives < lastLives_) deaths_ += lastLives_ - gc.lives;
-    lastLives_ = gc.lives;
+    if (lastLives_ >= 0 && gc.progress.lives < lastLives_)
+        deaths_ += lastLives_ - gc.progress.lives;
+    lastLives_ = gc.progress.lives;
 }
 
 void SimulationStats::countTouches(const GameController& gc) {
     // The count starts again from 0 on each new level.
-    bool newLevel = gc.level != lastLevel_ || gc.numTouched < lastTouched_;
-    coloured_ += newLevel ? gc.numTouched : gc.numTouched - lastTouched_;
-    lastTouched_ = gc.numTouched;
-    lastLevel_ = gc.level;
+    bool newLevel = gc.progress.level != lastLevel_ || gc.progress.numTouched < lastTouched_;
+    coloured_ += newLevel ? gc.progress.numTouched : gc.progress.numTouched - lastTouched_;
+    lastTouched_ = gc.progress.numTouched;
+    lastLevel_ = gc.progress.level;
 }
 
 }  // namespace vantor

@@ -114,8 +114,8 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
 
     auto* gc = s.world().findComponent<vantor::GameController>();
     ASSERT_NE(gc, nullptr);
-    for (int i = 0; i < 40 && gc->enemies.size() < 2; ++i) s.seconds(0.5);
-    EXPECT_GE(gc->enemies.size(), 1u);
+    for (int i = 0; i < 40 && gc->roster.enemies.size() < 2; ++i) s.seconds(0.5);
+    EXPECT_GE(gc->roster.enemies.size(), 1u);
     s.shoot("shell-game-enemies.png");
 
     // Paused: the menu dims the playfield and time stands still.
@@ -139,10 +139,10 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
     EXPECT_FALSE(pause->paused);
 
     // The last life goes: the end of the game with its messages and buttons.
-    gc->lives = 1;
+    gc->progress.lives = 1;
     gc->killPlayer();
     s.seconds(5);
-    EXPECT_TRUE(gc->gameEnded);
+    EXPECT_TRUE(gc->progress.gameEnded);
     s.shoot("game-over.png");
 }
 

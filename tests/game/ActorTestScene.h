@@ -129,9 +129,9 @@ public:
             e.jumpSound = hopClip;
         });
         engine::Object& o = world.spawn(*tmpl, at, engine::Quat::euler(270, 180, 45));
-        gc->enemies.emplace_back(&o);
+        gc->roster.enemies.emplace_back(&o);
         auto* e = o.get<vantor::enemyController>();
-        gc->enemyControllers.emplace_back(e);
+        gc->roster.enemyControllers.emplace_back(e);
         return *e;
     }
 
@@ -191,7 +191,7 @@ private:
             bc.blockNum = n;
             bc.gameController = &controller;
             blocks[n - 1] = &b;
-            gc->blocks[n - 1] = &b;
+            gc->scene.blocks[n - 1] = &b;
         }
 
         engine::Object& p = w.create("Player");
@@ -209,7 +209,7 @@ private:
         pc->gc = gc;
         if (options_.bullets) pc->bullet = bulletTemplate;
         character = &p;
-        gc->player = &p;
+        gc->scene.player = &p;
     }
 
     SceneOptions options_;

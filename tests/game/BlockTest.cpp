@@ -26,9 +26,9 @@ struct BlockScene {
             s.block(n).nextLevelColor = kTouched;
             s.block(n).SetBlockColor(kUntouched);
         }
-        s.gc->touched.fill(false);
-        s.gc->numTouched = 0;
-        s.gc->score = 0;
+        s.gc->progress.touched.fill(false);
+        s.gc->progress.numTouched = 0;
+        s.gc->progress.score = 0;
     }
     void place(Vec3 p) {
         s.character->transform().setPosition(p);
@@ -54,9 +54,9 @@ TEST(Block, FirstLandingColoursItAndCountsOnce) {
     expectColor(block.displayedColor(), kTouched);
     EXPECT_TRUE(block.touchedOnce);
     EXPECT_FALSE(block.canTouchTwice);
-    EXPECT_TRUE(b.s.gc->touched[7]);
-    EXPECT_EQ(b.s.gc->numTouched, 1);
-    EXPECT_EQ(b.s.gc->score, 50);
+    EXPECT_TRUE(b.s.gc->progress.touched[7]);
+    EXPECT_EQ(b.s.gc->progress.numTouched, 1);
+    EXPECT_EQ(b.s.gc->progress.score, 50);
     b.place(kGap);
     EXPECT_TRUE(block.canTouchTwice);
     expectColor(b.s.block(9).displayedColor(), kUntouched);
@@ -74,19 +74,19 @@ class SecondColouring : public ::testing::TestWithParam<SecondCase> {};
 TEST_P(SecondColouring, ByLevel) {
     const SecondCase& c = GetParam();
     BlockScene b;
-    b.s.gc->level = c.level;
+    b.s.gc->progress.level = c.level;
     b.land(8);
     b.place(kGap);
     b.land(8);
     BlockController& block = b.s.block(8);
     if (c.coloursAgain) {
         expectColor(block.displayedColor(), {0.95f, 0.9f, 0.3f, 0.6f});
-        EXPECT_EQ(b.s.gc->score, 150);
-        EXPECT_EQ(b.s.gc->numTouched, 2);
+        EXPECT_EQ(b.s.gc->progress.score, 150);
+        EXPECT_EQ(b.s.gc->progress.numTouched, 2);
     } else {
         expectColor(block.displayedColor(), kTouched);
-        EXPECT_EQ(b.s.gc->score, 50);
-        EXPECT_EQ(b.s.gc->numTouched, 1);
+        EXPECT_EQ(b.s.gc->progress.score, 50);
+        EXPECT_EQ(b.s.gc->progress.numTouched, 1);
     }
 }
 
@@ -96,23 +96,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, SecondColouring,
 
 TEST(Block, SecondColouringNeedsTheCharacterToHaveLeft) {
     BlockScene b;
-    b.s.gc->level = 10;
+    b.s.gc->progress.level = 10;
     b.land(8);
     b.land(8);  // still standing on it: no new contact
-    EXPECT_EQ(b.s.gc->numTouched, 1);
+    EXPECT_EQ(b.s.gc->progress.numTouched, 1);
     expectColor(b.s.block(8).displayedColor(), kTouched);
 }
 
 TEST(Block, LaterLandingsRepeatTheLightShadeButScoreOnce) {
     BlockScene b;
-    b.s.gc->level = 10;
+    b.s.gc->progress.level = 10;
     int touchesBefore = b.s.world.prefs().getInt(vantor::keys::ACH_TouchVal);
     for (int i = 0; i < 3; ++i) {
         b.land(8);
         b.place(kGap);
     }
-    EXPECT_EQ(b.s.gc->score, 150);
-    EXPECT_EQ(b.s.gc->numTouched, 2);
+    EXPECT_EQ(b.s.gc->progress.score, 150);
+    EXPECT_EQ(b.s.gc->progress.numTouched, 2);
     EXPECT_EQ(b.s.world.prefs().getInt(vantor::keys::ACH_TouchVal) - touchesBefore, 3);
     expectColor(b.s.block(8).displayedColor(), {0.95f, 0.9f, 0.3f, 0.6f});
 }
@@ -126,7 +126,7 @@ class LighterShade : public ::testing::TestWithParam<ShadeCase> {};
 // Every component below 0.9 is raised by 0.1; 0.9 and above stay.
 TEST_P(LighterShade, OfTheTouchedColour) {
     BlockScene b;
-    b.s.gc->level = 10;
+    b.s.gc->progress.level = 10;
     b.s.block(8).nextLevelColor = GetParam().touched;
     b.land(8);
     b.place(kGap);
@@ -207,20 +207,20 @@ TEST(Block, IgnoresEverythingButTheCharacter) {
     probe.transform().setPosition({-1, 0.8f, 0});
     b.s.steps(2);
     EXPECT_FALSE(b.s.block(8).touchedOnce);
-    EXPECT_EQ(b.s.gc->numTouched, 0);
+    EXPECT_EQ(b.s.gc->progress.numTouched, 0);
 }
 
 // From level 10 the way back onto a block is a second colouring.
 TEST(Block, HoppingThereAndBackColoursTheStartBlockTwiceFromLevel10) {
     ActorScene s({.startBlock = 2});
-    s.gc->level = 10;
+    s.gc->progress.level = 10;
     s.block(5).nextLevelColor = kTouched;
     ASSERT_TRUE(s.hop(HopDirection::DownRight));  // 2 -> 5
     ASSERT_TRUE(s.hop(HopDirection::DownRight));  // 5 -> 9
     ASSERT_TRUE(s.hop(HopDirection::UpLeft));     // 9 -> 5
     ASSERT_EQ(s.blockUnder(), 5);
     expectColor(s.block(5).displayedColor(), {0.95f, 0.9f, 0.3f, 0.6f});
-    EXPECT_TRUE(s.gc->touched2[4]);
+    EXPECT_TRUE(s.gc->progress.touched2[4]);
 }
 
 TEST(ChangeColor, SwapsTheMaterialWhenTheCharacterLands) {

@@ -238,17 +238,17 @@ TEST_P(EnemyContact, WithTheCharacter) {
     s.character->transform().setPosition({-1, 0.5f, 0});
     s.steps(2);
     bool king = c.enemyNum == enemyController::kKingBlob;
-    EXPECT_EQ(s.gc->lives, c.invincible ? 3 : 2);
+    EXPECT_EQ(s.gc->progress.lives, c.invincible ? 3 : 2);
     EXPECT_EQ(s.dead(), !c.invincible);
     if (king) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->transform().position(), (Vec3{0, 1, -1}));
-        EXPECT_EQ(s.gc->enemies.size(), 1u);
+        EXPECT_EQ(s.gc->roster.enemies.size(), 1u);
         EXPECT_TRUE(s.effectsAt.empty());
         EXPECT_EQ(s.sharedAudio->oneShotCount(), 0);
     } else {
         EXPECT_FALSE(e);
-        EXPECT_TRUE(s.gc->enemies.empty());
+        EXPECT_TRUE(s.gc->roster.enemies.empty());
         ASSERT_EQ(s.effectsAt.size(), 1u);
         EXPECT_GE(s.sharedAudio->oneShotCount(), 1);
     }
@@ -268,16 +268,16 @@ TEST(EnemyContact, DeathEffectAppearsWhereTheLastHopBegan) {
     auto& e = s.addEnemy(1, at(11), 1.0f);
     // 11 -> 7 -> 4 and into the character on block 2.
     s.steps(400);
-    EXPECT_TRUE(s.gc->enemies.empty());
+    EXPECT_TRUE(s.gc->roster.enemies.empty());
     ASSERT_EQ(s.effectsAt.size(), 1u);
     EXPECT_LT(Vec3::distance(s.effectsAt[0], at(4)), 0.15f);
-    EXPECT_EQ(s.gc->lives, 2);
+    EXPECT_EQ(s.gc->progress.lives, 2);
     (void)e;
 }
 
 TEST(EnemyBullet, HitCostsHealthAndAGoldenEnemyLosesItsLook) {
     ActorScene s({.startBlock = 1});
-    s.gc->score = 0;  // what the start block paid
+    s.gc->progress.score = 0;  // what the start block paid
     auto& e = s.addEnemy(1, at(8), 1.0f, 2);
     auto golden = engine::makeMaterial("golden", engine::Color{1, 0.8f, 0, 1});
     e.doubleHealth();
@@ -290,7 +290,7 @@ TEST(EnemyBullet, HitCostsHealthAndAGoldenEnemyLosesItsLook) {
     EXPECT_EQ(e.health, 3);
     EXPECT_EQ(renderer->sharedMaterial(), s.enemyMaterial);
     EXPECT_TRUE(e.isBuffed());
-    EXPECT_EQ(s.gc->score, 0);
+    EXPECT_EQ(s.gc->progress.score, 0);
 }
 
 struct KillCase {
@@ -304,14 +304,14 @@ class EnemyBulletKill : public ::testing::TestWithParam<KillCase> {};
 TEST_P(EnemyBulletKill, PaysItsGoldDropAndLeavesAnEffectWhereItIs) {
     const KillCase& c = GetParam();
     ActorScene s({.startBlock = 1});
-    s.gc->score = 0;  // what the start block paid
+    s.gc->progress.score = 0;  // what the start block paid
     auto& e = s.addEnemy(c.enemyNum, at(8), 1.0f, 1, 250);
     engine::Ref<enemyController> ref(e);
     s.fireBulletAt(at(8, 1), 3);
     s.steps(2);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(s.gc->score, 250);
-    EXPECT_TRUE(s.gc->enemies.empty());
+    EXPECT_EQ(s.gc->progress.score, 250);
+    EXPECT_TRUE(s.gc->roster.enemies.empty());
     ASSERT_EQ(s.effectsAt.size(), 1u);
     EXPECT_EQ(s.effectsAt[0], (Vec3{-1, 0.5f, 0}));
     EXPECT_EQ(s.sharedAudio->oneShotCount(), 1);
@@ -378,7 +378,7 @@ TEST(EnemyFreeze, FrozenInMidHopStaysOverTheFieldAndSettlesAfterRelease) {
     EXPECT_EQ(body->velocity, v);
     EXPECT_EQ(e.transform().position(), from);
     EXPECT_TRUE(e.jumping);
-    EXPECT_EQ(s.gc->enemies.size(), 1u);
+    EXPECT_EQ(s.gc->roster.enemies.size(), 1u);
 
     float released = s.now();
     e.unFreezeEnemy();
@@ -423,13 +423,13 @@ class EnemyBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 TEST_P(EnemyBounds, OutsideThePlayVolumeIsKilled) {
     ActorScene s({.startBlock = 1});
-    s.gc->score = 0;  // what the start block paid
+    s.gc->progress.score = 0;  // what the start block paid
     engine::Ref<enemyController> e(&s.addEnemy(1, at(8)));
     e->transform().setPosition(GetParam().position);
     e->checkIfOutOfBounds();
     EXPECT_EQ(!e, GetParam().killed);
-    EXPECT_EQ(s.gc->enemies.empty(), GetParam().killed);
-    EXPECT_EQ(s.gc->score, 0);
+    EXPECT_EQ(s.gc->roster.enemies.empty(), GetParam().killed);
+    EXPECT_EQ(s.gc->progress.score, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,7 +447,7 @@ TEST(EnemyBounds, ControllersFrameLoopRemovesAnEnemyThatLeft) {
     e->transform().setPosition({7, 0.8f, 0});
     s.steps(1);
     EXPECT_FALSE(e);
-    EXPECT_TRUE(s.gc->enemies.empty());
+    EXPECT_TRUE(s.gc->roster.enemies.empty());
 }
 
 struct AwayCase {

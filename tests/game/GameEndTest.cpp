@@ -18,9 +18,9 @@ protected:
         holdSpawns();
     }
     void endWith(int score, int level) {
-        gc->score = score;
-        gc->level = level;
-        gc->lives = 1;
+        gc->progress.score = score;
+        gc->progress.level = level;
+        gc->progress.lives = 1;
         gc->killPlayer();
     }
 };
@@ -29,11 +29,11 @@ TEST_F(GameEnd, NewRecordsAreShownOneMessageASecondAndSaved) {
     addEnemy(13);
     addEnemy(14);
     endWith(6234, 7);
-    EXPECT_TRUE(gc->gameEnded);
+    EXPECT_TRUE(gc->progress.gameEnded);
     EXPECT_EQ(pref("ACH_GamesVal"), 1);
     EXPECT_FALSE(player);
     EXPECT_EQ(liveEnemies(), 0);
-    EXPECT_EQ(gc->enemies.size(), 2u);  // the list keeps its handles
+    EXPECT_EQ(gc->roster.enemies.size(), 2u);  // the list keeps its handles
     EXPECT_EQ(ready->text, "Game Over");
     EXPECT_TRUE(panelShown(ready));
 
@@ -54,7 +54,7 @@ TEST_F(GameEnd, NewRecordsAreShownOneMessageASecondAndSaved) {
     EXPECT_FALSE(panelShown(go));
     EXPECT_EQ(pref("gold"), 300 + 623);
     EXPECT_EQ(goldText->text, "Gold 923");
-    EXPECT_EQ(gc->gold, 623);
+    EXPECT_EQ(gc->progress.gold, 623);
     EXPECT_FALSE(shown(restartButton.get()));
     seconds(1);
     EXPECT_EQ(ready->text, "Play Again?");
@@ -98,15 +98,15 @@ TEST_F(GameEnd, SavedSumsAndTheScoreStopAtTheLimitInsteadOfWrapping) {
     world.prefs().setInt("gold", kMax);
     world.prefs().setInt("ACH_TouchVal", kMax);
     world.prefs().setInt("ACH_KillsVal", kMax);
-    gc->score = kMax - 20;
+    gc->progress.score = kMax - 20;
     gc->counter(4);
-    EXPECT_EQ(gc->score, kMax);
+    EXPECT_EQ(gc->progress.score, kMax);
     EXPECT_EQ(pref("ACH_TouchVal"), kMax);
     gc->addGold(100);
     EXPECT_EQ(pref("gold"), kMax);
     EXPECT_EQ(pref("ACH_KillsVal"), kMax);
     gc->addScore(kMax);
-    EXPECT_EQ(gc->score, kMax);
+    EXPECT_EQ(gc->progress.score, kMax);
 
     endWith(kMax, 3);
     seconds(4);
@@ -125,17 +125,17 @@ TEST_F(GameEnd, TheLastLifeLeavesNoHeartLit) {
 TEST_F(GameEnd, TheFrameLoopStopsForGood) {
     endWith(100, 1);
     gc->addScore(500);
-    gc->enemyNextSpawn = 0;
+    gc->spawning.enemyNextSpawn = 0;
     seconds(10);
-    EXPECT_NE(scoreText->text, "Score " + std::to_string(gc->score));
-    EXPECT_EQ(gc->enemiesSpawned, 0);
+    EXPECT_NE(scoreText->text, "Score " + std::to_string(gc->progress.score));
+    EXPECT_EQ(gc->spawning.enemiesSpawned, 0);
     EXPECT_EQ(pref("ACH_GamesVal"), 1);
 }
 
 TEST_F(GameEnd, LivesRunningOutOutsideADeathAlsoEndTheGame) {
-    gc->lives = 0;
+    gc->progress.lives = 0;
     frames(1);
-    EXPECT_TRUE(gc->gameEnded);
+    EXPECT_TRUE(gc->progress.gameEnded);
     EXPECT_EQ(pref("ACH_GamesVal"), 1);
 }
 

@@ -69,8 +69,8 @@ protected:
 
     // No enemy or item appears unless a test asks for it.
     void holdSpawns() {
-        gc->enemyNextSpawn = 1e9f;
-        gc->itemSpawnNext = 1e9f;
+        gc->spawning.enemyNextSpawn = 1e9f;
+        gc->spawning.itemSpawnNext = 1e9f;
     }
 
     void own(vantor::Ability ability) { world.prefs().setInt(vantor::abilityKey(ability), 1); }
@@ -81,14 +81,14 @@ protected:
         engine::Object& e = world.spawn(*enemyTemplates[0], {at.x, 0.8f, at.z}, {});
         auto* controller = e.get<vantor::enemyController>();
         if (frozen) controller->freezeEnemy();
-        gc->enemies.emplace_back(&e);
-        gc->enemyControllers.emplace_back(controller);
+        gc->roster.enemies.emplace_back(&e);
+        gc->roster.enemyControllers.emplace_back(controller);
         return controller;
     }
 
     int liveEnemies() const {
         int n = 0;
-        for (auto& e : gc->enemies)
+        for (auto& e : gc->roster.enemies)
             if (e) ++n;
         return n;
     }
@@ -201,7 +201,7 @@ private:
                 block.levelColor = kSceneUntouched;
                 block.nextLevelColor = kSceneTouched;
                 blocks[static_cast<std::size_t>(n - 1)] = &block;
-                g.blocks[static_cast<std::size_t>(n - 1)] = &o;
+                g.scene.blocks[static_cast<std::size_t>(n - 1)] = &o;
             });
         }
 
@@ -219,54 +219,56 @@ private:
             p.gc = gc;
             pc = &p;
             player = &o;
-            g.player = &o;
+            g.scene.player = &o;
         });
 
         w.create("portal", [&](engine::Object& o) {
             portal = &o;
-            g.userPortal = &o;
+            g.scene.userPortal = &o;
         });
 
-        scoreText = g.scoreText = label(w, "scoreText");
-        goldText = g.goldText = label(w, "goldText");
-        levelText = g.levelText = label(w, "levelText");
-        highScoreText = g.highScoreText = label(w, "highScoreText");
-        powerUpTexts = {g.multiplierText = label(w, "multiplierText"),
-                        g.rapidFireText = label(w, "rapidFireText"),
-                        g.freezeText = label(w, "freezeText"), g.invText = label(w, "invText")};
-        ready = g.ready = label(w, "ready");
-        go = g.go = label(w, "go");
+        scoreText = g.labels.scoreText = label(w, "scoreText");
+        goldText = g.labels.goldText = label(w, "goldText");
+        levelText = g.labels.levelText = label(w, "levelText");
+        highScoreText = g.labels.highScoreText = label(w, "highScoreText");
+        powerUpTexts = {g.labels.multiplierText = label(w, "multiplierText"),
+                        g.labels.rapidFireText = label(w, "rapidFireText"),
+                        g.labels.freezeText = label(w, "freezeText"),
+                        g.labels.invText = label(w, "invText")};
+        ready = g.labels.ready = label(w, "ready");
+        go = g.labels.go = label(w, "go");
         for (std::size_t i = 0; i < hearts.size(); ++i)
             w.create("heart " + std::to_string(i), [&](engine::Object& o) {
-                hearts[i] = g.lifeImages[i] = &o.add<engine::Image>();
+                hearts[i] = g.labels.lifeImages[i] = &o.add<engine::Image>();
             });
         w.create("restart", [&](engine::Object& o) {
-            restartButton = g.restartButton = &o.add<engine::Button>();
+            restartButton = g.scene.restartButton = &o.add<engine::Button>();
         });
-        w.create("menu",
-                 [&](engine::Object& o) { menuButton = g.menuButton = &o.add<engine::Button>(); });
+        w.create("menu", [&](engine::Object& o) {
+            menuButton = g.scene.menuButton = &o.add<engine::Button>();
+        });
 
-        g.enemy1 = enemyTemplates[0];
-        g.enemy2 = enemyTemplates[1];
-        g.enemy3 = enemyTemplates[2];
-        g.enemy4 = enemyTemplates[3];
-        g.enemy5 = enemyTemplates[4];
-        g.multiplierObj = itemTemplate("multiplierObj");
-        g.rapidFire = itemTemplate("rapidFire");
-        g.nukeObj = itemTemplate("nukeObj");
-        g.freezeObj = itemTemplate("freezeObj");
-        g.goldCoinsObj = itemTemplate("goldCoinsObj");
-        g.invObj = itemTemplate("invObj");
-        g.weaponBox = itemTemplate("weaponBox");
-        g.buffColor = buff;
-        g.poisonedColor = poisoned;
-        g.slowedColor = slowed;
+        g.scene.enemy1 = enemyTemplates[0];
+        g.scene.enemy2 = enemyTemplates[1];
+        g.scene.enemy3 = enemyTemplates[2];
+        g.scene.enemy4 = enemyTemplates[3];
+        g.scene.enemy5 = enemyTemplates[4];
+        g.scene.multiplierObj = itemTemplate("multiplierObj");
+        g.scene.rapidFire = itemTemplate("rapidFire");
+        g.scene.nukeObj = itemTemplate("nukeObj");
+        g.scene.freezeObj = itemTemplate("freezeObj");
+        g.scene.goldCoinsObj = itemTemplate("goldCoinsObj");
+        g.scene.invObj = itemTemplate("invObj");
+        g.scene.weaponBox = itemTemplate("weaponBox");
+        g.scene.buffColor = buff;
+        g.scene.poisonedColor = poisoned;
+        g.scene.slowedColor = slowed;
         for (int i = 0; i < GameController::NUM_BLOCK_COLORS; ++i)
-            g.blockColors[static_cast<std::size_t>(i)] = paletteColour(i);
-        g.collectSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"collect"});
-        g.BGM = std::make_shared<engine::AudioClip>(engine::AudioClip{"music"});
-        g.levelUpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"levelUp"});
-        g.playerDeathSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"death"});
+            g.scene.blockColors[static_cast<std::size_t>(i)] = paletteColour(i);
+        g.scene.collectSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"collect"});
+        g.scene.BGM = std::make_shared<engine::AudioClip>(engine::AudioClip{"music"});
+        g.scene.levelUpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"levelUp"});
+        g.scene.playerDeathSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"death"});
     }
 };
 

@@ -73,7 +73,7 @@ TEST_F(GameSceneAnimation, EnemiesShowTheirHopsOnTheEnemyRig) {
     GameController& gc = *world.findComponent<GameController>();
     gc.setEnabled(false);  // no spawning or level flow: only the enemies placed here act
     for (const engine::TemplateRef& kind :
-         {gc.enemy1, gc.enemy2, gc.enemy3, gc.enemy4, gc.enemy5}) {
+         {gc.scene.enemy1, gc.scene.enemy2, gc.scene.enemy3, gc.scene.enemy4, gc.scene.enemy5}) {
         engine::Vec3 c = layout::blockCentre(8);
         engine::Object& enemy =
             world.spawn(*kind, {c.x, enemyController::kRestHeight, c.z}, kind->rotation);

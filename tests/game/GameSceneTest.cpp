@@ -42,8 +42,8 @@ protected:
     engine::Object& spawnEnemy(const engine::TemplateRef& tmpl, int block) {
         engine::Vec3 c = layout::blockCentre(block);
         engine::Object& enemy = world.spawn(*tmpl, {c.x, 0.8f, c.z}, tmpl->rotation);
-        gc().enemies.emplace_back(&enemy);
-        gc().enemyControllers.emplace_back(enemy.get<enemyController>());
+        gc().roster.enemies.emplace_back(&enemy);
+        gc().roster.enemyControllers.emplace_back(enemy.get<enemyController>());
         return enemy;
     }
 
@@ -63,7 +63,7 @@ TEST_F(GameScene, FifteenBlocksStandAtTheLayoutPositionsInBlockOrder) {
     ASSERT_EQ(world.findComponents<BlockController>().size(), 15u);
     for (const BlockAt& b : expected) {
         SCOPED_TRACE("block " + std::to_string(b.number));
-        const engine::Ref<engine::Object>& block = gc().blocks[b.number - 1];
+        const engine::Ref<engine::Object>& block = gc().scene.blocks[b.number - 1];
         ASSERT_TRUE(block);
         engine::Vec3 p = block->transform().position();
         EXPECT_FLOAT_EQ(p.x, b.x);
@@ -112,7 +112,7 @@ TEST_F(GameScene, CharacterStartsOnBlockOneFacingDownLeftWithItsParts) {
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->gc.get(), &gc());
     ASSERT_TRUE(controller->bullet);
-    EXPECT_EQ(gc().player.get(), &p);
+    EXPECT_EQ(gc().scene.player.get(), &p);
 }
 
 TEST_F(GameScene, ObjectsCarryTheTagsOthersFindThemBy) {
@@ -127,27 +127,33 @@ TEST_F(GameScene, ObjectsCarryTheTagsOthersFindThemBy) {
 
 TEST_F(GameScene, ControllerHasEveryPieceTheSceneOwes) {
     GameController& c = gc();
-    for (const auto& t : {c.enemy1, c.enemy2, c.enemy3, c.enemy4, c.enemy5}) EXPECT_TRUE(t);
-    for (const auto& m : {c.buffColor, c.poisonedColor, c.slowedColor, c.playerMat}) EXPECT_TRUE(m);
-    for (const auto& label : {c.scoreText, c.goldText, c.levelText, c.highScoreText,
-                              c.multiplierText, c.rapidFireText, c.freezeText, c.invText})
+    for (const auto& t :
+         {c.scene.enemy1, c.scene.enemy2, c.scene.enemy3, c.scene.enemy4, c.scene.enemy5})
+        EXPECT_TRUE(t);
+    for (const auto& m :
+         {c.scene.buffColor, c.scene.poisonedColor, c.scene.slowedColor, c.scene.playerMat})
+        EXPECT_TRUE(m);
+    for (const auto& label :
+         {c.labels.scoreText, c.labels.goldText, c.labels.levelText, c.labels.highScoreText,
+          c.labels.multiplierText, c.labels.rapidFireText, c.labels.freezeText, c.labels.invText})
         EXPECT_TRUE(label);
-    for (const auto& heart : c.lifeImages) EXPECT_TRUE(heart);
-    EXPECT_TRUE(c.restartButton);
-    EXPECT_TRUE(c.menuButton);
-    EXPECT_TRUE(c.userPortal);
+    for (const auto& heart : c.labels.lifeImages) EXPECT_TRUE(heart);
+    EXPECT_TRUE(c.scene.restartButton);
+    EXPECT_TRUE(c.scene.menuButton);
+    EXPECT_TRUE(c.scene.userPortal);
     // Each centre message alone in its own panel.
-    for (const auto& label : {c.ready, c.go}) {
+    for (const auto& label : {c.labels.ready, c.labels.go}) {
         ASSERT_TRUE(label);
         engine::Object* panel = label->object().transform().parent();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->transform().children().size(), 1u);
     }
-    EXPECT_NE(c.ready->object().transform().parent(), c.go->object().transform().parent());
+    EXPECT_NE(c.labels.ready->object().transform().parent(),
+              c.labels.go->object().transform().parent());
 }
 
 TEST_F(GameScene, PaletteHoldsTenClearlyDistinctBrightColours) {
-    const auto& palette = gc().blockColors;
+    const auto& palette = gc().scene.blockColors;
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const engine::Color& a = palette[i];
         EXPECT_GE(std::max({a.r, a.g, a.b}), 0.8f) << "entry " << i << " is dull";
@@ -201,31 +207,32 @@ TEST_F(GameScene, CameraShowsTheWholeTriangleWithQuartersPointingTheHopWays) {
 TEST_F(GameScene, OnePushCarriesTheCharacterToTheNextBlockAndColoursIt) {
     // The start block counts as soon as the character stands on it.
     runner.frame();
-    EXPECT_TRUE(gc().touched[0]);
-    EXPECT_EQ(gc().numTouched, 1);
+    EXPECT_TRUE(gc().progress.touched[0]);
+    EXPECT_EQ(gc().progress.numTouched, 1);
     // Facing down-left already, a held "down" hops straight to block 2.
     runner.holdKey("down", 0.05);
     runner.runFor(0.5);
     engine::Vec3 p = player().transform().position();
     EXPECT_NEAR(p.x, -1, 0.06);
     EXPECT_NEAR(p.z, 2, 0.06);
-    EXPECT_EQ(gc().playerBlock, 2);
-    EXPECT_TRUE(gc().touched[1]);
-    EXPECT_EQ(gc().numTouched, 2);
+    EXPECT_EQ(gc().progress.playerBlock, 2);
+    EXPECT_TRUE(gc().progress.touched[1]);
+    EXPECT_EQ(gc().progress.numTouched, 2);
 }
 
 TEST_F(GameScene, BulletsKillAPlainHopperDownTheLineOfFire) {
     runner.frame();
-    int before = gc().score;
+    int before = gc().progress.score;
     // Block 4 lies on the down-left diagonal from block 1, the way the character faces.
-    engine::Ref<engine::Object> enemy = &spawnEnemy(gc().enemy1, 4);
+    engine::Ref<engine::Object> enemy = &spawnEnemy(gc().scene.enemy1, 4);
     runner.runFor(0.6);
     EXPECT_FALSE(enemy);
-    EXPECT_EQ(gc().score - before, 100);
+    EXPECT_EQ(gc().progress.score - before, 100);
 }
 
 TEST_F(GameScene, EveryEnemyKindSettlesOnBlockCentres) {
-    const engine::TemplateRef kinds[] = {gc().enemy1, gc().enemy2, gc().enemy3, gc().enemy5};
+    const engine::TemplateRef kinds[] = {gc().scene.enemy1, gc().scene.enemy2, gc().scene.enemy3,
+                                         gc().scene.enemy5};
     for (const auto& tmpl : kinds) {
         SCOPED_TRACE(tmpl->name);
         runner.frame();
@@ -248,14 +255,15 @@ TEST_F(GameScene, EveryEnemyKindSettlesOnBlockCentres) {
             EXPECT_GT(settled, 0);
             enemy->destroy();
         }
-        gc().enemies.clear();
-        gc().enemyControllers.clear();
+        gc().roster.enemies.clear();
+        gc().roster.enemyControllers.clear();
     }
 }
 
 TEST_F(GameScene, EnemyKindsGetTougherDownTheTemplates) {
     int lastHealth = 0, lastDrop = 0, kind = 0;
-    for (const auto& tmpl : {gc().enemy1, gc().enemy2, gc().enemy3, gc().enemy4, gc().enemy5}) {
+    for (const auto& tmpl : {gc().scene.enemy1, gc().scene.enemy2, gc().scene.enemy3,
+                             gc().scene.enemy4, gc().scene.enemy5}) {
         ++kind;
         engine::Object& copy = world.spawn(*tmpl);
         EXPECT_EQ(copy.tag(), "Enemy");
@@ -281,12 +289,12 @@ TEST_F(GameScene, EnemyKindsGetTougherDownTheTemplates) {
 TEST_F(GameScene, RestartReloadsTheGameAndMenuOpensTheTitle) {
     runner.frame();
     std::uint64_t first = gc().object().id();
-    gc().restartButton->click();
+    gc().scene.restartButton->click();
     runner.frame();
     ASSERT_NE(world.findComponent<GameController>(), nullptr);
     EXPECT_NE(gc().object().id(), first);
     EXPECT_EQ(world.activeSceneIndex(), sceneIndex::game);
-    gc().menuButton->click();
+    gc().scene.menuButton->click();
     runner.frame();
     EXPECT_EQ(world.activeSceneIndex(), sceneIndex::title);
 }

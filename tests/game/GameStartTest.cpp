@@ -12,49 +12,49 @@ TEST_F(GameStart, ReadsTheSavedValuesIntoTheLabels) {
     world.prefs().setInt("highScore", 9876);
     world.prefs().setInt("lives", 5);
     startGame();
-    EXPECT_EQ(gc->gold, 420);
+    EXPECT_EQ(gc->progress.gold, 420);
     EXPECT_EQ(goldText->text, "Gold 420");
     EXPECT_EQ(highScoreText->text, "High Score 9876");
     // The start block was coloured in the first frame.
     EXPECT_EQ(scoreText->text, "Score 50");
-    EXPECT_EQ(gc->lives, 5);
+    EXPECT_EQ(gc->progress.lives, 5);
     EXPECT_EQ(heartsShown(), 5);
-    EXPECT_EQ(gc->level, 1);
-    EXPECT_EQ(gc->multiplier, 1);
+    EXPECT_EQ(gc->progress.level, 1);
+    EXPECT_EQ(gc->progress.multiplier, 1);
     for (auto& label : powerUpTexts) EXPECT_FALSE(shown(label.get()));
     EXPECT_FALSE(panelShown(ready));
     EXPECT_FALSE(panelShown(go));
     EXPECT_FALSE(shown(restartButton.get()));
     EXPECT_FALSE(shown(menuButton.get()));
-    EXPECT_EQ(gc->startingRot, engine::Quat::yaw(vantor::kPlayerStartHeading));
+    EXPECT_EQ(gc->scene.startingRot, engine::Quat::yaw(vantor::kPlayerStartHeading));
 }
 
 TEST_F(GameStart, TimersStartFromTheClock) {
     startGame();
     float start = world.now();
-    EXPECT_FLOAT_EQ(gc->enemySpawnRate, 3);
-    EXPECT_GE(gc->enemyNextSpawn, start + 3 - 0.05f);
-    EXPECT_LE(gc->enemyNextSpawn, start + 6);
-    EXPECT_NEAR(gc->itemSpawnNext, start + 7, 0.05f);
-    EXPECT_FLOAT_EQ(gc->itemSpawnTime, 7);
+    EXPECT_FLOAT_EQ(gc->spawning.enemySpawnRate, 3);
+    EXPECT_GE(gc->spawning.enemyNextSpawn, start + 3 - 0.05f);
+    EXPECT_LE(gc->spawning.enemyNextSpawn, start + 6);
+    EXPECT_NEAR(gc->spawning.itemSpawnNext, start + 7, 0.05f);
+    EXPECT_FLOAT_EQ(gc->spawning.itemSpawnTime, 7);
 }
 
 TEST_F(GameStart, MusicPlaysQuietlyWhenSoundIsOn) {
     startGame();
-    ASSERT_EQ(gc->sounds.size(), 2u);
-    EXPECT_FALSE(gc->sounds[0]->mute);
-    EXPECT_EQ(gc->sounds[0]->clip, gc->collectSound);
-    EXPECT_EQ(gc->sounds[1]->clip, gc->BGM);
-    EXPECT_TRUE(gc->sounds[1]->loop);
-    EXPECT_FLOAT_EQ(gc->sounds[1]->volume, 0.2f);
-    EXPECT_TRUE(gc->sounds[1]->isPlaying());
+    ASSERT_EQ(gc->scene.sounds.size(), 2u);
+    EXPECT_FALSE(gc->scene.sounds[0]->mute);
+    EXPECT_EQ(gc->scene.sounds[0]->clip, gc->scene.collectSound);
+    EXPECT_EQ(gc->scene.sounds[1]->clip, gc->scene.BGM);
+    EXPECT_TRUE(gc->scene.sounds[1]->loop);
+    EXPECT_FLOAT_EQ(gc->scene.sounds[1]->volume, 0.2f);
+    EXPECT_TRUE(gc->scene.sounds[1]->isPlaying());
 }
 
 TEST_F(GameStart, WithSoundOffTheEffectsAreMutedAndNoMusicStarts) {
     world.prefs().setInt("volume", 0);
     startGame();
-    EXPECT_TRUE(gc->sounds[0]->mute);
-    EXPECT_FALSE(gc->sounds[1]->isPlaying());
+    EXPECT_TRUE(gc->scene.sounds[0]->mute);
+    EXPECT_FALSE(gc->scene.sounds[1]->isPlaying());
 }
 
 TEST_F(GameStart, ThePortalShowsExactlyWhenTheTeleporterIsOwned) {
@@ -71,9 +71,9 @@ TEST_F(GameStart, ThePortalShowsExactlyWhenTheTeleporterIsOwned) {
 
 TEST_F(GameStart, TheModeComesFromTheHolder) {
     startGame(GameMode::levelMode);
-    EXPECT_EQ(gc->currentGameMode, GameMode::levelMode);
+    EXPECT_EQ(gc->progress.currentGameMode, GameMode::levelMode);
     startGame(GameMode::defaultMode);
-    EXPECT_EQ(gc->currentGameMode, GameMode::defaultMode);
+    EXPECT_EQ(gc->progress.currentGameMode, GameMode::defaultMode);
 }
 
 TEST_F(GameStart, ItSetsTheTimeScaleBackToOne) {

@@ -19,29 +19,29 @@ protected:
 
 TEST_F(LevelFlow, FifteenFirstTouchesBeatLevelNine) {
     start();
-    gc->level = 9;
+    gc->progress.level = 9;
     colourAll();
-    int before = gc->score;
+    int before = gc->progress.score;
     frames(1);  // target reached
     frames(1);  // field clear: beaten
-    EXPECT_EQ(gc->level, 10);
-    EXPECT_EQ(gc->score, before + 1000);
-    EXPECT_EQ(gc->numTouched, 0);
-    EXPECT_FALSE(gc->allTouched);
+    EXPECT_EQ(gc->progress.level, 10);
+    EXPECT_EQ(gc->progress.score, before + 1000);
+    EXPECT_EQ(gc->progress.numTouched, 0);
+    EXPECT_FALSE(gc->progress.allTouched);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Info, "level 9 beaten!"));
 }
 
 TEST_F(LevelFlow, AtLevelTenEveryBlockMustBeColouredTwice) {
     start();
-    gc->level = 10;
+    gc->progress.level = 10;
     colourAll();
     frames(2);
-    EXPECT_EQ(gc->level, 10);
-    EXPECT_FALSE(gc->allTouched);
+    EXPECT_EQ(gc->progress.level, 10);
+    EXPECT_FALSE(gc->progress.allTouched);
     colourAll();
-    EXPECT_EQ(gc->numTouched, 30);
+    EXPECT_EQ(gc->progress.numTouched, 30);
     frames(2);
-    EXPECT_EQ(gc->level, 11);
+    EXPECT_EQ(gc->progress.level, 11);
 }
 
 TEST_F(LevelFlow, TargetWithEnemiesLeftWaitsForTheLastEnemyAndHoldsSpawns) {
@@ -49,43 +49,43 @@ TEST_F(LevelFlow, TargetWithEnemiesLeftWaitsForTheLastEnemyAndHoldsSpawns) {
     auto enemy = addEnemy(13);
     colourAll();
     frames(1);
-    ASSERT_TRUE(gc->allTouched);
+    ASSERT_TRUE(gc->progress.allTouched);
 
     // Overdue spawn and item times do nothing while the target is reached.
-    gc->enemyNextSpawn = 0;
-    gc->itemSpawnNext = world.now();
+    gc->spawning.enemyNextSpawn = 0;
+    gc->spawning.itemSpawnNext = world.now();
     world.prefs().setInt("multiplierSpawnRate", 99);
-    int attempts = gc->enemiesSpawned;
+    int attempts = gc->spawning.enemiesSpawned;
     seconds(10);
-    EXPECT_EQ(gc->level, 1);
-    EXPECT_EQ(gc->enemiesSpawned, attempts);
+    EXPECT_EQ(gc->progress.level, 1);
+    EXPECT_EQ(gc->spawning.enemiesSpawned, attempts);
     EXPECT_EQ(countNamed("multiplierObj"), 0);
 
     enemy->KillEnemy();
-    int before = gc->score;
+    int before = gc->progress.score;
     frames(1);
-    EXPECT_EQ(gc->level, 2);
-    EXPECT_EQ(gc->score, before + 1000);
+    EXPECT_EQ(gc->progress.level, 2);
+    EXPECT_EQ(gc->progress.score, before + 1000);
 }
 
 TEST_F(LevelFlow, TheLevelBonusIsNotMultiplied) {
     start();
-    gc->multiplier = 2;
+    gc->progress.multiplier = 2;
     for (int i = 1; i < 15; ++i) gc->counter(i);
-    int before = gc->score;
+    int before = gc->progress.score;
     frames(2);
-    EXPECT_EQ(gc->score, before + 1000);
+    EXPECT_EQ(gc->progress.score, before + 1000);
 }
 
 TEST_F(LevelFlow, ANewLevelSetsTheEnemyRateAndNextSpawnTime) {
     start();
     colourAll();
     frames(2);
-    ASSERT_EQ(gc->level, 2);
-    EXPECT_FLOAT_EQ(gc->enemySpawnRate, vantor::levelRules::enemySpawnRate(2));
-    EXPECT_EQ(gc->enemiesSpawned, 0);
-    EXPECT_GE(gc->enemyNextSpawn, world.now() + gc->enemySpawnRate - 0.05f);
-    EXPECT_LE(gc->enemyNextSpawn, world.now() + gc->enemySpawnRate + 3);
+    ASSERT_EQ(gc->progress.level, 2);
+    EXPECT_FLOAT_EQ(gc->spawning.enemySpawnRate, vantor::levelRules::enemySpawnRate(2));
+    EXPECT_EQ(gc->spawning.enemiesSpawned, 0);
+    EXPECT_GE(gc->spawning.enemyNextSpawn, world.now() + gc->spawning.enemySpawnRate - 0.05f);
+    EXPECT_LE(gc->spawning.enemyNextSpawn, world.now() + gc->spawning.enemySpawnRate + 3);
 }
 
 TEST_F(LevelFlow, EndlessModeStartsOnPaletteEntriesSixAndSeven) {
@@ -108,12 +108,12 @@ TEST_F(LevelFlow, EndlessModePaletteOfLevelsTwoFiveAndFourteen) {
     std::size_t next = 0;
     while (next < expected.size()) {
         gc->LevelBeaten();
-        if (gc->level == expected[next].level) {
+        if (gc->progress.level == expected[next].level) {
             for (auto& block : blocks) {
                 EXPECT_EQ(block->levelColor, paletteColour(expected[next].untouched))
-                    << "level " << gc->level;
+                    << "level " << gc->progress.level;
                 EXPECT_EQ(block->nextLevelColor, paletteColour(expected[next].touched))
-                    << "level " << gc->level;
+                    << "level " << gc->progress.level;
             }
             ++next;
         }
@@ -124,12 +124,12 @@ TEST_F(LevelFlow, EndlessModeRainbowRunsElevenStepsAndEndsOnTheUntouchedColour) 
     start();
     colourAll();
     frames(2);
-    ASSERT_EQ(gc->level, 2);
+    ASSERT_EQ(gc->progress.level, 2);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "next level color is color 8"));
     EXPECT_TRUE(blocks[3]->colorChanging);
     EXPECT_FALSE(blocks[3]->touchedOnce);
-    auto& effects = *gc->sounds[0];
-    EXPECT_EQ(effects.clip, gc->levelUpSound);
+    auto& effects = *gc->scene.sounds[0];
+    EXPECT_EQ(effects.clip, gc->scene.levelUpSound);
     EXPECT_FALSE(effects.loop);
     EXPECT_EQ(effects.playCount(), 1);
 
@@ -146,7 +146,7 @@ TEST_F(LevelFlow, EndlessModeRainbowRunsElevenStepsAndEndsOnTheUntouchedColour) 
         EXPECT_FALSE(blocks[static_cast<std::size_t>(slot)]->colorChanging) << slot;
     }
     EXPECT_EQ(blocks[4]->displayedColor(), paletteColour(8));
-    EXPECT_EQ(effects.clip, gc->collectSound);
+    EXPECT_EQ(effects.clip, gc->scene.collectSound);
 }
 
 TEST_F(LevelFlow, LevelModeKeepsTheBlocksOwnColoursAndShowsTheLevelLabel) {
@@ -166,18 +166,18 @@ TEST_F(LevelFlow, LevelModeReturnsToBlockOneWithTheReadyGoSequence) {
     // The character has hopped to block 2; an item and an effect lie on the field.
     runner.tap(headless::Quarter::BottomLeft);
     seconds(0.5);
-    ASSERT_EQ(gc->playerBlock, 2);
+    ASSERT_EQ(gc->progress.playerBlock, 2);
     world.create("left item", [](engine::Object& o) { o.setTag("powerUp"); });
     world.create("left effect", [](engine::Object& o) { o.setTag("particle"); });
-    int lives = gc->lives;
+    int lives = gc->progress.lives;
 
     colourAll();
     frames(2);
-    ASSERT_EQ(gc->level, 2);
+    ASSERT_EQ(gc->progress.level, 2);
     EXPECT_EQ(world.findByName("left item"), nullptr);
     EXPECT_EQ(world.findByName("left effect"), nullptr);
     EXPECT_EQ(player->transform().position(), vantor::kPlayerStart);
-    EXPECT_TRUE(gc->lifeMethodRunning);
+    EXPECT_TRUE(gc->progress.lifeMethodRunning);
     EXPECT_TRUE(panelShown(ready));
     EXPECT_TRUE(pc->isFrozen());
     for (auto& block : blocks) {
@@ -190,32 +190,32 @@ TEST_F(LevelFlow, LevelModeReturnsToBlockOneWithTheReadyGoSequence) {
     EXPECT_TRUE(panelShown(go));
     seconds(0.5);
     EXPECT_FALSE(panelShown(go));
-    EXPECT_FALSE(gc->lifeMethodRunning);
+    EXPECT_FALSE(gc->progress.lifeMethodRunning);
     EXPECT_FALSE(pc->isFrozen());
-    EXPECT_EQ(gc->lives, lives);  // no life is taken
-    EXPECT_EQ(gc->playerBlock, 1);
+    EXPECT_EQ(gc->progress.lives, lives);  // no life is taken
+    EXPECT_EQ(gc->progress.playerBlock, 1);
 }
 
 TEST_F(LevelFlow, LevelAchievements) {
     start();
-    gc->level = 14;
+    gc->progress.level = 14;
     gc->LevelBeaten();  // no enemy spawned during the level
     EXPECT_EQ(pref("ACH_Reach15NoLose"), 1);
     EXPECT_EQ(pref("ACH_FinishBeforeSpawn"), 1);
     EXPECT_EQ(pref("ACH_Reach20"), 0);
-    gc->level = 19;
-    gc->noneSpawned = false;
+    gc->progress.level = 19;
+    gc->spawning.noneSpawned = false;
     world.prefs().setInt("ACH_FinishBeforeSpawn", 0);
     gc->LevelBeaten();
     EXPECT_EQ(pref("ACH_Reach20"), 1);
     EXPECT_EQ(pref("ACH_FinishBeforeSpawn"), 0);
-    EXPECT_TRUE(gc->noneSpawned);
+    EXPECT_TRUE(gc->spawning.noneSpawned);
 }
 
 TEST_F(LevelFlow, ReachingLevelFifteenAfterALostLifeEarnsNoNoLossAchievement) {
     start();
-    gc->lives -= 1;
-    gc->level = 14;
+    gc->progress.lives -= 1;
+    gc->progress.level = 14;
     gc->LevelBeaten();
     EXPECT_EQ(pref("ACH_Reach15NoLose"), 0);
 }
@@ -228,22 +228,22 @@ TEST_F(LevelFlow, AnEnemyDestroyedWithoutReportingDoesNotBlockTheLevel) {
     enemy->object().destroy();
     colourAll();
     frames(2);
-    EXPECT_EQ(gc->level, 2);
-    EXPECT_TRUE(gc->enemies.empty());
+    EXPECT_EQ(gc->progress.level, 2);
+    EXPECT_TRUE(gc->roster.enemies.empty());
 }
 
 TEST_F(LevelFlow, LoneRangerKillsAnEnemyOnceInFiveAtFifteenAndOnceInSevenAtThirty) {
     start();
     own(vantor::Ability::LoneRanger);
     auto trial = [&](int level, int target) {
-        gc->level = level;
-        if (gc->enemies.empty()) addEnemy(13);
-        gc->numTouched = target;
-        gc->allTouched = false;
+        gc->progress.level = level;
+        if (gc->roster.enemies.empty()) addEnemy(13);
+        gc->progress.numTouched = target;
+        gc->progress.allTouched = false;
         frames(1);
-        bool killed = gc->enemies.empty();
-        gc->allTouched = false;
-        gc->numTouched = 0;
+        bool killed = gc->roster.enemies.empty();
+        gc->progress.allTouched = false;
+        gc->progress.numTouched = 0;
         return killed;
     };
     int kills15 = 0, kills30 = 0;
@@ -258,13 +258,13 @@ TEST_F(LevelFlow, LoneRangerNeedsTheAbilityEnemiesAndTheEndlessMode) {
     auto kills = [&](int trials) {
         int n = 0;
         for (int i = 0; i < trials; ++i) {
-            if (gc->enemies.empty()) addEnemy(13);
-            gc->numTouched = 15;
-            gc->allTouched = false;
+            if (gc->roster.enemies.empty()) addEnemy(13);
+            gc->progress.numTouched = 15;
+            gc->progress.allTouched = false;
             frames(1);
-            n += gc->enemies.empty();
-            gc->allTouched = false;
-            gc->numTouched = 0;
+            n += gc->roster.enemies.empty();
+            gc->progress.allTouched = false;
+            gc->progress.numTouched = 0;
         }
         return n;
     };
@@ -280,13 +280,13 @@ TEST_F(LevelFlow, LoneRangerNeverActsInTheLevelMode) {
     start(GameMode::levelMode);
     int killed = 0;
     for (int i = 0; i < 300; ++i) {
-        if (gc->enemies.empty()) addEnemy(13);
-        gc->numTouched = 15;
-        gc->allTouched = false;
+        if (gc->roster.enemies.empty()) addEnemy(13);
+        gc->progress.numTouched = 15;
+        gc->progress.allTouched = false;
         frames(1);
-        killed += gc->enemies.empty();
-        gc->allTouched = false;
-        gc->numTouched = 0;
+        killed += gc->roster.enemies.empty();
+        gc->progress.allTouched = false;
+        gc->progress.numTouched = 0;
     }
     EXPECT_EQ(killed, 0);
 }

@@ -16,14 +16,14 @@ protected:
     engine::Ref<vantor::enemyController> enemyOnCharacter() {
         engine::Vec3 at = player->transform().position();
         engine::Object& e = world.spawn(*enemyTemplates[0], {at.x, 0.8f, at.z}, {});
-        gc->enemies.emplace_back(&e);
-        gc->enemyControllers.emplace_back(e.get<vantor::enemyController>());
+        gc->roster.enemies.emplace_back(&e);
+        gc->roster.enemyControllers.emplace_back(e.get<vantor::enemyController>());
         return e.get<vantor::enemyController>();
     }
 };
 
 TEST_F(Lives, TheGameStartsWithTheSavedLivesAsHearts) {
-    EXPECT_EQ(gc->lives, 3);
+    EXPECT_EQ(gc->progress.lives, 3);
     EXPECT_EQ(heartsShown(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(shown(hearts[static_cast<std::size_t>(i)].get()));
 }
@@ -34,25 +34,25 @@ TEST_F(Lives, ADeathCostsALifeFreezesTheFieldAndRunsReadyGo) {
     far->unFreezeEnemy();
     gc->killPlayer();
 
-    EXPECT_EQ(gc->lives, 2);
+    EXPECT_EQ(gc->progress.lives, 2);
     EXPECT_EQ(pref("ACH_DeathsVal"), 1);
     EXPECT_TRUE(playerDead());
     EXPECT_TRUE(pc->isFrozen());
     EXPECT_TRUE(far->isFrozen());
     EXPECT_EQ(nearStart->object().transform().position(), (engine::Vec3{-2, 0.8f, 1}));
-    EXPECT_TRUE(gc->lifeMethodRunning);
+    EXPECT_TRUE(gc->progress.lifeMethodRunning);
     EXPECT_TRUE(panelShown(ready));
     EXPECT_EQ(audioSource->oneShotCount(), 1);
     frames(1);
     EXPECT_EQ(heartsShown(), 2);
 
     // No enemy or item during the sequence, however overdue.
-    gc->enemyNextSpawn = 0;
+    gc->spawning.enemyNextSpawn = 0;
     world.prefs().setInt("multiplierSpawnRate", 99);
-    gc->itemSpawnNext = world.now();
-    int attempts = gc->enemiesSpawned;
+    gc->spawning.itemSpawnNext = world.now();
+    int attempts = gc->spawning.enemiesSpawned;
     seconds(2.9);
-    EXPECT_EQ(gc->enemiesSpawned, attempts);
+    EXPECT_EQ(gc->spawning.enemiesSpawned, attempts);
     EXPECT_EQ(countNamed("multiplierObj"), 0);
 
     seconds(0.2);  // 3 s: go
@@ -61,49 +61,49 @@ TEST_F(Lives, ADeathCostsALifeFreezesTheFieldAndRunsReadyGo) {
     EXPECT_EQ(player->transform().position(), vantor::kPlayerStart);
     seconds(0.5);  // 3.5 s: play resumes
     EXPECT_FALSE(panelShown(go));
-    EXPECT_FALSE(gc->lifeMethodRunning);
+    EXPECT_FALSE(gc->progress.lifeMethodRunning);
     EXPECT_FALSE(playerDead());
     EXPECT_FALSE(pc->isFrozen());
     EXPECT_FALSE(far->isFrozen());
     // The overdue item draw comes at once; the enemy time was set anew at the resume.
     frames(1);
     EXPECT_EQ(countNamed("multiplierObj"), 1);
-    EXPECT_EQ(gc->enemiesSpawned, attempts);
+    EXPECT_EQ(gc->spawning.enemiesSpawned, attempts);
 }
 
 TEST_F(Lives, ResumeSetsTheNextEnemyTimeFromThen) {
     gc->killPlayer();
     seconds(3.52);
-    ASSERT_FALSE(gc->lifeMethodRunning);
-    EXPECT_GE(gc->enemyNextSpawn, world.now() + gc->enemySpawnRate - 0.1f);
-    EXPECT_LE(gc->enemyNextSpawn, world.now() + gc->enemySpawnRate + 5);
+    ASSERT_FALSE(gc->progress.lifeMethodRunning);
+    EXPECT_GE(gc->spawning.enemyNextSpawn, world.now() + gc->spawning.enemySpawnRate - 0.1f);
+    EXPECT_LE(gc->spawning.enemyNextSpawn, world.now() + gc->spawning.enemySpawnRate + 5);
 }
 
 TEST_F(Lives, TwoEnemiesTouchingAtOnceCostOneLifeAndTwoDeaths) {
     enemyOnCharacter();
     enemyOnCharacter();
     frames(1);
-    EXPECT_EQ(gc->lives, 2);
+    EXPECT_EQ(gc->progress.lives, 2);
     EXPECT_EQ(pref("ACH_DeathsVal"), 2);
-    EXPECT_TRUE(gc->enemies.empty());  // both died on contact
+    EXPECT_TRUE(gc->roster.enemies.empty());  // both died on contact
     EXPECT_EQ(pref("ACH_GamesVal"), 0);
 }
 
 TEST_F(Lives, TheLastLifeEndsTheGameAtOnceWithoutReadyGo) {
-    gc->lives = 1;
+    gc->progress.lives = 1;
     enemyOnCharacter();
     frames(1);
-    EXPECT_TRUE(gc->gameEnded);
-    EXPECT_FALSE(gc->lifeMethodRunning);
+    EXPECT_TRUE(gc->progress.gameEnded);
+    EXPECT_FALSE(gc->progress.lifeMethodRunning);
     EXPECT_FALSE(player);
     EXPECT_EQ(ready->text, "Game Over");
     EXPECT_TRUE(panelShown(ready));
 }
 
 TEST_F(Lives, TwoEnemiesOnTheLastLifeEndOneGame) {
-    gc->lives = 1;
+    gc->progress.lives = 1;
     world.prefs().setInt("highScore", 0);
-    gc->score = 1234;
+    gc->progress.score = 1234;
     world.prefs().setInt("gold", 10);
     enemyOnCharacter();
     enemyOnCharacter();
@@ -112,7 +112,7 @@ TEST_F(Lives, TwoEnemiesOnTheLastLifeEndOneGame) {
     gc->killPlayer();
     gc->killPlayer();
     EXPECT_EQ(pref("ACH_GamesVal"), 1);
-    EXPECT_LE(gc->lives, 0);
+    EXPECT_LE(gc->progress.lives, 0);
     seconds(6);
     EXPECT_EQ(pref("gold"), 10 + 123);
     EXPECT_EQ(pref("highScore"), 1234);
@@ -122,10 +122,10 @@ TEST_F(Lives, TwoEnemiesOnTheLastLifeEndOneGame) {
 TEST_F(Lives, KillingAnUnknownEnemyOnlyLogs) {
     auto enemy = addEnemy(13);
     engine::Object& stranger = world.spawn(*enemyTemplates[0], {0, 0.8f, -1}, {});
-    std::size_t before = gc->enemies.size();
+    std::size_t before = gc->roster.enemies.size();
     gc->killEnemy(stranger, false);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Warning, "Unable to find enemy to delete"));
-    EXPECT_EQ(gc->enemies.size(), before);
+    EXPECT_EQ(gc->roster.enemies.size(), before);
     EXPECT_FALSE(stranger.destroyed());
     EXPECT_TRUE(enemy);
 }
@@ -136,20 +136,20 @@ TEST_F(Lives, KillingAnEnemyRemovesItFromBothListsAndDestroysIt) {
     engine::Ref<engine::Object> aObject = &a->object();
     gc->killEnemy(a->object(), false);
     EXPECT_FALSE(aObject);
-    ASSERT_EQ(gc->enemies.size(), 1u);
-    ASSERT_EQ(gc->enemyControllers.size(), 1u);
-    EXPECT_EQ(gc->enemyControllers[0], b);
+    ASSERT_EQ(gc->roster.enemies.size(), 1u);
+    ASSERT_EQ(gc->roster.enemyControllers.size(), 1u);
+    EXPECT_EQ(gc->roster.enemyControllers[0], b);
 }
 
 TEST_F(Lives, AnEnemyWithoutAControllerIsRemovedAndReported) {
     engine::Object& plain =
         world.create("plain enemy", [](engine::Object& o) { o.setTag("Enemy"); });
-    gc->enemies.emplace_back(&plain);
+    gc->roster.enemies.emplace_back(&plain);
     gc->killEnemy(plain, false);
     EXPECT_TRUE(
         logs.contains(engine::LogLevel::Error, "You've given me an enemy with no controller!"));
     EXPECT_TRUE(plain.destroyed());
-    EXPECT_TRUE(gc->enemies.empty());
+    EXPECT_TRUE(gc->roster.enemies.empty());
 }
 
 TEST_F(Lives, CannibalRestoresAHeartSometimesButNeverAboveTheSavedLives) {
@@ -161,31 +161,31 @@ TEST_F(Lives, CannibalRestoresAHeartSometimesButNeverAboveTheSavedLives) {
         }
     };
     killMany(400);
-    EXPECT_EQ(gc->lives, 3);  // already at the saved value
+    EXPECT_EQ(gc->progress.lives, 3);  // already at the saved value
 
-    gc->lives = 1;
+    gc->progress.lives = 1;
     int restored = 0;
     for (int i = 0; i < 400; ++i) {
-        int before = gc->lives;
+        int before = gc->progress.lives;
         killMany(1);
-        restored += gc->lives - before;
-        if (gc->lives == 3) gc->lives = 1;
+        restored += gc->progress.lives - before;
+        if (gc->progress.lives == 3) gc->progress.lives = 1;
     }
     EXPECT_NEAR(restored, 400 / 20, 12);
     frames(1);
-    EXPECT_EQ(heartsShown(), gc->lives);
+    EXPECT_EQ(heartsShown(), gc->progress.lives);
 }
 
 TEST_F(Lives, BoomSquadKillsEveryOtherEnemyAndCannotChain) {
     own(vantor::Ability::BoomSquad);
     own(vantor::Ability::Cannibal);
-    gc->lives = 1;
+    gc->progress.lives = 1;
     // Find a kill that sets the blast off; it takes every other enemy with it, and those
     // kills roll no ability: exactly two draws (Cannibal's, then Boom Squad's) are used.
     bool blasted = false;
     for (std::uint64_t seed = 1; seed < 400 && !blasted; ++seed) {
-        gc->enemies.clear();
-        gc->enemyControllers.clear();
+        gc->roster.enemies.clear();
+        gc->roster.enemyControllers.clear();
         auto victim = addEnemy(11);
         addEnemy(13);
         addEnemy(14);
@@ -194,8 +194,8 @@ TEST_F(Lives, BoomSquadKillsEveryOtherEnemyAndCannotChain) {
         gc->killEnemy(victim->object(), false);
         if (liveEnemies() == 3) continue;
         blasted = true;
-        EXPECT_TRUE(gc->enemies.empty());
-        EXPECT_TRUE(gc->enemyControllers.empty());
+        EXPECT_TRUE(gc->roster.enemies.empty());
+        EXPECT_TRUE(gc->roster.enemyControllers.empty());
         engine::Random reference(seed);
         reference.intRange(0, 20);
         reference.intRange(0, 17);
@@ -211,24 +211,24 @@ TEST_F(Lives, BoomSquadComesAboutOnceInSeventeenKills) {
         auto victim = addEnemy(11);
         addEnemy(13);
         gc->killEnemy(victim->object(), false);
-        blasts += gc->enemies.empty();
-        gc->enemies.clear();
-        gc->enemyControllers.clear();
+        blasts += gc->roster.enemies.empty();
+        gc->roster.enemies.clear();
+        gc->roster.enemyControllers.clear();
     }
     EXPECT_NEAR(blasts, 100, 30);
 }
 
 TEST_F(Lives, AbilitiesNeedOwnershipAndAreSkippedWhenIgnored) {
-    gc->lives = 1;
+    gc->progress.lives = 1;
     for (int i = 0; i < 300; ++i) {
         auto victim = addEnemy(11);
         addEnemy(13);
         gc->killEnemy(victim->object(), false);
         EXPECT_EQ(liveEnemies(), 1);
-        gc->enemies.clear();
-        gc->enemyControllers.clear();
+        gc->roster.enemies.clear();
+        gc->roster.enemyControllers.clear();
     }
-    EXPECT_EQ(gc->lives, 1);
+    EXPECT_EQ(gc->progress.lives, 1);
 
     own(vantor::Ability::BoomSquad);
     own(vantor::Ability::Cannibal);
@@ -237,19 +237,19 @@ TEST_F(Lives, AbilitiesNeedOwnershipAndAreSkippedWhenIgnored) {
         addEnemy(13);
         gc->killEnemy(victim->object(), true);
         EXPECT_EQ(liveEnemies(), 1);
-        gc->enemies.clear();
-        gc->enemyControllers.clear();
+        gc->roster.enemies.clear();
+        gc->roster.enemyControllers.clear();
     }
-    EXPECT_EQ(gc->lives, 1);
+    EXPECT_EQ(gc->progress.lives, 1);
 }
 
 TEST_F(Lives, AnEnemyLeavingThePlayVolumeIsKilledByTheFrameCheck) {
     auto enemy = addEnemy(15);
     enemy->object().transform().setPosition({6.5f, 0.8f, -1});
     frames(1);
-    EXPECT_TRUE(gc->enemies.empty());
-    EXPECT_TRUE(gc->enemyControllers.empty());
-    EXPECT_EQ(gc->score, 50);  // no points
+    EXPECT_TRUE(gc->roster.enemies.empty());
+    EXPECT_TRUE(gc->roster.enemyControllers.empty());
+    EXPECT_EQ(gc->progress.score, 50);  // no points
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_P(TouchQuarters, QuickTapTurnsOrHopsByQuarter) {
     tapAt(s, c.pixel);
     EXPECT_EQ(s.pc->facing(), c.facing);
     EXPECT_EQ(s.blockUnder(), c.block);
-    EXPECT_EQ(s.gc->playerBlock, c.block);
+    EXPECT_EQ(s.gc->progress.playerBlock, c.block);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +185,7 @@ TEST(PlayerInput, FrozenTouchIgnoresSteeringButKeepsTheBlockReport) {
     s.pc->UnfreezeTouch();
     tapAt(s, {200, 500});
     EXPECT_EQ(s.blockUnder(), 8);
-    EXPECT_EQ(s.gc->playerBlock, 8);
+    EXPECT_EQ(s.gc->progress.playerBlock, 8);
 }
 
 TEST(PlayerInput, AwaitedTapIsConsumedWithoutSteering) {
@@ -275,10 +275,10 @@ TEST(PlayerTutorial, NoHopBeforeTheTutorialAllowsIt) {
 
 TEST(PlayerTutorial, FiresNoBulletsAndReportsNoBlock) {
     TutorialScene t;
-    t.s.gc->playerBlock = 0;
+    t.s.gc->progress.playerBlock = 0;
     t.s.steps(150);
     EXPECT_TRUE(t.s.shotTimes.empty());
-    EXPECT_EQ(t.s.gc->playerBlock, 0);
+    EXPECT_EQ(t.s.gc->progress.playerBlock, 0);
 }
 
 // Touches on the quarters steer the tutorial as the arrow keys do, so it can be played on a

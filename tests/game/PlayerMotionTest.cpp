@@ -36,7 +36,7 @@ TEST(PlayerMotion, OneHopIsTwelveStepsOfOneDiagonalCell) {
     EXPECT_GT(to.x - from.x, 1.0f);
     EXPECT_LT(to.z - from.z, -1.0f);
     EXPECT_EQ(s.blockUnder(), 5);
-    EXPECT_EQ(s.gc->playerBlock, 5);
+    EXPECT_EQ(s.gc->progress.playerBlock, 5);
     EXPECT_EQ(s.character->get<engine::RigidBody>()->velocity, (Vec3{}));
     // The hop is over before the 0.3 s input delay is.
     EXPECT_LT(12 * 0.02f, 0.3f);
@@ -52,7 +52,7 @@ TEST(PlayerMotion, ReportsTheBlockUnderItEveryFrame) {
     std::vector<int> reports;
     while (s.pc->isHopping()) {
         s.runner.frame();
-        reports.push_back(s.gc->playerBlock);
+        reports.push_back(s.gc->progress.playerBlock);
     }
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front(), 2);
@@ -61,7 +61,7 @@ TEST(PlayerMotion, ReportsTheBlockUnderItEveryFrame) {
 
     s.character->transform().setPosition({0, 0.5f, 2});
     s.runner.frame();
-    EXPECT_EQ(s.gc->playerBlock, 0);
+    EXPECT_EQ(s.gc->progress.playerBlock, 0);
 }
 
 TEST(PlayerMotion, TurningFacesTheNewHeading) {
@@ -96,7 +96,7 @@ TEST_P(FallingOff, KillsOrTeleports) {
     s.steps(10);
     EXPECT_EQ(s.dead(), c.killed);
     EXPECT_EQ(s.pc->isFrozen(), c.killed);
-    EXPECT_EQ(s.gc->lives, c.killed ? 2 : 3);
+    EXPECT_EQ(s.gc->progress.lives, c.killed ? 2 : 3);
     EXPECT_EQ(log.contains(engine::LogLevel::Error, "Teleporting"), !c.killed);
     if (!c.killed) {
         EXPECT_EQ(s.blockUnder(), c.landsOn);
@@ -131,7 +131,7 @@ TEST(PlayerMotion, FallingIsReportedOnce) {
     ActorScene s({.startBlock = 13});
     ASSERT_TRUE(s.hop(HopDirection::DownLeft));
     s.steps(50);
-    EXPECT_EQ(s.gc->lives, 2);
+    EXPECT_EQ(s.gc->progress.lives, 2);
     EXPECT_EQ(s.world.prefs().getInt(vantor::keys::ACH_DeathsVal), 1);
 }
 
@@ -147,7 +147,7 @@ TEST(PlayerMotion, FrozenCharacterNeitherMovesNorFiresAndReleasesOnTheStartBlock
     EXPECT_EQ(s.position(), at);
     EXPECT_TRUE(s.shotTimes.empty());
     EXPECT_TRUE(s.character->get<engine::RigidBody>()->isKinematic);
-    EXPECT_EQ(s.gc->playerBlock, 5);  // the block report goes on
+    EXPECT_EQ(s.gc->progress.playerBlock, 5);  // the block report goes on
 
     s.pc->downL = false;
     s.pc->upR = true;
@@ -157,7 +157,7 @@ TEST(PlayerMotion, FrozenCharacterNeitherMovesNorFiresAndReleasesOnTheStartBlock
     EXPECT_FALSE(s.pc->upR);
     s.steps(2);
     EXPECT_FALSE(s.character->get<engine::RigidBody>()->isKinematic);
-    EXPECT_EQ(s.gc->playerBlock, 1);
+    EXPECT_EQ(s.gc->progress.playerBlock, 1);
 }
 
 // Through the controller's ready/go sequence: frozen where it fell, back on block 1 3.5 s
@@ -171,11 +171,11 @@ TEST(PlayerMotion, AfterALostLifeItIsBackOnTheStartBlockAndHopsAgain) {
     EXPECT_FALSE(s.pc->isFrozen());
     EXPECT_FALSE(s.dead());
     EXPECT_EQ(s.blockUnder(), 1);
-    EXPECT_EQ(s.gc->playerBlock, 1);
+    EXPECT_EQ(s.gc->progress.playerBlock, 1);
     EXPECT_EQ(s.pc->facing(), HopDirection::DownLeft);
     ASSERT_TRUE(s.hop(HopDirection::DownLeft));
     EXPECT_EQ(s.blockUnder(), 2);
-    EXPECT_EQ(s.gc->lives, 2);
+    EXPECT_EQ(s.gc->progress.lives, 2);
 }
 
 TEST(PlayerMotion, FreezeClearsTheAnimationFlags) {

@@ -14,87 +14,87 @@ protected:
 };
 
 TEST_F(Scoring, TheCharacterStandingOnTheStartBlockColoursIt) {
-    EXPECT_TRUE(gc->touched[0]);
-    EXPECT_EQ(gc->numTouched, 1);
-    EXPECT_EQ(gc->score, 50);
+    EXPECT_TRUE(gc->progress.touched[0]);
+    EXPECT_EQ(gc->progress.numTouched, 1);
+    EXPECT_EQ(gc->progress.score, 50);
     EXPECT_EQ(blocks[0]->displayedColor(), paletteColour(7));
 }
 
 TEST_F(Scoring, LandingOnABlockScoresFiftyAndColoursIt) {
-    int before = gc->score;
+    int before = gc->progress.score;
     // The character faces down-left at the start, so a bottom-left tap hops onto block 2.
     runner.tap(headless::Quarter::BottomLeft);
     seconds(0.5);
-    EXPECT_EQ(gc->playerBlock, 2);
-    EXPECT_TRUE(gc->touched[1]);
-    EXPECT_EQ(gc->score, before + 50);
+    EXPECT_EQ(gc->progress.playerBlock, 2);
+    EXPECT_TRUE(gc->progress.touched[1]);
+    EXPECT_EQ(gc->progress.score, before + 50);
     EXPECT_EQ(blocks[1]->displayedColor(), paletteColour(7));
     EXPECT_EQ(pref("ACH_TouchVal"), 2);
-    EXPECT_EQ(scoreText->text, "Score " + std::to_string(gc->score));
+    EXPECT_EQ(scoreText->text, "Score " + std::to_string(gc->progress.score));
 }
 
 TEST_F(Scoring, BelowLevelTenASecondTouchAddsNothingButIsCounted) {
-    gc->level = 9;
+    gc->progress.level = 9;
     int touches = pref("ACH_TouchVal");
-    int before = gc->score;
+    int before = gc->progress.score;
     gc->counter(4);
     gc->counter(4);
-    EXPECT_EQ(gc->score, before + 50);
-    EXPECT_EQ(gc->numTouched, 2);
-    EXPECT_FALSE(gc->touched2[4]);
+    EXPECT_EQ(gc->progress.score, before + 50);
+    EXPECT_EQ(gc->progress.numTouched, 2);
+    EXPECT_FALSE(gc->progress.touched2[4]);
     EXPECT_EQ(pref("ACH_TouchVal"), touches + 2);
 }
 
 TEST_F(Scoring, FromLevelTenTheSecondTouchScoresAHundredAndAThirdNothing) {
-    gc->level = 10;
+    gc->progress.level = 10;
     int touches = pref("ACH_TouchVal");
-    int before = gc->score;
+    int before = gc->progress.score;
     gc->counter(4);
-    EXPECT_EQ(gc->score, before + 50);
+    EXPECT_EQ(gc->progress.score, before + 50);
     gc->counter(4);
-    EXPECT_EQ(gc->score, before + 150);
-    EXPECT_TRUE(gc->touched2[4]);
+    EXPECT_EQ(gc->progress.score, before + 150);
+    EXPECT_TRUE(gc->progress.touched2[4]);
     gc->counter(4);
-    EXPECT_EQ(gc->score, before + 150);
-    EXPECT_EQ(gc->numTouched, 3);
+    EXPECT_EQ(gc->progress.score, before + 150);
+    EXPECT_EQ(gc->progress.numTouched, 3);
     EXPECT_EQ(pref("ACH_TouchVal"), touches + 3);
 }
 
 TEST_F(Scoring, BlockAndKillPointsFollowTheMultiplier) {
-    gc->multiplier = 2;
-    int before = gc->score;
+    gc->progress.multiplier = 2;
+    int before = gc->progress.score;
     gc->counter(5);
-    EXPECT_EQ(gc->score, before + 100);
+    EXPECT_EQ(gc->progress.score, before + 100);
     gc->addScore(150);
-    EXPECT_EQ(gc->score, before + 400);
+    EXPECT_EQ(gc->progress.score, before + 400);
 }
 
 TEST_F(Scoring, GoldCountsAKillAddsATenthAsPointsAndIsSavedAtOnce) {
     world.prefs().setInt("gold", 40);
-    gc->multiplier = 2;
-    int before = gc->score;
-    int goldShown = gc->gold;
+    gc->progress.multiplier = 2;
+    int before = gc->progress.score;
+    int goldShown = gc->progress.gold;
     gc->addGold(25);
     EXPECT_EQ(pref("ACH_KillsVal"), 1);
-    EXPECT_EQ(gc->gold, goldShown + 25);
-    EXPECT_EQ(gc->score, before + 2 * 2);  // 25 / 10 = 2, doubled
+    EXPECT_EQ(gc->progress.gold, goldShown + 25);
+    EXPECT_EQ(gc->progress.score, before + 2 * 2);  // 25 / 10 = 2, doubled
     EXPECT_EQ(pref("gold"), 65);
     EXPECT_EQ(goldText->text, "Gold 65");
 }
 
 TEST_F(Scoring, TheScoreLabelFollowsTheScoreEachFrame) {
     gc->addScore(700);
-    EXPECT_NE(scoreText->text, "Score " + std::to_string(gc->score));
+    EXPECT_NE(scoreText->text, "Score " + std::to_string(gc->progress.score));
     frames(1);
-    EXPECT_EQ(scoreText->text, "Score " + std::to_string(gc->score));
-    EXPECT_EQ(gc->oldScore, gc->score);
+    EXPECT_EQ(scoreText->text, "Score " + std::to_string(gc->progress.score));
+    EXPECT_EQ(gc->labels.oldScore, gc->progress.score);
 }
 
 TEST_F(Scoring, AnIndexOutsideThePlayfieldIsCountedButScoresNothing) {
-    int before = gc->score;
+    int before = gc->progress.score;
     gc->counter(15);
     gc->counter(-1);
-    EXPECT_EQ(gc->score, before);
+    EXPECT_EQ(gc->progress.score, before);
     EXPECT_EQ(pref("ACH_TouchVal"), 3);
 }
 

@@ -176,10 +176,10 @@ TEST_F(Pause, ButtonGoesAwayWhenTheGameEnds) {
     EXPECT_TRUE(button.activeInHierarchy());
     auto* gc = app.world.findComponent<vantor::GameController>();
     ASSERT_NE(gc, nullptr);
-    gc->lives = 1;
+    gc->progress.lives = 1;
     gc->killPlayer();
     app.runner.runFor(0.1);
-    ASSERT_TRUE(gc->gameEnded);
+    ASSERT_TRUE(gc->progress.gameEnded);
     EXPECT_FALSE(button.activeInHierarchy());
     EXPECT_FALSE(app.press("Pause Button"));
     EXPECT_FLOAT_EQ(app.world.timeScale(), 1);
@@ -206,7 +206,7 @@ TEST_F(Pause, EscapeAndPToggleThePauseWhileTheButtonShows) {
     // Once the game is over there is nothing to pause.
     auto* gc = app.world.findComponent<vantor::GameController>();
     ASSERT_NE(gc, nullptr);
-    gc->lives = 1;
+    gc->progress.lives = 1;
     gc->killPlayer();
     app.runner.runFor(0.1);
     tap("escape");

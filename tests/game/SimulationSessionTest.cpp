@@ -54,7 +54,7 @@ TEST(SimulationSession, StartsAtTheRequestedLevelWithItsSpawnRate) {
     EXPECT_EQ(result.lives, 3);  // the first-run set-up gave the in-memory store its lives
     auto* gc = session.world().findComponent<GameController>();
     ASSERT_NE(gc, nullptr);
-    EXPECT_FLOAT_EQ(gc->enemySpawnRate, 1.5f);
+    EXPECT_FLOAT_EQ(gc->spawning.enemySpawnRate, 1.5f);
 }
 
 TEST(SimulationSession, TheEndSequencePaysOutBeforeTheRunStops) {

@@ -20,10 +20,10 @@ protected:
     }
     // Removes every enemy so that the next spawns start from an empty field.
     void clearEnemies() {
-        for (auto& e : gc->enemies)
+        for (auto& e : gc->roster.enemies)
             if (e) world.destroyNow(*e);
-        gc->enemies.clear();
-        gc->enemyControllers.clear();
+        gc->roster.enemies.clear();
+        gc->roster.enemyControllers.clear();
     }
     static int blockUnder(const engine::Object& o) {
         engine::Vec3 p = o.transform().position();
@@ -37,30 +37,30 @@ protected:
 
 TEST_F(Spawning, LevelOneAllowsFiveAttemptsWhateverTheTiming) {
     for (int i = 0; i < 20; ++i) gc->spawnEnemy();
-    EXPECT_EQ(gc->enemiesSpawned, 5);
-    EXPECT_LE(gc->enemies.size(), 5u);
-    EXPECT_EQ(gc->enemies.size(), gc->enemyControllers.size());
-    gc->level = 2;
+    EXPECT_EQ(gc->spawning.enemiesSpawned, 5);
+    EXPECT_LE(gc->roster.enemies.size(), 5u);
+    EXPECT_EQ(gc->roster.enemies.size(), gc->roster.enemyControllers.size());
+    gc->progress.level = 2;
     for (int i = 0; i < 20; ++i) gc->spawnEnemy();
-    EXPECT_EQ(gc->enemiesSpawned, 8);
+    EXPECT_EQ(gc->spawning.enemiesSpawned, 8);
 }
 
 TEST_F(Spawning, TheFrameLoopSpawnsWhenTheTimeHasCome) {
-    gc->enemyNextSpawn = world.now();
+    gc->spawning.enemyNextSpawn = world.now();
     frames(1);
-    EXPECT_EQ(gc->enemiesSpawned, 1);
-    EXPECT_GE(gc->enemyNextSpawn, world.now() + 3 - 0.05f);
-    EXPECT_LE(gc->enemyNextSpawn, world.now() + 3 + 5);
+    EXPECT_EQ(gc->spawning.enemiesSpawned, 1);
+    EXPECT_GE(gc->spawning.enemyNextSpawn, world.now() + 3 - 0.05f);
+    EXPECT_LE(gc->spawning.enemyNextSpawn, world.now() + 3 + 5);
 }
 
 TEST_F(Spawning, EnemiesAppearAwayFromTheCharacterOrOnTheFallbackBlock) {
-    gc->level = 20;  // plenty of attempts
+    gc->progress.level = 20;  // plenty of attempts
     std::map<int, int> perBlock;
     for (int i = 0; i < 60; ++i) {
-        gc->enemiesSpawned = 0;
-        gc->playerBlock = 5;
+        gc->spawning.enemiesSpawned = 0;
+        gc->progress.playerBlock = 5;
         gc->spawnEnemy();
-        for (auto& e : gc->enemies)
+        for (auto& e : gc->roster.enemies)
             if (e) ++perBlock[blockUnder(*e)];
         clearEnemies();
     }
@@ -74,25 +74,25 @@ TEST_F(Spawning, EnemiesAppearAwayFromTheCharacterOrOnTheFallbackBlock) {
 }
 
 TEST_F(Spawning, OverNoBlockEveryEnemyAppearsOnBlock12) {
-    gc->level = 20;
+    gc->progress.level = 20;
     for (int i = 0; i < 20; ++i) {
-        gc->playerBlock = 0;
-        gc->enemiesSpawned = 0;
+        gc->progress.playerBlock = 0;
+        gc->spawning.enemiesSpawned = 0;
         gc->spawnEnemy();
     }
-    ASSERT_FALSE(gc->enemies.empty());
-    for (auto& e : gc->enemies) EXPECT_EQ(blockUnder(*e), 12);
+    ASSERT_FALSE(gc->roster.enemies.empty());
+    for (auto& e : gc->roster.enemies) EXPECT_EQ(blockUnder(*e), 12);
 }
 
 TEST_F(Spawning, CopiesFollowTheirRowTemplateHeightAndLook) {
     // Levels 17 to 19 use every template, both heights and both template rotations.
-    gc->level = 17;
+    gc->progress.level = 17;
     std::map<std::string, int> names;
     for (int i = 0; i < 400; ++i) {
-        gc->enemiesSpawned = 0;
+        gc->spawning.enemiesSpawned = 0;
         gc->spawnEnemy();
     }
-    for (auto& ref : gc->enemies) {
+    for (auto& ref : gc->roster.enemies) {
         engine::Object& e = *ref;
         ++names[e.name()];
         float y = e.transform().position().y;
@@ -114,17 +114,17 @@ TEST_F(Spawning, CopiesFollowTheirRowTemplateHeightAndLook) {
         }
     }
     EXPECT_EQ(names.size(), 5u);
-    EXPECT_EQ(gc->enemies.size(), 400u);  // no row of levels 17 to 19 is empty
+    EXPECT_EQ(gc->roster.enemies.size(), 400u);  // no row of levels 17 to 19 is empty
 }
 
 TEST_F(Spawning, ABuffedCopyHasDoubleHealth) {
-    gc->level = 3;
+    gc->progress.level = 3;
     for (int i = 0; i < 100; ++i) {
-        gc->enemiesSpawned = 0;
+        gc->spawning.enemiesSpawned = 0;
         gc->spawnEnemy();
     }
     int buffed = 0;
-    for (auto& c : gc->enemyControllers) {
+    for (auto& c : gc->roster.enemyControllers) {
         EXPECT_EQ(c->health, c->isBuffed() ? 2 : 1);
         buffed += c->isBuffed();
     }
@@ -133,20 +133,20 @@ TEST_F(Spawning, ABuffedCopyHasDoubleHealth) {
 
 TEST_F(Spawning, AnAttemptWithoutAnEnemyStillCountsAndMarksAnOccupiedLevel) {
     // Level 1 rolls of 0 to 5 give nothing: find such an attempt.
-    gc->level = 1;
+    gc->progress.level = 1;
     auto enemy = addEnemy(13);
-    gc->noneSpawned = true;
+    gc->spawning.noneSpawned = true;
     bool sawEmptyAttempt = false;
     for (int i = 0; i < 300 && !sawEmptyAttempt; ++i) {
-        std::size_t before = gc->enemies.size();
-        gc->enemiesSpawned = 0;
-        gc->noneSpawned = true;
+        std::size_t before = gc->roster.enemies.size();
+        gc->spawning.enemiesSpawned = 0;
+        gc->spawning.noneSpawned = true;
         gc->spawnEnemy();
-        if (gc->enemies.size() == before) {
+        if (gc->roster.enemies.size() == before) {
             sawEmptyAttempt = true;
-            EXPECT_EQ(gc->enemiesSpawned, 1);
-            EXPECT_FALSE(gc->allEliminated);
-            EXPECT_FALSE(gc->noneSpawned);  // enemies are on the field
+            EXPECT_EQ(gc->spawning.enemiesSpawned, 1);
+            EXPECT_FALSE(gc->progress.allEliminated);
+            EXPECT_FALSE(gc->spawning.noneSpawned);  // enemies are on the field
         }
     }
     EXPECT_TRUE(sawEmptyAttempt);
@@ -155,14 +155,14 @@ TEST_F(Spawning, AnAttemptWithoutAnEnemyStillCountsAndMarksAnOccupiedLevel) {
 TEST_F(Spawning, SandmanAndPoisonerWeakenSomeNewEnemies) {
     own(vantor::Ability::MrSandman);
     own(vantor::Ability::Poisoner);
-    gc->level = 3;  // a third of the rows are buffed
+    gc->progress.level = 3;  // a third of the rows are buffed
     const int spawns = 2100;
     int slowedLook = 0, poisonedLook = 0, slowedPace = 0;
     for (int i = 0; i < spawns; ++i) {
-        gc->enemiesSpawned = 0;
+        gc->spawning.enemiesSpawned = 0;
         gc->spawnEnemy();
-        if (gc->enemyControllers.empty()) continue;
-        auto& c = gc->enemyControllers.back();
+        if (gc->roster.enemyControllers.empty()) continue;
+        auto& c = gc->roster.enemyControllers.back();
         auto look = c->object().get<engine::MeshRenderer>()->sharedMaterial();
         if (c->inputTime > 2.0f) ++slowedPace;
         if (look == slowed) ++slowedLook;
@@ -181,10 +181,10 @@ TEST_F(Spawning, SandmanAndPoisonerWeakenSomeNewEnemies) {
 
 TEST_F(Spawning, WithoutTheAbilitiesNoEnemyIsWeakened) {
     for (int i = 0; i < 300; ++i) {
-        gc->enemiesSpawned = 0;
+        gc->spawning.enemiesSpawned = 0;
         gc->spawnEnemy();
     }
-    for (auto& c : gc->enemyControllers) {
+    for (auto& c : gc->roster.enemyControllers) {
         EXPECT_FLOAT_EQ(c->inputTime, 1.6f);
         auto look = c->object().get<engine::MeshRenderer>()->sharedMaterial();
         EXPECT_NE(look, slowed);
@@ -230,14 +230,14 @@ TEST_F(Spawning, FirstRunRatesGiveEachItemItsShare) {
 
 TEST_F(Spawning, ItemDrawsCatchUpOneAFrameAfterAPause) {
     world.prefs().setInt("multiplierSpawnRate", 99);
-    gc->itemSpawnNext = world.now() + 7;
-    gc->allTouched = true;  // the target is reached: no draws
-    gc->enemies.clear();
+    gc->spawning.itemSpawnNext = world.now() + 7;
+    gc->progress.allTouched = true;  // the target is reached: no draws
+    gc->roster.enemies.clear();
     addEnemy(13);  // keeps the level from ending
     seconds(22);
     EXPECT_EQ(countNamed("multiplierObj"), 0);
-    gc->allTouched = false;
-    gc->numTouched = 0;
+    gc->progress.allTouched = false;
+    gc->progress.numTouched = 0;
     // Three draws were due; they happen on three consecutive frames.
     for (int expected = 1; expected <= 3; ++expected) {
         frames(1);
@@ -245,7 +245,7 @@ TEST_F(Spawning, ItemDrawsCatchUpOneAFrameAfterAPause) {
     }
     frames(1);
     EXPECT_EQ(countNamed("multiplierObj"), 3);
-    EXPECT_GT(gc->itemSpawnNext, world.now());
+    EXPECT_GT(gc->spawning.itemSpawnNext, world.now());
 }
 
 }  // namespace

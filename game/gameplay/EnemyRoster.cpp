@@ -1,0 +1,17 @@
+#include "game/gameplay/EnemyRoster.h"
+
+#include "game/actors/enemyController.h"
+
+namespace vantor {
+
+void EnemyRoster::add(engine::Object& enemy, enemyController* controller) {
+    enemies.emplace_back(&enemy);
+    enemyControllers.emplace_back(controller);
+}
+
+void EnemyRoster::dropDead() {
+    std::erase_if(enemies, [](const engine::Ref<engine::Object>& e) { return !e; });
+    std::erase_if(enemyControllers, [](const engine::Ref<enemyController>& c) { return !c; });
+}
+
+}  // namespace vantor

@@ -1,0 +1,23 @@
+#pragma once
+// The enemies in play, in spawn order, with their components in a parallel list. Entries whose
+// enemy is gone (the boundary destroys enemies directly) are dropped before the lists are used.
+
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace vantor {
+
+class enemyController;
+
+struct EnemyRoster {
+    std::vector<engine::Ref<engine::Object>> enemies;
+    std::vector<engine::Ref<enemyController>> enemyControllers;
+
+    void add(engine::Object& enemy, enemyController* controller);
+    void dropDead();
+    bool empty() const { return enemies.empty(); }
+};
+
+}  // namespace vantor
