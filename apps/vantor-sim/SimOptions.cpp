@@ -124,6 +124,14 @@ bool parseScript(Cursor& c, SimOptions& o) {
     return true;
 }
 
+bool parseEvents(Cursor& c, SimOptions& o) {
+    auto v = c.value("--events", "a file to write");
+    if (!v) return false;
+    if (v->empty()) return c.fail("--events", "a file to write", *v);
+    o.events = std::filesystem::path(*v);
+    return true;
+}
+
 const std::map<std::string, Handler>& handlers() {
     static const std::map<std::string, Handler> table{
         {"--mode", parseMode},
@@ -133,6 +141,7 @@ const std::map<std::string, Handler>& handlers() {
         {"--data", parseData},
         {"--set", parseSet},
         {"--script", parseScript},
+        {"--events", parseEvents},
         {"--bot", [](Cursor&, SimOptions& o) { return o.settings.bot = true; }},
         {"--log", [](Cursor&, SimOptions& o) { return o.log = true; }},
         {"--help", [](Cursor&, SimOptions& o) { return o.help = true; }},
@@ -156,8 +165,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
 
 const char* usage() {
     return "usage: vantor-sim [--mode default|level] [--seed N] [--data DIR] [--set key=value]...\n"
-           "                  [--level N] [--script FILE] [--bot] [--seconds T] [--log]\n"
+           "                  [--level N] [--script FILE] [--bot] [--seconds T] [--events FILE]\n"
+           "                  [--log]\n"
            "Plays the game scene headless and prints one line of JSON with the outcome.\n"
+           "--events writes every game event of the run to FILE, one JSON object a line.\n"
            "--set takes keys the game stores, with values of their kind and range; --seconds is\n"
            "at most 86400 (a day of game time). Exit codes: 0 played, 1 the saved data could not\n"
            "be written, 2 bad input, 3 stopped on a pause that nothing lifted.\n";

@@ -13,6 +13,7 @@ namespace vantor::sim {
 struct SimOptions {
     SimulationSettings settings;
     std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> events;  // where the event trace goes, one JSON a line
     bool log = false;
     bool help = false;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -73,6 +74,16 @@ int main(int argc, char** argv) {
     }
     if (options.settings.dataDir && !prepareDataDir(*options.settings.dataDir)) return kBadInput;
 
+    std::ofstream events;
+    if (options.events) {
+        events.open(*options.events, std::ios::binary | std::ios::trunc);
+        if (!events) {
+            std::fprintf(stderr, "vantor-sim: cannot write the event trace to '%s'\n",
+                         options.events->string().c_str());
+            return kBadInput;
+        }
+    }
+
     vantor::SimulationSession session(options.settings,
                                       options.log ? logToStderr : engine::Log::Sink{});
     headless::ScriptPlayer player;
@@ -81,7 +92,16 @@ int main(int argc, char** argv) {
         player = headless::ScriptPlayer(*script);
         session.setInputFeeder([&player, &ui](engine::World& world) { player.apply(world, ui); });
     }
+    if (options.events)
+        session.setEventListener(
+            [&events](const vantor::GameEvent& event) { events << event.toJson() << '\n'; });
     vantor::SimulationResult result = session.run();
+    events.flush();
+    if (options.events && !events) {
+        std::fprintf(stderr, "vantor-sim: the event trace '%s' could not be written in full\n",
+                     options.events->string().c_str());
+        return 1;
+    }
     std::printf("%s\n", result.toJson().c_str());
     if (!result.saved) {
         std::fprintf(stderr, "vantor-sim: the saved data could not be written to '%s'\n",

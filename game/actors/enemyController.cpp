@@ -100,14 +100,15 @@ void enemyController::moveAwayFromStart() {
 
 void enemyController::checkIfOutOfBounds() {
     engine::Vec3 p = transform().position();
-    if (p.y < -10 || p.y > 10 || p.z < -5 || p.x > 6 || p.x < -6 || p.z > 5) KillEnemy();
+    if (p.y < -10 || p.y > 10 || p.z < -5 || p.x > 6 || p.x < -6 || p.z > 5)
+        KillEnemy(EnemyDeath::boundary);
 }
 
-void enemyController::KillEnemy() {
+void enemyController::KillEnemy(EnemyDeath cause) {
     engine::Object* controller = world().findWithTag("GameController");
     GameController* game = controller ? controller->get<GameController>() : nullptr;
     if (game)
-        game->killEnemy(object(), false);
+        game->killEnemy(object(), false, cause);
     else
         object().destroy();  // no game to hand it to: it still leaves the field
     if (effect) world().spawn(*effect, startPos, engine::Quat::identity());
@@ -258,7 +259,7 @@ void enemyController::touchedPlayer(engine::Object& character) {
         transform().setPosition(kKingBlobRetreat);
     } else {
         playDeathSound();
-        KillEnemy();
+        KillEnemy(EnemyDeath::contact);
     }
     auto* pc = character.get<playerController>();
     if (pc && pc->invincible) return;
@@ -281,7 +282,7 @@ void enemyController::hitByBullet(engine::Object& bullet) {
     playDeathSound();
     engine::Vec3 p = transform().position();
     startPos = {p.x, 0.5f, p.z};
-    KillEnemy();
+    KillEnemy(EnemyDeath::bullet);
 }
 
 // --- sound ---

@@ -17,6 +17,7 @@
 #include "engine/Ref.h"
 #include "engine/RigidBody.h"
 #include "engine/Template.h"
+#include "game/gameplay/GameEventFeed.h"
 
 namespace vantor {
 
@@ -78,7 +79,7 @@ public:
     // Kills the enemy when it is outside the play volume.
     void checkIfOutOfBounds();
     // Hands the enemy to the game controller for removal and spawns the death effect.
-    void KillEnemy();
+    void KillEnemy(EnemyDeath cause = EnemyDeath::ability);
 
     // --- read-only views for tools and tests ---
     bool isBuffed() const { return buffed; }

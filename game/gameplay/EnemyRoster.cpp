@@ -9,9 +9,10 @@ void EnemyRoster::add(engine::Object& enemy, enemyController* controller) {
     enemyControllers.emplace_back(controller);
 }
 
-void EnemyRoster::dropDead() {
-    std::erase_if(enemies, [](const engine::Ref<engine::Object>& e) { return !e; });
+int EnemyRoster::dropDead() {
+    auto gone = std::erase_if(enemies, [](const engine::Ref<engine::Object>& e) { return !e; });
     std::erase_if(enemyControllers, [](const engine::Ref<enemyController>& c) { return !c; });
+    return static_cast<int>(gone);
 }
 
 }  // namespace vantor

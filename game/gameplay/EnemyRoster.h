@@ -16,7 +16,8 @@ struct EnemyRoster {
     std::vector<engine::Ref<enemyController>> enemyControllers;
 
     void add(engine::Object& enemy, enemyController* controller);
-    void dropDead();
+    // Drops the entries whose enemy is gone; returns how many enemies were dropped.
+    int dropDead();
     bool empty() const { return enemies.empty(); }
 };
 

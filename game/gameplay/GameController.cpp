@@ -213,15 +213,17 @@ void GameController::counter(int index) {
     savedData::addInt(world().prefs(), keys::ACH_TouchVal);
     if (index < 0 || index >= NUM_BLOCKS) return;
     auto slot = static_cast<std::size_t>(index);
-    if (!progress.touched[slot]) {
-        progress.touched[slot] = true;
-        progress.numTouched += 1;
-        progress.score = saturatingAdd(progress.score, std::int64_t{50} * progress.multiplier);
-    } else if (progress.level >= 10 && !progress.touched2[slot]) {
-        progress.touched2[slot] = true;
-        progress.numTouched += 1;
-        progress.score = saturatingAdd(progress.score, std::int64_t{100} * progress.multiplier);
-    }
+    bool second = progress.touched[slot];
+    if (second && (progress.level < 10 || progress.touched2[slot])) return;
+    (second ? progress.touched2 : progress.touched)[slot] = true;
+    progress.numTouched += 1;
+    std::int64_t points = std::int64_t{second ? 100 : 50} * progress.multiplier;
+    progress.score = saturatingAdd(progress.score, points);
+    events.emit(world().now(), "block_coloured",
+                {{"block", index + 1},
+                 {"level", progress.level},
+                 {"second", second},
+                 {"points", saturatingAdd(0, points)}});
 }
 
 void GameController::addScore(int s) {
@@ -291,6 +293,8 @@ engine::Routine GameController::CycleBlockColors(int p) {
 void GameController::LevelBeaten() {
     auto& prefs = world().prefs();
     world().log().info("level " + std::to_string(progress.level) + " beaten!");
+    events.emit(world().now(), "level_beaten",
+                {{"level", progress.level}, {"score", progress.score}});
     spawning.enemiesSpawned = 0;
     progress.level += 1;
 
@@ -337,7 +341,11 @@ void GameController::ProgressTutorial() {}
 // ---------------------------------------------------------------- helpers
 
 void GameController::dropDeadEnemies() {
-    roster.dropDead();
+    // Enemies gone without killEnemy: the playfield boundary destroyed them.
+    int gone = roster.dropDead();
+    for (int i = 0; i < gone; ++i)
+        events.emit(world().now(), "enemy_killed",
+                    {{"cause", std::string(toString(EnemyDeath::boundary))}});
 }
 
 bool GameController::abilityOwned(Ability ability) const {

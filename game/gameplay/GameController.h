@@ -5,10 +5,11 @@
 //
 // Its state lives in named parts, each a plain struct in a file of its own: what the scene
 // wires in (`scene`, `labels`), where the game stands (`progress`), the enemies in play
-// (`roster`), the spawn clock (`spawning`), the effect timers (`powerUps`) and the tutorial
-// prompts (`tutorial`). The operations other components call keep the game's own names.
-// Its code is split by concern: GameController.cpp (start, frame loop, colouring, scoring),
-// GameControllerSpawning.cpp (enemies and items) and GameControllerLives.cpp (deaths, game end).
+// (`roster`), the spawn clock (`spawning`), the effect timers (`powerUps`), the tutorial
+// prompts (`tutorial`) and the feed of game events that tools listen to (`events`). The operations
+// other components call keep the game's own names. Its code is split by concern: GameController.cpp
+// (start, frame loop, colouring, scoring), GameControllerSpawning.cpp (enemies and items) and
+// GameControllerLives.cpp (deaths, game end).
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -17,6 +18,7 @@
 #include "engine/Template.h"
 #include "game/data/Abilities.h"
 #include "game/gameplay/EnemyRoster.h"
+#include "game/gameplay/GameEventFeed.h"
 #include "game/gameplay/GameLabels.h"
 #include "game/gameplay/GameProgress.h"
 #include "game/gameplay/GameSceneWiring.h"
@@ -43,6 +45,7 @@ public:
     SpawnClock spawning;
     PowerUpTimers powerUps;
     TutorialPromptState tutorial;
+    GameEventFeed events;
 
     // --- operations other components call ---
     // A block reports a landing of the character; index is the block number - 1.
@@ -58,8 +61,9 @@ public:
     // An enemy touched the character, or the character left the playfield.
     void killPlayer();
     // Removes an enemy from the lists and destroys it; ignoreAbility keeps the kill abilities
-    // from acting (so they cannot chain).
-    void killEnemy(engine::Object& enemy, bool ignoreAbility);
+    // from acting (so they cannot chain). `cause` goes to the event feed.
+    void killEnemy(engine::Object& enemy, bool ignoreAbility,
+                   EnemyDeath cause = EnemyDeath::ability);
     // The character reports a tap while a tutorial prompt waits for one.
     void ProgressTutorial();
 

@@ -25,7 +25,10 @@ void GameController::killPlayer() {
     engine::Animator* animator = gameparts::animatorOf(scene.player);
     // A character that is already dead (or already removed) costs no further life.
     bool alreadyDead = !scene.player || (animator && animator->getBool("dead"));
-    if (!alreadyDead) progress.lives -= 1;
+    if (!alreadyDead) {
+        progress.lives -= 1;
+        events.emit(world().now(), "life_lost", {{"lives", progress.lives}});
+    }
     savedData::addInt(prefs, keys::ACH_DeathsVal);
     if (animator) {
         animator->setBool("jumping", false);
@@ -74,7 +77,7 @@ engine::Routine GameController::lifeLost() {
     progress.lifeMethodRunning = false;
 }
 
-void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility) {
+void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility, EnemyDeath cause) {
     auto& log = world().log();
     auto& enemies = roster.enemies;
     std::erase_if(enemies, [](const engine::Ref<engine::Object>& e) { return !e; });
@@ -99,6 +102,9 @@ void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility) {
         log.error("You've given me an enemy with no controller!");
 
     enemy.destroy();
+    events.emit(
+        world().now(), "enemy_killed",
+        {{"cause", std::string(toString(cause))}, {"kind", controller ? controller->enemyNum : 0}});
     if (ignoreAbility) return;
 
     auto& random = world().random();
@@ -119,6 +125,8 @@ void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility) {
 void GameController::gameOver() {
     if (progress.gameEnded) return;
     progress.gameEnded = true;
+    events.emit(world().now(), "game_ended",
+                {{"level", progress.level}, {"score", progress.score}});
     // The frame loop stops refreshing the hearts now: show the lives left (none) here.
     SetLivesActive(progress.lives);
     savedData::addInt(world().prefs(), keys::ACH_GamesVal);

@@ -29,7 +29,8 @@ void GameController::spawnEnemy() {
 
     auto& random = world().random();
     int roll = random.intRange(0, 99);
-    engine::Vec3 at = blockPosition(calcBlock());
+    int block = calcBlock();
+    engine::Vec3 at = blockPosition(block);
     spawnRules::EnemySpawn row = spawnRules::enemyForRoll(progress.level, roll);
 
     engine::Object* copy = nullptr;
@@ -59,6 +60,8 @@ void GameController::spawnEnemy() {
     progress.allEliminated = false;
     spawning.noneSpawned = false;
     roster.add(*copy, controller);
+    events.emit(world().now(), "enemy_spawned",
+                {{"kind", row.enemy}, {"block", block}, {"golden", row.buffed}});
 }
 
 void GameController::spawnItem() {

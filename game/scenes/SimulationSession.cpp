@@ -84,6 +84,8 @@ void SimulationSession::startGame() {
     if (auto* holder = holderObject.get<titleMenuDataSender>())
         holder->currentGameMode = settings_.mode;
     world.loadSceneNow(sceneIndex::game);
+    if (GameController* gc = world.findComponent<GameController>(); gc && eventListener_)
+        gc->events.listen(eventListener_);
     // A frame of no time runs every first-enable hook: the game has started.
     world.frame(0);
     applyStartLevel();

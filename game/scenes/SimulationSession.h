@@ -17,6 +17,7 @@
 #include "engine/Ref.h"
 #include "engine/World.h"
 #include "game/gameplay/AutoPlayer.h"
+#include "game/gameplay/GameEventFeed.h"
 #include "game/shell/GameMode.h"
 
 namespace vantor {
@@ -78,6 +79,10 @@ public:
     engine::World& world() { return *world_; }
     // Runs before every frame, before the bot: scripted input goes in here.
     void setInputFeeder(std::function<void(engine::World&)> feeder) { feeder_ = std::move(feeder); }
+    // Hears every game event of the run, from the first frame on.
+    void setEventListener(GameEventFeed::Listener listener) {
+        eventListener_ = std::move(listener);
+    }
     // Plays until the game has ended (and its end sequence has paid out) or the time is up.
     SimulationResult run();
 
@@ -99,6 +104,7 @@ private:
     SimulationSettings settings_;
     std::unique_ptr<engine::World> world_;
     std::function<void(engine::World&)> feeder_;
+    GameEventFeed::Listener eventListener_;
     AutoPlayer bot_;
     engine::Ref<GameController> game_;
     // The game as last seen, for the summary once the scene is gone.

@@ -237,6 +237,42 @@ TEST_F(Sim, SetTakesOnlyStoredKeysWithValuesOfTheirKindAndRange) {
     EXPECT_EQ(field(r.out, "lives"), "2");
 }
 
+int linesWith(const std::string& text, const std::string& needle) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.find(needle) != std::string::npos;
+    return n;
+}
+
+// The trace replays a run exactly and agrees with the summary line.
+TEST_F(Sim, EventTraceIsTheSameForTheSameSeedAndMatchesTheSummary) {
+    const std::string args = "--seed 4 --bot --mode level --level 5 --set lives=2 --seconds 300";
+    std::filesystem::path a = dir.path() / "a.jsonl", b = dir.path() / "b.jsonl";
+    SimRun first = run(args + " --events " + a.string());
+    SimRun second = run(args + " --events " + b.string());
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    std::string trace = readFile(a);
+    EXPECT_EQ(trace, readFile(b));
+    ASSERT_FALSE(trace.empty());
+
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(
+            std::regex_match(line, std::regex(R"(\{"t":[0-9]+\.[0-9]{2},"event":"[a-z_]+".*\})")))
+            << line;
+    EXPECT_EQ(std::to_string(linesWith(trace, "\"block_coloured\"")),
+              field(first.out, "blocks_coloured"));
+    EXPECT_EQ(std::to_string(linesWith(trace, "\"enemy_spawned\"")),
+              field(first.out, "enemies_spawned"));
+    EXPECT_EQ(std::to_string(linesWith(trace, "\"life_lost\"")), field(first.out, "deaths"));
+    EXPECT_EQ(linesWith(trace, "\"game_ended\""), field(first.out, "game_ended") == "true");
+
+    SimRun unwritable = run("--seconds 1 --events " + dir.path().string());
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_NE(unwritable.err.find("event trace"), std::string::npos) << unwritable.err;
+}
+
 TEST_F(Sim, DataPathThatIsAFileIsRefused) {
     std::filesystem::path file = dir.path() / "plain";
     std::ofstream(file) << "x";
