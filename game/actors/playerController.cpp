@@ -125,6 +125,8 @@ void playerController::checkFalling() {
     if (!off) return;
     bool teleporterOwned = savedData::readInt(world().prefs(), keys::Teleporter) == 1;
     if (teleporterOwned && p.x < 0 && p.z > 3) {
+        // Deliberately at error level: a progress line kept where log readers look for it (see
+        // ARCHITECTURE.md, "Names and log levels").
         world().log().error("Teleporting");
         transform().setPosition({0, p.y, kTeleportZ});
         teleporting = true;

@@ -266,6 +266,8 @@ void GameController::SetBlocks(int levelNum, bool resetBlocks, bool levelBeaten)
 
 engine::Routine GameController::CycleBlockColors(int p) {
     auto& log = world().log();
+    // Deliberately at error level: a progress line kept where log readers look for it (see
+    // ARCHITECTURE.md, "Names and log levels").
     log.error("next level color is color " + std::to_string(p));
     int k = p;
     for (int step = 0; step <= 10; ++step) {

@@ -6,6 +6,8 @@
 namespace vantor {
 
 void SplashScreenController::onCreate() {
+    // Deliberately at error level: a progress line kept where log readers look for it (see
+    // ARCHITECTURE.md, "Names and log levels").
     world().log().error("Splash Scene loaded");
     if (VideoPlayer* player = videoPlayer.get()) {
         engine::Ref<SplashScreenController> self = this;
@@ -20,6 +22,8 @@ void SplashScreenController::onDestroy() {
 }
 
 void SplashScreenController::GoToStart() {
+    // Deliberately at error level: a progress line kept where log readers look for it (see
+    // ARCHITECTURE.md, "Names and log levels").
     world().log().error("Splash Scene about to unload");
     world().loadScene(sceneIndex::title);
 }

@@ -6,6 +6,8 @@
 namespace vantor {
 
 void startMenuController::onCreate() {
+    // Deliberately at error level: a progress line kept where log readers look for it (see
+    // ARCHITECTURE.md, "Names and log levels").
     world().log().error("Title Scene loaded");
     world().setTimeScale(1);
 }
