@@ -315,6 +315,17 @@ int readMeta(sqlite3* db, std::map<std::string, std::string>& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A header can let SQLite read a file that it then refuses to write (a newer write version):
+// kept, such a file would never take another save. Tried on the copy, and rolled back.
+bool writable(sqlite3* db, std::string& detail) {
+    std::string failure;
+    bool ok = exec(db, "BEGIN IMMEDIATE; CREATE TABLE probe_of_writing(x);", failure);
+    std::string ignored;
+    exec(db, "ROLLBACK", ignored);
+    if (!ok) detail = "SQLite would not write it: " + failure;
+    return ok;
+}
+
 // The single value of a PRAGMA that returns one.
 int pragmaInt(sqlite3* db, const char* sql, int& value) {
     Statement pragma(db, sql);
@@ -459,7 +470,8 @@ PreferenceStore::FileState PreferenceStore::readCopy(sqlite3* db, std::string& d
 
     if (applicationId != kApplicationId) {
         // A zero-length file, or one whose first save never committed, holds nothing at all.
-        if (applicationId == 0 && version == 0 && schema.empty()) return FileState::Empty;
+        if (applicationId == 0 && version == 0 && schema.empty())
+            return writable(db, detail) ? FileState::Empty : FileState::Damaged;
         return FileState::Foreign;
     }
     if (version != kSchemaVersion) {
@@ -499,6 +511,7 @@ PreferenceStore::FileState PreferenceStore::readCopy(sqlite3* db, std::string& d
         detail = "the rows do not match their checksum";
         return FileState::Damaged;
     }
+    if (!writable(db, detail)) return FileState::Damaged;
     values_ = std::move(values);
     if (skipped > 0)
         log_.warning("Preference file " + file_.string() + " held " + std::to_string(skipped) +

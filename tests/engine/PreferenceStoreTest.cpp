@@ -305,6 +305,12 @@ TEST_F(PreferenceStoreTest, FileIsTrustedOnlyWhenEveryCheckPasses) {
         {"another meta row",
          [](const auto& f) { runSql(f, "INSERT INTO meta VALUES('owner', 'someone');"); }},
         {"another schema version", [](const auto& f) { runSql(f, "PRAGMA user_version = 7;"); }},
+        {"a header SQLite reads but will not write",
+         [](const auto& f) {
+             std::string bytes = readFile(f);
+             bytes[18] = 3;  // the file format's write version
+             writeFile(f, bytes);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
