@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimOptions.h"
+#include "engine/DataFolderLock.h"
 #include "engine/UiEvents.h"
 #include "headless/InputScript.h"
 #include "headless/ScriptPlayer.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kStoppedPaused = 3;
+constexpr int kFolderInUse = 2;
 
 int badInput(const std::string& message) {
     std::fprintf(stderr, "vantor-sim: %s\n%s", message.c_str(), vantor::sim::usage());
@@ -73,6 +75,14 @@ int main(int argc, char** argv) {
         if (!script) return kBadInput;
     }
     if (options.settings.dataDir && !prepareDataDir(*options.settings.dataDir)) return kBadInput;
+    // One process at a time per data folder, or the last one to save wins.
+    std::optional<engine::DataFolderLock> folderLock;
+    if (options.settings.dataDir) {
+        folderLock.emplace(*options.settings.dataDir);
+        if (!folderLock->held())
+            std::fprintf(stderr, "vantor-sim: %s\n", folderLock->problem().c_str());
+        if (folderLock->inUse()) return kFolderInUse;
+    }
 
     std::ofstream events;
     if (options.events) {

@@ -11,6 +11,7 @@
 
 #include "AppScenes.h"
 #include "CommandLine.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
         std::cerr << "vantor: --privacy-url needs an https address\n";
         return 2;
     }
+
+    // One process at a time per data folder, or the last one to save wins.
+    engine::DataFolderLock folderLock(dataFolder(options));
+    if (!folderLock.held()) std::cerr << "vantor: " << folderLock.problem() << "\n";
+    if (folderLock.inUse()) return 2;
 
     engine::WorldSettings worldSettings;
     worldSettings.seed = seedOf(options);

@@ -1,11 +1,14 @@
 #include "engine/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -19,12 +22,20 @@ constexpr int kSchemaVersion = 1;
 
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
 
-constexpr const char* kSchema =
+constexpr const char* kTables =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL,"
     " ivalue INTEGER, fvalue REAL, svalue TEXT);"
-    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);"
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);";
+constexpr const char* kMetaRows =
     "INSERT OR REPLACE INTO meta(key, value) VALUES('format', 'engine preference store');"
     "INSERT OR REPLACE INTO meta(key, value) VALUES('schema', '1');";
+constexpr const char* kFormat = "engine preference store";
+constexpr const char* kChecksumKey = "checksum";
+constexpr const char* kRowsInKeyOrder =
+    "SELECT key, kind, ivalue, fvalue, svalue FROM prefs ORDER BY key";
+
+// The logs SQLite keeps beside a database; they belong to it and travel with it.
+constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
 
 // Owns one prepared statement.
 class Statement {
@@ -44,9 +55,22 @@ private:
     int rc_;
 };
 
+// Reading a private copy fails for want of memory, disk or access; anything else SQLite
+// refuses in it (not a database, corrupt, unsupported format) is in the bytes.
 bool isDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    switch (rc & 0xff) {
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_INTERRUPT:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool exec(sqlite3* db, const char* sql, std::string& failure) {
@@ -128,6 +152,190 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const std::s
     return out;
 }
 
+// FNV-1a over every stored column of every row in key order, with each column's SQLite type:
+// any changed byte of a row changes it. Written at each save, it catches what no SQLite check
+// can see, such as a flipped bit inside a value.
+class RowChecksum {
+public:
+    void addRow(sqlite3_stmt* stmt) {
+        for (int column = 0; column < sqlite3_column_count(stmt); ++column) addColumn(stmt, column);
+    }
+    std::string hex() const {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string out;
+        for (int shift = 60; shift >= 0; shift -= 4) out += kDigits[(hash_ >> shift) & 0xf];
+        return out;
+    }
+
+private:
+    void addColumn(sqlite3_stmt* stmt, int column) {
+        int type = sqlite3_column_type(stmt, column);
+        addByte(static_cast<unsigned char>(type));
+        switch (type) {
+            case SQLITE_INTEGER:
+                addWord(static_cast<std::uint64_t>(sqlite3_column_int64(stmt, column)));
+                break;
+            case SQLITE_FLOAT: {
+                double value = sqlite3_column_double(stmt, column);
+                std::uint64_t bits;
+                std::memcpy(&bits, &value, sizeof bits);
+                addWord(bits);
+                break;
+            }
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* data = type == SQLITE_TEXT
+                                       ? static_cast<const void*>(sqlite3_column_text(stmt, column))
+                                       : sqlite3_column_blob(stmt, column);
+                auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+                addWord(size);
+                for (std::size_t i = 0; i < size; ++i)
+                    addByte(static_cast<const unsigned char*>(data)[i]);
+                break;
+            }
+            default:
+                break;  // NULL: the type alone
+        }
+    }
+    void addWord(std::uint64_t word) {
+        for (int shift = 0; shift < 64; shift += 8)
+            addByte(static_cast<unsigned char>(word >> shift));
+    }
+    void addByte(unsigned char byte) {
+        hash_ ^= byte;
+        hash_ *= 0x100000001b3ull;
+    }
+
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+// The checksum of the prefs rows as they are stored; false when they cannot be read.
+bool checksumOfRows(sqlite3* db, std::string& hex) {
+    Statement rows(db, kRowsInKeyOrder);
+    if (!rows.ok()) return false;
+    RowChecksum sum;
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) sum.addRow(rows.get());
+    hex = sum.hex();
+    return rc == SQLITE_DONE;
+}
+
+// One line per sqlite_schema entry: type, name, table and SQL (NULL marked apart from text).
+using SchemaLines = std::vector<std::string>;
+
+int readSchema(sqlite3* db, SchemaLines& lines) {
+    Statement list(db, "SELECT type, name, tbl_name, sql, sql IS NULL FROM sqlite_schema");
+    if (!list.ok()) return list.prepareResult();
+    int rc;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        std::string line;
+        for (int column = 0; column < 3; ++column) line += columnText(list.get(), column) + '\n';
+        line += sqlite3_column_int(list.get(), 4) ? "(null)" : "sql " + columnText(list.get(), 3);
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Exactly what this store creates: its two tables with their key indexes, as SQLite records
+// them (made once in memory, so the text is SQLite's own).
+const SchemaLines& ourSchema() {
+    static const SchemaLines lines = [] {
+        SchemaLines out;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
+            sqlite3_exec(db, kTables, nullptr, nullptr, nullptr) == SQLITE_OK)
+            readSchema(db, out);
+        sqlite3_close(db);
+        return out;
+    }();
+    return lines;
+}
+
+// A private copy of a database with its logs, checked and read there so that SQLite never
+// opens (and so never checkpoints or rolls back into) the player's file before it is judged.
+class ScratchCopy {
+public:
+    ~ScratchCopy() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+
+    // Copies byte for byte each of the database and its logs that exist.
+    bool make(const std::filesystem::path& original, std::string& failure) {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "prefs-check-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            failure = "no private folder to check it in";
+            return false;
+        }
+        folder_ = pattern;
+        file_ = folder_ / "prefs";
+        for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
+            std::filesystem::path from = withSuffix(original, suffix);
+            if (!std::filesystem::exists(from, ec)) continue;
+            if (!std::filesystem::copy_file(from, withSuffix(file_, suffix), ec)) {
+                failure = "cannot copy " + from.string() + " (" + ec.message() + ")";
+                return false;
+            }
+        }
+        return true;
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path folder_, file_;
+};
+
+// Owns one connection.
+class Connection {
+public:
+    ~Connection() { sqlite3_close_v2(db_); }
+    int open(const std::filesystem::path& file) {
+        return sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               nullptr);
+    }
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Every meta row; a key or value that is not text reads as a row this store never writes.
+int readMeta(sqlite3* db, std::map<std::string, std::string>& rows) {
+    Statement list(db, "SELECT key, value FROM meta");
+    if (!list.ok()) return list.prepareResult();
+    int rc;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        bool text = sqlite3_column_type(list.get(), 0) == SQLITE_TEXT &&
+                    sqlite3_column_type(list.get(), 1) == SQLITE_TEXT;
+        rows[text ? columnText(list.get(), 0) : "(not text)"] = columnText(list.get(), 1);
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A header can let SQLite read a file that it then refuses to write (a newer write version):
+// kept, such a file would never take another save. Tried on the copy, and rolled back.
+bool writable(sqlite3* db, std::string& detail) {
+    std::string failure;
+    bool ok = exec(db, "BEGIN IMMEDIATE; CREATE TABLE probe_of_writing(x);", failure);
+    std::string ignored;
+    exec(db, "ROLLBACK", ignored);
+    if (!ok) detail = "SQLite would not write it: " + failure;
+    return ok;
+}
+
+// The single value of a PRAGMA that returns one.
+int pragmaInt(sqlite3* db, const char* sql, int& value) {
+    Statement pragma(db, sql);
+    if (!pragma.ok()) return pragma.prepareResult();
+    int rc = sqlite3_step(pragma.get());
+    if (rc != SQLITE_ROW) return rc;
+    value = sqlite3_column_int(pragma.get(), 0);
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(Log& log) : log_(log) {}
@@ -185,7 +393,16 @@ void PreferenceStore::deleteAll() {
 void PreferenceStore::load() {
     values_.clear();
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;  // first run: created on the first save
+    if (!std::filesystem::exists(file_, ec)) {
+        // First run: the file is created on the first save. Logs left without their database
+        // would be replayed into (or deleted by) that new file: they are kept apart instead.
+        for (const char* log : {"-wal", "-journal"})
+            if (std::filesystem::exists(withSuffix(file_, log), ec)) {
+                setAside("was unreadable (its logs are there but the database is missing)");
+                return;
+            }
+        return;
+    }
 
     std::string detail;
     switch (readFile(detail)) {
@@ -201,10 +418,9 @@ void PreferenceStore::load() {
             setAside("belongs to another program");
             return;
         case FileState::Unavailable:
-            // Not damaged, only out of reach (permissions, another process holding it):
+            // Not damaged, only out of reach (permissions, no room for the copy to check):
             // leave it alone and never write over contents that were not read.
             values_.clear();
-            closeFile();
             readFailed_ = true;
             log_.error("Could not read preferences from " + file_.string() + ": " + detail +
                        "; starting with empty preferences that will not be saved");
@@ -212,22 +428,33 @@ void PreferenceStore::load() {
     }
 }
 
+// Judges a private copy: SQLite would checkpoint a log into the file, or roll a journal back
+// into it, as soon as it opened the original.
 PreferenceStore::FileState PreferenceStore::readFile(std::string& detail) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    ScratchCopy copy;
+    if (!copy.make(file_, detail)) return FileState::Unavailable;
+    Connection db;
+    int rc = db.open(copy.file());
     if (rc != SQLITE_OK) {
-        detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        detail = db.get() ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
         return isDamage(rc) ? FileState::Damaged : FileState::Unavailable;
     }
-    sqlite3_busy_timeout(db_, 5000);
+    return readCopy(db.get(), detail);
+}
+
+// Trusts the file only when SQLite's full check passes, the schema and the meta rows are
+// exactly what this store writes, and the rows match their checksum (when the file has one:
+// older files do not). Fills values_ only then.
+PreferenceStore::FileState PreferenceStore::readCopy(sqlite3* db, std::string& detail) {
     auto failed = [&](int code) {
-        detail = sqlite3_errmsg(db_);
+        detail = sqlite3_errmsg(db);
         return isDamage(code) ? FileState::Damaged : FileState::Unavailable;
     };
-
     {
-        Statement check(db_, "PRAGMA quick_check");
+        // integrity_check, unlike quick_check, also compares every table with its indexes.
+        Statement check(db, "PRAGMA integrity_check");
         if (!check.ok()) return failed(check.prepareResult());
-        rc = sqlite3_step(check.get());
+        int rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return failed(rc);
         std::string verdict = columnText(check.get(), 0);
         if (verdict != "ok") {
@@ -235,81 +462,97 @@ PreferenceStore::FileState PreferenceStore::readFile(std::string& detail) {
             return FileState::Damaged;
         }
     }
-
-    int applicationId = 0;
-    {
-        Statement id(db_, "PRAGMA application_id");
-        if (!id.ok()) return failed(id.prepareResult());
-        rc = sqlite3_step(id.get());
-        if (rc != SQLITE_ROW) return failed(rc);
-        applicationId = sqlite3_column_int(id.get(), 0);
-    }
-
-    std::set<std::string> tables;
-    {
-        Statement list(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'");
-        if (!list.ok()) return failed(list.prepareResult());
-        while ((rc = sqlite3_step(list.get())) == SQLITE_ROW)
-            tables.insert(columnText(list.get(), 0));
-        if (rc != SQLITE_DONE) return failed(rc);
-    }
+    int applicationId = 0, version = 0;
+    SchemaLines schema;
+    if (int rc = pragmaInt(db, "PRAGMA application_id", applicationId)) return failed(rc);
+    if (int rc = pragmaInt(db, "PRAGMA user_version", version)) return failed(rc);
+    if (int rc = readSchema(db, schema)) return failed(rc);
 
     if (applicationId != kApplicationId) {
-        // A zero-length file, or one whose first save never committed, is simply empty.
-        if (applicationId == 0 && tables.empty()) return FileState::Empty;
+        // A zero-length file, or one whose first save never committed, holds nothing at all.
+        if (applicationId == 0 && version == 0 && schema.empty())
+            return writable(db, detail) ? FileState::Empty : FileState::Damaged;
         return FileState::Foreign;
     }
-    if (!tables.count("prefs")) {
-        detail = "no prefs table";
+    if (version != kSchemaVersion) {
+        detail = "schema version " + std::to_string(version);
+        return FileState::Damaged;
+    }
+    if (schema != ourSchema()) {
+        detail = "tables or indexes this store does not make";
+        return FileState::Damaged;
+    }
+    std::map<std::string, std::string> meta;
+    if (int rc = readMeta(db, meta)) return failed(rc);
+    std::string checksum = meta[kChecksumKey];
+    meta.erase(kChecksumKey);
+    if (meta != std::map<std::string, std::string>{{"format", kFormat},
+                                                   {"schema", std::to_string(kSchemaVersion)}}) {
+        detail = "meta rows this store does not write";
         return FileState::Damaged;
     }
 
-    Statement rows(db_, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs");
-    if (!rows.ok()) {
-        detail = sqlite3_errmsg(db_);
-        return FileState::Damaged;
-    }
-    int skipped = 0;
-    std::string key;
-    Value value;
+    Statement rows(db, kRowsInKeyOrder);
+    if (!rows.ok()) return failed(rows.prepareResult());
+    RowChecksum sum;
+    std::map<std::string, Value> values;
+    int skipped = 0, rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sum.addRow(rows.get());  // first: reading a column as another type converts it
+        std::string key;
+        Value value;
         if (readRow(rows.get(), key, value))
-            values_[key] = std::move(value);
+            values[key] = std::move(value);
         else
             ++skipped;
     }
     if (rc != SQLITE_DONE) return failed(rc);
+    if (!checksum.empty() && checksum != sum.hex()) {
+        detail = "the rows do not match their checksum";
+        return FileState::Damaged;
+    }
+    if (!writable(db, detail)) return FileState::Damaged;
+    values_ = std::move(values);
     if (skipped > 0)
         log_.warning("Preference file " + file_.string() + " held " + std::to_string(skipped) +
                      " entries of an unknown kind; they were skipped");
     return FileState::Ours;
 }
 
+// Moves the database and its logs, untouched, to "<file>.damaged-<n>" plus the same suffixes.
 void PreferenceStore::setAside(const std::string& reason) {
     closeFile();
     std::error_code ec;
+    auto anyOf = [&ec](const std::filesystem::path& base) {
+        if (std::filesystem::exists(base, ec)) return true;
+        for (const char* log : kCompanions)
+            if (std::filesystem::exists(withSuffix(base, log), ec)) return true;
+        return false;
+    };
     std::filesystem::path target;
     for (int n = 1;; ++n) {
         target = withSuffix(file_, ".damaged-" + std::to_string(n));
-        if (!std::filesystem::exists(target, ec) &&
-            !std::filesystem::exists(withSuffix(target, "-wal"), ec))
-            break;
+        if (!anyOf(target)) break;
     }
-    std::filesystem::rename(file_, target, ec);
-    if (ec) {
+    // The database first: when it cannot move, its logs stay with it.
+    std::string failure;
+    for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
+        std::filesystem::path from = withSuffix(file_, suffix);
+        if (!std::filesystem::exists(from, ec)) continue;
+        std::filesystem::rename(from, withSuffix(target, suffix), ec);
+        if (ec) {
+            failure = ec.message();
+            break;
+        }
+    }
+    if (!failure.empty()) {
         setAsidePending_ = true;
         log_.error("Preference file " + file_.string() + " " + reason +
-                   " and could not be set aside (" + ec.message() +
+                   " and could not be set aside (" + failure +
                    "); starting with empty preferences");
         return;
     }
     setAsidePending_ = false;
-    // The journal files belong to the damaged file; keep them with it.
-    for (const char* journal : {"-wal", "-shm"}) {
-        std::filesystem::path from = withSuffix(file_, journal);
-        if (std::filesystem::exists(from, ec))
-            std::filesystem::rename(from, withSuffix(target, journal), ec);
-    }
     log_.warning("Preference file " + file_.string() + " " + reason +
                  " and has been set aside as " + target.string() +
                  "; starting with empty preferences");
@@ -374,8 +617,8 @@ bool PreferenceStore::writeValues(std::string& failure) {
     };
     const std::string header = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                                "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
-    if (!exec(db_, kSchema, failure) || !exec(db_, header.c_str(), failure) ||
-        !exec(db_, "DELETE FROM prefs", failure))
+    if (!exec(db_, kTables, failure) || !exec(db_, kMetaRows, failure) ||
+        !exec(db_, header.c_str(), failure) || !exec(db_, "DELETE FROM prefs", failure))
         return abandon();
 
     Statement insert(
@@ -395,7 +638,22 @@ bool PreferenceStore::writeValues(std::string& failure) {
             return abandon();
         }
     }
-    if (!exec(db_, "COMMIT", failure)) return abandon();
+    if (!writeChecksum(failure) || !exec(db_, "COMMIT", failure)) return abandon();
+    return true;
+}
+
+// Read back from the rows just written, so it covers exactly what a later load will read.
+bool PreferenceStore::writeChecksum(std::string& failure) {
+    std::string checksum;
+    Statement mark(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+    if (!checksumOfRows(db_, checksum) || !mark.ok() ||
+        sqlite3_bind_text(mark.get(), 1, kChecksumKey, -1, SQLITE_STATIC) != SQLITE_OK ||
+        sqlite3_bind_text(mark.get(), 2, checksum.data(), static_cast<int>(checksum.size()),
+                          SQLITE_STATIC) != SQLITE_OK ||
+        sqlite3_step(mark.get()) != SQLITE_DONE) {
+        failure = sqlite3_errmsg(db_);
+        return false;
+    }
     return true;
 }
 

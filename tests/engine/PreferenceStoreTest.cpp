@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -72,6 +73,75 @@ std::string queryText(const std::filesystem::path& path, const std::string& sql)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return out;
+}
+
+// Equal bytes; on a difference, says where instead of printing both files.
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                         << ", first difference at offset " << at;
+}
+
+using Files = std::map<std::string, std::string>;  // file name -> bytes
+
+::testing::AssertionResult sameFiles(const Files& actual, const Files& expected) {
+    for (const auto& [name, bytes] : expected) {
+        auto it = actual.find(name);
+        if (it == actual.end()) return ::testing::AssertionFailure() << name << " is missing";
+        if (auto same = sameBytes(it->second, bytes); !same) return same << " in " << name;
+    }
+    for (const auto& [name, bytes] : actual)
+        if (!expected.count(name)) return ::testing::AssertionFailure() << name << " appeared";
+    return ::testing::AssertionSuccess();
+}
+
+// Every file in a folder with its bytes.
+Files filesIn(const std::filesystem::path& folder) {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
+    std::filesystem::path out = file;
+    out += suffix;
+    return out;
+}
+
+// The database and its logs as a crash would leave them right after `sql` committed: copied
+// while the connection is still open, before closing checkpoints the log into the database.
+Files afterCommitWithoutClose(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    Files files;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (std::filesystem::exists(withSuffix(file, suffix)))
+            files[suffix] = readFile(withSuffix(file, suffix));
+    sqlite3_close(db);
+    return files;
+}
+
+// Replaces the first `from` inside one page of the file; the page must hold it.
+void replaceInPage(const std::filesystem::path& file, int page, const std::string& from,
+                   const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    constexpr std::size_t kPageSize = 4096;
+    std::string bytes = readFile(file);
+    std::size_t at = bytes.find(from, (page - 1) * kPageSize);
+    ASSERT_LE(at + from.size(), page * kPageSize) << from << " is not in page " << page;
+    bytes.replace(at, from.size(), to);
+    writeFile(file, bytes);
+}
+
+int rootPageOf(const std::filesystem::path& file, const std::string& name) {
+    return std::stoi(
+        queryText(file, "SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "'"));
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -214,6 +284,182 @@ TEST_F(PreferenceStoreTest, CorruptPagesAreDetectedAndSetAside) {
     EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as"));
 }
 
+// Damage that SQLite's quick check (or any SQLite check) does not see, and changes no writer of
+// this store makes: each leaves a file that is set aside as it was, never read as progress.
+TEST_F(PreferenceStoreTest, FileIsTrustedOnlyWhenEveryCheckPasses) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"key renamed in the table row, not in its index",
+         [](const auto& f) { replaceInPage(f, rootPageOf(f, "prefs"), "firstGame", "FirstGame"); }},
+        {"one byte of a value changed",
+         [](const auto& f) {
+             replaceInPage(f, rootPageOf(f, "prefs"), "Ann the Bold", "Ann the Bolt");
+         }},
+        {"another table", [](const auto& f) { runSql(f, "CREATE TABLE notes(x);"); }},
+        {"another index", [](const auto& f) { runSql(f, "CREATE INDEX byKind ON prefs(kind);"); }},
+        {"a view",
+         [](const auto& f) { runSql(f, "CREATE VIEW everything AS SELECT * FROM prefs;"); }},
+        {"another meta row",
+         [](const auto& f) { runSql(f, "INSERT INTO meta VALUES('owner', 'someone');"); }},
+        {"another schema version", [](const auto& f) { runSql(f, "PRAGMA user_version = 7;"); }},
+        {"a header SQLite reads but will not write",
+         [](const auto& f) {
+             std::string bytes = readFile(f);
+             bytes[18] = 3;  // the file format's write version
+             writeFile(f, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = dir.path() / c.name;
+        std::filesystem::create_directories(folder);
+        auto path = folder / "prefs.db";
+        {
+            PreferenceStore store(log, path);
+            store.setInt("firstGame", 1);
+            store.setInt("gold", 750);
+            store.setString("name", "Ann the Bold");
+            ASSERT_TRUE(store.save());
+        }
+        c.damage(path);
+        const std::string before = readFile(path);
+        capture.clear();
+
+        PreferenceStore store(log, path);
+        EXPECT_TRUE(store.values().empty());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        auto aside = folder / "prefs.db.damaged-1";
+        EXPECT_TRUE(sameBytes(readFile(aside), before));
+        EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string()));
+    }
+}
+
+TEST_F(PreferenceStoreTest, FileWithoutAChecksumStillLoads) {
+    Values written;
+    {
+        PreferenceStore store(log, file());
+        store.setInt("gold", 750);
+        store.setString("name", "Ann the Bold");
+        ASSERT_TRUE(store.save());
+        written = store.values();
+    }
+    EXPECT_EQ(queryText(file(), "SELECT count(*) FROM meta WHERE key = 'checksum'"), "1");
+    runSql(file(), "DELETE FROM meta WHERE key = 'checksum';");
+    PreferenceStore reopened(log, file());
+    EXPECT_TRUE(sameValues(reopened.values(), written));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+// Reading a file never writes beside it: SQLite is let near the player's files only once they
+// have been judged sound.
+TEST_F(PreferenceStoreTest, LoadingLeavesTheFolderAsItWas) {
+    {
+        PreferenceStore store(log, file());
+        store.setInt("gold", 750);
+        ASSERT_TRUE(store.save());
+    }
+    const Files before = filesIn(dir.path());
+    PreferenceStore store(log, file());
+    EXPECT_EQ(store.getInt("gold"), 750);
+    EXPECT_TRUE(sameFiles(filesIn(dir.path()), before));
+}
+
+// What is set aside is exactly what was there: the database and each of its logs.
+TEST_F(PreferenceStoreTest, SetAsideFilesAreTheBytesThatWereThere) {
+    struct Case {
+        const char* name;
+        std::function<Files(const std::filesystem::path&)> make;  // suffix -> bytes
+    };
+    auto ourFile = [this](const std::filesystem::path& path, int keys) {
+        PreferenceStore store(log, path);
+        for (int i = 0; i < keys; ++i)
+            store.setString("key " + std::to_string(i), std::string(40, 'a' + i % 26));
+        EXPECT_TRUE(store.save());
+    };
+    auto foreignLog = [](const std::filesystem::path& folder) {
+        auto other = folder / "other.db";
+        return afterCommitWithoutClose(other,
+                                       "PRAGMA journal_mode=WAL; CREATE TABLE scores(name TEXT, "
+                                       "points INTEGER); INSERT INTO scores VALUES('ann', 3);")
+            .at("-wal");
+    };
+    const Case cases[] = {
+        {"damaged database under a live log",
+         [&](const std::filesystem::path& path) {
+             ourFile(path, 3000);
+             Files files = afterCommitWithoutClose(
+                 path, "UPDATE prefs SET svalue = 'changed' WHERE key = 'key 7';");
+             std::string& bytes = files.at("");
+             for (std::size_t i = 8192; i + 4096 <= bytes.size(); i += 4096)
+                 for (std::size_t k = 0; k < 64; ++k) bytes[i + 16 + k] = static_cast<char>(0xA5);
+             EXPECT_TRUE(files.count("-wal"));
+             return files;
+         }},
+        {"sound database with another database's log",
+         [&](const std::filesystem::path& path) {
+             ourFile(path, 20);
+             return Files{{"", readFile(path)}, {"-wal", foreignLog(path.parent_path())}};
+         }},
+        {"log without its database",
+         [&](const std::filesystem::path& path) {
+             return Files{{"-wal", foreignLog(path.parent_path())}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto folder = dir.path() / c.name;
+        std::filesystem::create_directories(folder);
+        auto path = folder / "prefs.db";
+        const Files files = c.make(path);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(withSuffix(path, suffix));
+        for (const auto& [suffix, bytes] : files) writeFile(withSuffix(path, suffix), bytes);
+        capture.clear();
+
+        PreferenceStore store(log, path);
+        EXPECT_TRUE(store.values().empty());
+        auto aside = folder / "prefs.db.damaged-1";
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(std::string("file") + suffix);
+            EXPECT_FALSE(std::filesystem::exists(withSuffix(path, suffix)));
+            if (files.count(suffix))
+                EXPECT_TRUE(sameBytes(readFile(withSuffix(aside, suffix)), files.at(suffix)));
+            else
+                EXPECT_FALSE(std::filesystem::exists(withSuffix(aside, suffix)));
+        }
+        EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string()));
+
+        store.setInt("fresh", 1);
+        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(sameValues(PreferenceStore(log, path).values(), {{"fresh", 1}}));
+    }
+}
+
+// SQLite replays a log only when its salts and checksums hold; one it cannot use is what a crash
+// cut short while the log was being started, and the database alone is the player's file.
+TEST_F(PreferenceStoreTest, LogThatSqliteCannotUseLeavesTheDatabaseAsItWas) {
+    Values written;
+    {
+        PreferenceStore store(log, file());
+        store.setInt("gold", 750);
+        ASSERT_TRUE(store.save());
+        written = store.values();
+    }
+    writeFile(withSuffix(file(), "-wal"), std::string(5000, 'w'));
+    const Files before = filesIn(dir.path());
+
+    PreferenceStore store(log, file());
+    EXPECT_TRUE(sameValues(store.values(), written));
+    EXPECT_TRUE(sameFiles(filesIn(dir.path()), before));
+    EXPECT_TRUE(capture.lines().empty());
+    store.setInt("gold", 800);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(PreferenceStore(log, file()).getInt("gold"), 800);
+}
+
 // Files of other programs are never read as ours nor written into.
 struct ForeignCase {
     const char* name;
@@ -230,7 +476,7 @@ TEST_P(ForeignFileTest, IsSetAsideUntouched) {
     PreferenceStore store(log, file());
     EXPECT_TRUE(store.values().empty());
     auto aside = dir.path() / "prefs.db.damaged-1";
-    EXPECT_EQ(readFile(aside), before);
+    EXPECT_TRUE(sameBytes(readFile(aside), before));
     EXPECT_TRUE(capture.contains(LogLevel::Warning, "Preference file " + file().string() +
                                                         " belongs to another program and has "
                                                         "been set aside as " +
@@ -250,7 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "OtherApplicationId",
                           "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY, "
                           "kind INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT);"},
-                      ForeignCase{"SameTableNameWithoutOurMark", "CREATE TABLE prefs(k, v);"}),
+                      ForeignCase{"SameTableNameWithoutOurMark", "CREATE TABLE prefs(k, v);"},
+                      ForeignCase{"OnlyViews", "CREATE VIEW answer AS SELECT 42;"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStore) {

@@ -1,15 +1,22 @@
 // Runs the vantor-sim program itself, as a user would, and reads what it prints.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/DataFolderLock.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -295,6 +302,75 @@ TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
     EXPECT_TRUE(
         std::regex_search(loud.err, std::regex("^(info|warning|error): ", std::regex::multiline)))
         << loud.err;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
+// A vantor-sim that plays for days on `data`, in the background.
+pid_t startLongRun(const std::filesystem::path& data) {
+    const std::string binary = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        for (int fd : {0, 1, 2}) dup2(null, fd);
+        execl(binary.c_str(), binary.c_str(), "--seconds", "10000000", "--data", data.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Whether `pid` recorded itself as the holder of the folder within a few seconds.
+bool becomesHolder(const std::filesystem::path& data, pid_t pid) {
+    const std::string line = std::to_string(pid) + "\n";
+    for (int i = 0; i < 1000; ++i) {
+        if (readFile(data / engine::DataFolderLock::kFileName) == line) return true;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return false;  // it ended on its own
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(Sim, SecondRunOnOneDataFolderStopsWithExitCodeTwoAndTouchesNothing) {
+    std::filesystem::path data = dir.path() / "player";
+    ASSERT_EQ(run("--seconds 1 --set gold=700 --data " + data.string()).exitCode, 0);
+    pid_t first = startLongRun(data);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(becomesHolder(data, first));
+    const auto before = filesIn(data);
+
+    SimRun second = run("--seconds 1 --set gold=5 --data " + data.string());
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.out, "");
+    EXPECT_NE(second.err.find("'" + data.string() + "'"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("process " + std::to_string(first)), std::string::npos) << second.err;
+    EXPECT_TRUE(filesIn(data) == before);
+
+    // Killed, the first run leaves no lock behind (and never saved).
+    kill(first, SIGKILL);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    SimRun after = run("--seconds 1 --data " + data.string());
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(field(after.out, "gold_saved"), "700");
+}
+
+TEST_F(Sim, FolderLockedByAnotherProgramIsNotUsed) {
+    std::filesystem::path data = dir.path() / "player";
+    engine::DataFolderLock held(data);
+    ASSERT_TRUE(held.held()) << held.problem();
+    SimRun r = run("--seconds 1 --data " + data.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("in use by process " + std::to_string(getpid())), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 // The persistent typed map of the game: 32-bit ints, 32-bit floats and strings under
 // case-sensitive keys. Reads and writes work on memory; save() commits the whole map to a
 // SQLite file in one transaction (WAL, full sync), so a crash at any moment leaves either the
-// old or the new contents. A damaged or foreign file is moved aside to "<file>.damaged-<n>",
-// a warning is logged and the store starts empty.
+// old or the new contents; each save also stores a checksum of the rows. At load the file and
+// its logs are checked on a private copy, so nothing touches them before they are judged: the
+// file is trusted only when SQLite's full integrity check passes, its tables, indexes, meta rows
+// and marks are exactly what this store writes, and the rows match their checksum (files from
+// before checksums load without one). Otherwise the damaged or foreign file and its logs are
+// moved aside untouched to "<file>.damaged-<n>" (+ "-wal", "-shm", "-journal"), a warning naming
+// that path is logged and the store starts empty. One process at a time should use a file: see
+// DataFolderLock.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,15 +60,17 @@ private:
 
     void load();
     FileState readFile(std::string& detail);
+    FileState readCopy(sqlite3* db, std::string& detail);
     void setAside(const std::string& reason);
     bool openForWriting(std::string& failure);
     bool writeValues(std::string& failure);
+    bool writeChecksum(std::string& failure);
     void closeFile();
 
     Log& log_;
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
-    sqlite3* db_ = nullptr;         // open between saves once the file has been read or written
+    sqlite3* db_ = nullptr;         // open between saves once the file has been written
     bool configured_ = false;       // journal and sync settings applied to db_
     bool readFailed_ = false;       // the file exists but could not be read: never overwrite it
     bool setAsidePending_ = false;  // a damaged file could not be moved away yet
