@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/UnwritableStore.h"
 
 namespace {
 
@@ -191,6 +192,25 @@ TEST_F(Sim, DataPathThatIsAFileIsRefused) {
     SimRun r = run("--data " + file.string());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("folder"), std::string::npos) << r.err;
+}
+
+TEST_F(Sim, AFailedSaveAtTheEndIsExitCodeOneWithTheReason) {
+    int n = 0;
+    for (const testsupport::UnwritableStore& store : testsupport::kUnwritableStores) {
+        SCOPED_TRACE(store.name);
+        std::filesystem::path data = dir.path() / ("data-" + std::to_string(n++));
+        store.make(data);
+        SimRun r = run("--seconds 1 --data " + data.string());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(field(r.out, "score"), "");  // the outcome is still printed
+        // The program's line names the folder; the store's reason, appended, names the file.
+        std::string said =
+            "vantor-sim: the saved data could not be written to '" + data.string() + "': ";
+        std::size_t at = r.err.find(said);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find((data / "prefs.sqlite").string(), at + said.size()), std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
