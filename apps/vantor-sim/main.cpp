@@ -6,9 +6,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "DataFolder.h"
 #include "SimOptions.h"
 #include "engine/DataFolderLock.h"
 #include "engine/UiEvents.h"
@@ -38,21 +38,6 @@ std::optional<headless::InputScript> loadScript(const std::filesystem::path& fil
     return std::nullopt;
 }
 
-// The folder must be one (or be creatable): the store lives inside it.
-bool prepareDataDir(const std::filesystem::path& dir) {
-    std::error_code ec;
-    if (std::filesystem::exists(dir, ec)) {
-        if (std::filesystem::is_directory(dir, ec)) return true;
-        std::fprintf(stderr, "vantor-sim: --data expects a folder, '%s' is not one\n",
-                     dir.string().c_str());
-        return false;
-    }
-    if (std::filesystem::create_directories(dir, ec)) return true;
-    std::fprintf(stderr, "vantor-sim: cannot make the data folder '%s': %s\n", dir.string().c_str(),
-                 ec.message().c_str());
-    return false;
-}
-
 void logToStderr(const engine::LogLine& line) {
     std::fprintf(stderr, "%s: %s\n", engine::toString(line.level), line.text.c_str());
 }
@@ -74,7 +59,13 @@ int main(int argc, char** argv) {
         script = loadScript(*options.script);
         if (!script) return kBadInput;
     }
-    if (options.settings.dataDir && !prepareDataDir(*options.settings.dataDir)) return kBadInput;
+    if (options.settings.dataDir) {
+        std::string problem = vantor::apps::prepareDataFolder(*options.settings.dataDir);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "vantor-sim: %s\n", problem.c_str());
+            return kBadInput;
+        }
+    }
     // One process at a time per data folder, or the last one to save wins.
     std::optional<engine::DataFolderLock> folderLock;
     if (options.settings.dataDir) {
@@ -94,8 +85,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The store logs why a save failed; that reason ends the program's last line even
+    // without --log.
+    std::string lastError;
     vantor::SimulationSession session(options.settings,
-                                      options.log ? logToStderr : engine::Log::Sink{});
+                                      [&options, &lastError](const engine::LogLine& line) {
+                                          if (line.level == engine::LogLevel::Error)
+                                              lastError = line.text;
+                                          if (options.log) logToStderr(line);
+                                      });
     headless::ScriptPlayer player;
     engine::UiEvents ui;
     if (script) {
@@ -106,16 +104,16 @@ int main(int argc, char** argv) {
         session.setEventListener(
             [&events](const vantor::GameEvent& event) { events << event.toJson() << '\n'; });
     vantor::SimulationResult result = session.run();
+    std::printf("%s\n", result.toJson().c_str());
     events.flush();
     if (options.events && !events) {
         std::fprintf(stderr, "vantor-sim: the event trace '%s' could not be written in full\n",
                      options.events->string().c_str());
         return 1;
     }
-    std::printf("%s\n", result.toJson().c_str());
     if (!result.saved) {
-        std::fprintf(stderr, "vantor-sim: the saved data could not be written to '%s'\n",
-                     options.settings.dataDir->string().c_str());
+        std::fprintf(stderr, "vantor-sim: the saved data could not be written to '%s': %s\n",
+                     options.settings.dataDir->string().c_str(), lastError.c_str());
         return 1;
     }
     if (result.stopped == vantor::SimulationStop::paused) {

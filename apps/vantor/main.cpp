@@ -11,6 +11,7 @@
 
 #include "AppScenes.h"
 #include "CommandLine.h"
+#include "DataFolder.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -50,6 +51,14 @@ void explainNoDisplay(const std::string& program) {
               << program << " --screenshot shot.png --frames 60\n";
 }
 
+// The program only ends well once the saved data is on disk; the store has logged why not.
+bool savedAtExit(engine::PreferenceStore& prefs) {
+    if (prefs.save()) return true;
+    std::cerr << "vantor: the saved data could not be written to '" << prefs.file().string()
+              << "'\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +78,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!options.dataDir.empty()) {
+        std::string unusable = vantor::apps::prepareDataFolder(options.dataDir);
+        if (!unusable.empty()) {
+            std::cerr << "vantor: " << unusable << "\n";
+            return 2;
+        }
+    }
     // One process at a time per data folder, or the last one to save wins.
     engine::DataFolderLock folderLock(dataFolder(options));
     if (!folderLock.held()) std::cerr << "vantor: " << folderLock.problem() << "\n";
@@ -113,13 +129,13 @@ int main(int argc, char** argv) {
         app.renderFrames(options.frames);
         bool written = app.screenshot(options.screenshot);
         if (!written) std::cerr << "vantor: " << app.error() << "\n";
-        world.prefs().save();
-        return written ? 0 : 1;
+        bool saved = savedAtExit(world.prefs());
+        return written && saved ? 0 : 1;
     }
     app.setQuitCheck([desktop] { return desktop->quitRequested(); });
     // What was earned since the last save point survives the app being closed from outside.
     app.setOnBackground([&world] { world.prefs().save(); });
+    // Closing the window and the quit after a data reset both end here.
     app.run();
-    world.prefs().save();
-    return 0;
+    return savedAtExit(world.prefs()) ? 0 : 1;
 }

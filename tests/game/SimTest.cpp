@@ -18,6 +18,7 @@
 
 #include "engine/DataFolderLock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnwritableStore.h"
 
 namespace {
 
@@ -288,6 +289,25 @@ TEST_F(Sim, DataPathThatIsAFileIsRefused) {
     EXPECT_NE(r.err.find("folder"), std::string::npos) << r.err;
 }
 
+TEST_F(Sim, AFailedSaveAtTheEndIsExitCodeOneWithTheReason) {
+    int n = 0;
+    for (const testsupport::UnwritableStore& store : testsupport::kUnwritableStores) {
+        SCOPED_TRACE(store.name);
+        std::filesystem::path data = dir.path() / ("data-" + std::to_string(n++));
+        store.make(data);
+        SimRun r = run("--seconds 1 --data " + data.string());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(field(r.out, "score"), "");  // the outcome is still printed
+        // The program's line names the folder; the store's reason, appended, names the file.
+        std::string said =
+            "vantor-sim: the saved data could not be written to '" + data.string() + "': ";
+        std::size_t at = r.err.find(said);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find((data / "prefs.sqlite").string(), at + said.size()), std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
     // A damaged store is set aside with a warning before the game starts.
     std::filesystem::path data = dir.path() / "damaged";
@@ -319,7 +339,7 @@ pid_t startLongRun(const std::filesystem::path& data) {
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
         for (int fd : {0, 1, 2}) dup2(null, fd);
-        execl(binary.c_str(), binary.c_str(), "--seconds", "10000000", "--data", data.c_str(),
+        execl(binary.c_str(), binary.c_str(), "--seconds", "86400", "--data", data.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
