@@ -84,7 +84,7 @@ void GameController::onStart() {
     freezeActive = false;
     invActive = false;
 
-    startingPos = {0, 0.5f, 3};
+    startingPos = playfield::startPosition;
     if (player) startingRot = player->transform().rotation();
 
     allTouched = false;
@@ -481,7 +481,7 @@ engine::Vec3 GameController::blockPosition(int blockNumber) const {
         const auto& block = blocks[static_cast<std::size_t>(blockNumber - 1)];
         if (block) return block->transform().position();
     }
-    return spawnRules::blockCentre(blockNumber);
+    return playfield::spawnerCentre(blockNumber);
 }
 
 engine::Object* GameController::spawnCopy(const engine::TemplateRef& tmpl, engine::Vec3 position,

@@ -19,6 +19,7 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "game/data/Abilities.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/SpawnRules.h"
 #include "game/shell/GameMode.h"
 
@@ -95,7 +96,7 @@ public:
 
     // Centre messages; each sits in its own parent panel that is shown or hidden as a whole.
     engine::Ref<engine::Text> ready, go;
-    engine::Vec3 startingPos{0, 0.5f, 3};
+    engine::Vec3 startingPos{playfield::startPosition};
     engine::Quat startingRot{};
     bool lifeMethodRunning = false;  // the ready/go sequence is running
     int multiplier = 1;              // factor on all scoring
