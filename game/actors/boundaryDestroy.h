@@ -1,7 +1,7 @@
 #pragma once
 // The trigger volume around the playfield: clears away what leaves it. Bullets always go;
-// enemies and the character only once they are outside the square |x| <= 5, |z| <= 5;
-// pickups ("powerUp") never.
+// enemies and the character only once they are outside playfield::boundaryKeeps; pickups
+// ("powerUp") never.
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -9,9 +9,6 @@
 namespace vantor {
 
 class boundaryDestroy : public engine::Component {
-public:
-    static constexpr float kHalfSize = 5;
-
 protected:
     void onTriggerEnd(engine::Object& other) override;
 };

@@ -7,6 +7,7 @@
 #include "game/actors/bulletFly.h"
 #include "game/actors/enemyMove.h"
 #include "game/actors/playerController.h"
+#include "game/data/Playfield.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
 #include "game/gameplay/GameController.h"
@@ -99,9 +100,7 @@ void enemyController::moveAwayFromStart() {
 }
 
 void enemyController::checkIfOutOfBounds() {
-    engine::Vec3 p = transform().position();
-    if (p.y < -10 || p.y > 10 || p.z < -5 || p.x > 6 || p.x < -6 || p.z > 5)
-        KillEnemy(EnemyDeath::boundary);
+    if (playfield::enemyBounds.outside(transform().position())) KillEnemy(EnemyDeath::boundary);
 }
 
 void enemyController::KillEnemy(EnemyDeath cause) {

@@ -4,7 +4,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
-#include "game/actors/setCurBlock.h"
+#include "game/data/Playfield.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
 #include "game/gameplay/GameController.h"
@@ -21,8 +21,6 @@ constexpr int kSpinOdds = 115;
 // Idle variants: draws of 194..199 out of 0..199 pick variants 0..5; the rest the plain idle.
 constexpr int kIdleDraws = 200;
 constexpr int kFirstIdleVariantDraw = 194;
-// The teleport puts the character above block 13, the middle of the bottom row.
-constexpr float kTeleportZ = -1.1f;
 
 }  // namespace
 
@@ -42,7 +40,7 @@ void playerController::onStart() {
     invincible = false;
     inputTime = 0.3f;
     nextTime = 0;
-    face(HopDirection::DownLeft);
+    face(playfield::startFacing);
     rb = object().get<engine::RigidBody>();
 }
 
@@ -72,7 +70,7 @@ void playerController::onFrame() {
 void playerController::reportBlock() {
     if (!gc) return;
     engine::Vec3 p = transform().position();
-    gc->progress.playerBlock = setCurBlock(p.x, p.z);
+    gc->progress.playerBlock = playfield::setCurBlock(p.x, p.z);
 }
 
 bool playerController::touchCounts() const {
@@ -121,14 +119,15 @@ void playerController::onStep() {
 
 void playerController::checkFalling() {
     engine::Vec3 p = transform().position();
-    bool off = (!teleporting && p.z > p.x + 3.5f) || p.z > 3.5f - p.x || p.z < -1.5f;
+    bool off = (!teleporting && playfield::pastLeftSide(p)) || playfield::pastRightSide(p) ||
+               playfield::pastFrontEdge(p);
     if (!off) return;
     bool teleporterOwned = savedData::readInt(world().prefs(), keys::Teleporter) == 1;
-    if (teleporterOwned && p.x < 0 && p.z > 3) {
+    if (teleporterOwned && playfield::inTeleportZone(p)) {
         // Deliberately at error level: a progress line kept where log readers look for it (see
         // ARCHITECTURE.md, "Names and log levels").
         world().log().error("Teleporting");
-        transform().setPosition({0, p.y, kTeleportZ});
+        transform().setPosition({0, p.y, playfield::teleportArrivalZ});
         teleporting = true;
         return;
     }
@@ -288,10 +287,10 @@ void playerController::unFreezePlayer() {
         rb->velocity = {};
         rb->angularVelocity = {};
     }
-    transform().setPosition(kPlayerStart);
+    transform().setPosition(playfield::startPosition);
     tapTR = tapBR = tapTL = tapBL = false;
     jumping = false;
-    face(HopDirection::DownLeft);
+    face(playfield::startFacing);
 }
 
 void playerController::setAnimation(const char* name, bool value) {

@@ -28,9 +28,6 @@ class GameController;
 inline constexpr float kPlayerMass = 1.0f;
 inline constexpr float kPlayerDrag = 0.0f;
 inline constexpr bool kPlayerUseGravity = false;
-// Where the character stands and starts: block 1, facing down-left.
-inline constexpr engine::Vec3 kPlayerStart{0, 0.5f, 3};
-inline constexpr float kPlayerStartHeading = 225;
 
 class playerController : public engine::Component {
 public:
@@ -66,8 +63,8 @@ public:
     void UnfreezeTouch() { freezeTouch = false; }
     // Stops input and movement (the character died, or the restart sequence runs).
     void freezePlayer();
-    // Releases it on block 1 with no velocity, facing flag down-left (the heading is restored
-    // by the caller).
+    // Releases it on the start position with no velocity and the start facing flag (the
+    // heading is restored by the caller).
     void unFreezePlayer();
 
     // --- read-only views for the game's tools, bots and tests ---

@@ -8,8 +8,8 @@
 #include "engine/RigidBody.h"
 #include "game/actors/HopDirection.h"
 #include "game/actors/playerController.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
-#include "game/scenes/GameLayout.h"
 
 namespace vantor {
 
@@ -43,10 +43,10 @@ Hop hopTowards(float dx, float dz) {
 
 // The block whose centre is nearest to (x, z), if one is closer than a block's width.
 int nearestBlock(float x, float z) {
-    int best = 0;
+    int best = playfield::noBlock;
     float bestSquared = 1.0f;
-    for (int n = 1; n <= layout::blockCount; ++n) {
-        const engine::Vec3& c = layout::blockCentres[static_cast<std::size_t>(n)];
+    for (int n = 1; n <= playfield::blockCount; ++n) {
+        const engine::Vec3& c = playfield::blockCentres[static_cast<std::size_t>(n)];
         float dx = x - c.x, dz = z - c.z;
         float squared = dx * dx + dz * dz;
         if (squared < bestSquared) best = n, bestSquared = squared;
@@ -56,7 +56,7 @@ int nearestBlock(float x, float z) {
 
 // Hops between two blocks, ignoring the edges: every hop moves one unit in x and one in z.
 int hopsBetween(int a, int b) {
-    engine::Vec3 pa = layout::blockCentre(a), pb = layout::blockCentre(b);
+    engine::Vec3 pa = playfield::blockCentre(a), pb = playfield::blockCentre(b);
     return static_cast<int>(std::lround(std::max(std::fabs(pa.x - pb.x), std::fabs(pa.z - pb.z))));
 }
 
@@ -115,7 +115,7 @@ bool occupied(int block, const std::vector<Threat>& threats) {
 // Hops from `from` to the nearest wanted block other than `from`, around enemies; a large
 // number when none can be reached.
 int hopsToWanted(int from, const AutoPlayer::View& view, const std::vector<Threat>& threats) {
-    std::array<int, 16> dist{};
+    std::array<int, playfield::blockCount + 1> dist{};
     dist.fill(-1);
     std::vector<int> queue{from};
     dist[static_cast<std::size_t>(from)] = 0;
@@ -124,7 +124,7 @@ int hopsToWanted(int from, const AutoPlayer::View& view, const std::vector<Threa
         if (b != from && view.wanted[static_cast<std::size_t>(b - 1)]) return dist[b];
         for (Hop hop : allHops) {
             int next = AutoPlayer::destination(b, hop);
-            if (next == 0 || dist[static_cast<std::size_t>(next)] >= 0) continue;
+            if (next == playfield::noBlock || dist[static_cast<std::size_t>(next)] >= 0) continue;
             if (occupied(next, threats)) continue;
             dist[static_cast<std::size_t>(next)] = dist[static_cast<std::size_t>(b)] + 1;
             queue.push_back(next);
@@ -135,7 +135,7 @@ int hopsToWanted(int from, const AutoPlayer::View& view, const std::vector<Threa
 
 // The nearest enemy standing on one of the four diagonals through the block, if any.
 Hop lineOfFire(int block, const std::vector<Threat>& threats) {
-    engine::Vec3 c = layout::blockCentre(block);
+    engine::Vec3 c = playfield::blockCentre(block);
     Hop best = Hop::none;
     float bestDistance = 6;
     for (const Threat& t : threats) {
@@ -149,7 +149,7 @@ Hop lineOfFire(int block, const std::vector<Threat>& threats) {
 
 // The direction of the nearest enemy, to be ready when it comes down a diagonal.
 Hop nearestEnemyDirection(int block, const std::vector<Threat>& threats) {
-    engine::Vec3 c = layout::blockCentre(block);
+    engine::Vec3 c = playfield::blockCentre(block);
     Hop best = Hop::none;
     float bestDistance = std::numeric_limits<float>::max();
     for (const Threat& t : threats) {
@@ -187,20 +187,8 @@ float valueOf(int block, bool staying, const AutoPlayer::View& view,
 
 int AutoPlayer::destination(int block, Hop hop) {
     if (hop == Hop::none) return block;
-    // Where each hop from each block lands, worked out once: the bot asks every frame.
-    using Row = std::array<int, 5>;
-    static const std::array<Row, layout::blockCount + 1> table = [] {
-        std::array<Row, layout::blockCount + 1> out{};
-        for (int b = 1; b <= layout::blockCount; ++b)
-            for (Hop h : allHops) {
-                CellStep s = hopStep(directionOf(h));
-                out[static_cast<std::size_t>(b)][static_cast<std::size_t>(h)] =
-                    layout::blockAfterHop(b, s.dx, s.dz);
-            }
-        return out;
-    }();
-    if (block < 1 || block > layout::blockCount) return 0;
-    return table[static_cast<std::size_t>(block)][static_cast<std::size_t>(hop)];
+    CellStep s = hopStep(directionOf(hop));
+    return playfield::blockAfterHop(block, s.dx, s.dz);
 }
 
 const char* AutoPlayer::keyFor(Hop hop) {
@@ -223,7 +211,7 @@ AutoPlayer::Decision AutoPlayer::decide(const View& view) {
     float best = valueOf(view.playerBlock, true, view, threats);
     for (Hop hop : allHops) {
         int next = destination(view.playerBlock, hop);
-        if (next == 0) continue;
+        if (next == playfield::noBlock) continue;
         // Turning first costs a moment; a hop straight ahead is worth a little more.
         float value = valueOf(next, false, view, threats) + (hop == view.facing ? 1.0f : 0.0f);
         if (value > best) best = value, decision.hop = hop;
@@ -270,7 +258,7 @@ bool AutoPlayer::characterReady() const {
 AutoPlayer::View AutoPlayer::look(const GameController& gc) const {
     engine::Vec3 p = character_.object->transform().position();
     View view;
-    view.playerBlock = layout::blockAt(p.x, p.z);
+    view.playerBlock = playfield::setCurBlock(p.x, p.z);
     view.facing = facingOf(character_.object->transform().rotation().yawDegrees());
     for (std::size_t i = 0; i < view.wanted.size(); ++i)
         view.wanted[i] =
@@ -299,7 +287,7 @@ void AutoPlayer::update(engine::World& world) {
     // Mid-hop, dead or frozen: let go and decide again once it stands ready.
     if (!characterReady()) return release(world);
     View view = look(*gc_);
-    if (view.playerBlock == 0) return release(world);
+    if (view.playerBlock == playfield::noBlock) return release(world);
 
     Decision decision = decide(view);
     if (decision.hop != Hop::none)

@@ -45,7 +45,7 @@ void GameController::onStart() {
     powerUps.freezeActive = false;
     powerUps.invActive = false;
 
-    scene.startingPos = {0, 0.5f, 3};
+    scene.startingPos = playfield::startPosition;
     if (scene.player) scene.startingRot = scene.player->transform().rotation();
 
     progress.allTouched = false;

@@ -17,6 +17,7 @@
 #include "engine/Routine.h"
 #include "engine/Template.h"
 #include "game/data/Abilities.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/EnemyRoster.h"
 #include "game/gameplay/GameEventFeed.h"
 #include "game/gameplay/GameLabels.h"

@@ -136,7 +136,7 @@ engine::Vec3 GameController::blockPosition(int blockNumber) const {
         const auto& block = scene.blocks[static_cast<std::size_t>(blockNumber - 1)];
         if (block) return block->transform().position();
     }
-    return spawnRules::blockCentre(blockNumber);
+    return playfield::spawnerCentre(blockNumber);
 }
 
 engine::Object* GameController::spawnCopy(const engine::TemplateRef& tmpl, engine::Vec3 position,

@@ -5,12 +5,13 @@
 
 #include <array>
 
+#include "game/data/Playfield.h"
 #include "game/shell/GameMode.h"
 
 namespace vantor {
 
 struct GameProgress {
-    static constexpr int NUM_BLOCKS = 15;
+    static constexpr int NUM_BLOCKS = playfield::blockCount;
 
     int level = 1;
     int score = 0;

@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Template.h"
+#include "game/data/Playfield.h"
 
 namespace vantor {
 
@@ -21,7 +22,7 @@ class BlockController;
 class playerController;
 
 struct GameSceneWiring {
-    static constexpr int NUM_BLOCKS = 15;
+    static constexpr int NUM_BLOCKS = playfield::blockCount;
     static constexpr int NUM_BLOCK_COLORS = 10;
 
     // Block objects in block-number order: block n is slot n - 1.
@@ -34,7 +35,7 @@ struct GameSceneWiring {
     engine::Ref<engine::Object> userPortal;                // shown when "Teleporter" is owned
     // The character's start pose: the position is the playfield's start, the rotation the
     // character's own at the start of the game.
-    engine::Vec3 startingPos{0, 0.5f, 3};
+    engine::Vec3 startingPos{playfield::startPosition};
     engine::Quat startingRot{};
 
     engine::TemplateRef enemy1, enemy2, enemy3, enemy4, enemy5;

@@ -1,8 +1,9 @@
 #include "game/gameplay/SpawnRules.h"
 
 #include <array>
-#include <cstdlib>
 #include <span>
+
+#include "game/data/Playfield.h"
 
 namespace vantor::spawnRules {
 
@@ -94,23 +95,9 @@ EnemySpawn enemyForRoll(int level, int roll) {
     return none;
 }
 
-engine::Vec3 blockCentre(int blockNumber) {
-    // Row r (1..5) holds blocks r(r-1)/2 + 1 .. r(r+1)/2, at z = 4 - r, spaced 2 apart in x.
-    int row = 1;
-    while (row * (row + 1) / 2 < blockNumber) ++row;
-    int column = blockNumber - row * (row - 1) / 2 - 1;
-    float x = static_cast<float>(2 * column - (row - 1));
-    return {x, 0, static_cast<float>(4 - row)};
-}
-
-bool areNeighbours(int a, int b) {
-    if (a < 1 || a > 15 || b < 1 || b > 15) return false;
-    engine::Vec3 pa = blockCentre(a), pb = blockCentre(b);
-    return std::abs(pa.x - pb.x) == 1.0f && std::abs(pa.z - pb.z) == 1.0f;
-}
-
 bool refusedForEnemy(int drawn, int playerBlock) {
-    return playerBlock == 0 || drawn == playerBlock || areNeighbours(drawn, playerBlock);
+    return playerBlock == playfield::noBlock || drawn == playerBlock ||
+           playfield::areNeighbours(drawn, playerBlock);
 }
 
 int calcBlock(int playerBlock, const std::function<int()>& drawBlock) {

@@ -4,8 +4,6 @@
 
 #include <functional>
 
-#include "engine/Math.h"
-
 namespace vantor::spawnRules {
 
 // Which template's own rotation a spawned enemy takes; `controller` is the controller's.
@@ -22,12 +20,8 @@ struct EnemySpawn {
 // The enemy for a roll of 0 to 98 on a level (rolls outside that range give none).
 EnemySpawn enemyForRoll(int level, int roll);
 
-// Centre (x, z) of block 1..15 in the playfield plane; y is 0.
-engine::Vec3 blockCentre(int blockNumber);
-// Both x and z differ by exactly 1.
-bool areNeighbours(int a, int b);
 // A draw the enemy spawner refuses: the character's block, a neighbour of it, or any block
-// while the character is over no block (0).
+// while the character is over no block.
 bool refusedForEnemy(int drawn, int playerBlock);
 inline constexpr int maxEnemyBlockDraws = 9;
 inline constexpr int fallbackEnemyBlock = 12;

@@ -7,6 +7,7 @@
 
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "game/data/Playfield.h"
 
 namespace vantor::gameCamera {
 
@@ -21,7 +22,7 @@ inline constexpr float fieldOfView = 35;  // vertical, degrees
 inline constexpr float pitch = 60;        // degrees below the horizon
 inline constexpr float distance = 29.0f;  // from the target
 // The point the camera looks at, on the blocks' top surface.
-inline constexpr engine::Vec3 target{0, 0.5f, 2};
+inline constexpr engine::Vec3 target{0, playfield::blockTop, playfield::middleZ + 1};
 
 engine::Quat rotation();
 engine::Vec3 position();

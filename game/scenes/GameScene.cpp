@@ -16,9 +16,10 @@
 #include "game/actors/playerController.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
 #include "game/scenes/GameCamera.h"
-#include "game/scenes/GameLayout.h"
+#include "game/scenes/GamePalette.h"
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/GameSceneUi.h"
 #include "game/scenes/PauseUi.h"
@@ -40,28 +41,25 @@ std::vector<Object*> buildPlayfield(engine::World& world) {
     Object& playfield = world.create("Playfield");
     playfield.setTag("platform");
     auto& surface = playfield.add<engine::BoxCollider>();
-    surface.size = {layout::playfieldMaxX - layout::playfieldMinX, layout::blockSide,
-                    layout::playfieldMaxZ - layout::playfieldMinZ};
-    surface.center = {0, layout::blockCentreY, (layout::playfieldMaxZ + layout::playfieldMinZ) / 2};
+    surface.size = {playfield::maxX - playfield::minX, playfield::blockSide,
+                    playfield::maxZ - playfield::minZ};
+    surface.center = {0, playfield::blockCentreY, playfield::middleZ};
 
     // Every block starts from one scene material; each takes its own copy when created.
-    engine::MaterialRef material = engine::makeMaterial("block", layout::levelModeUntouched);
+    engine::MaterialRef material = engine::makeMaterial("block", gamePalette::levelModeUntouched);
     std::vector<Object*> blocks;
-    for (int n = 1; n <= layout::blockCount; ++n) {
+    for (int n = 1; n <= playfield::blockCount; ++n) {
         Object& block = world.create("Block " + std::to_string(n));
         block.transform().setParent(&playfield, false);
-        block.transform().setLocalPosition(layout::blockCentre(n));
+        block.transform().setLocalPosition(playfield::blockCentre(n));
         auto& renderer = block.add<engine::MeshRenderer>();
         renderer.mesh = assets::blockMesh();
         renderer.setSharedMaterial(material);
-        // Taller than the block so the character's feet (at its top) overlap it, narrower
-        // than a cell so only the block under the character does.
-        auto& trigger = block.add<engine::BoxCollider>();
-        trigger.size = {0.9f, 1.2f, 0.9f};
+        block.add<engine::BoxCollider>().size = playfield::blockTriggerSize;
         auto& controller = block.add<BlockController>();
         controller.blockNum = n;
-        controller.levelColor = layout::levelModeUntouched;
-        controller.nextLevelColor = layout::levelModeTouched;
+        controller.levelColor = gamePalette::levelModeUntouched;
+        controller.nextLevelColor = gamePalette::levelModeTouched;
         blocks.push_back(&block);
     }
     return blocks;
@@ -71,7 +69,7 @@ std::vector<Object*> buildPlayfield(engine::World& world) {
 // character falling off past the apex comes back in.
 Object& buildPortal(engine::World& world) {
     Object& portal = world.create("Teleporter Portal");
-    portal.transform().setPosition({0, layout::blockTop + 0.02f, -1.1f});
+    portal.transform().setPosition({0, playfield::blockTop + 0.02f, playfield::teleportArrivalZ});
     portal.transform().setLocalScale({0.8f, 1, 0.8f});
     auto& renderer = portal.add<engine::MeshRenderer>();
     renderer.mesh = assets::portalMesh();
@@ -84,8 +82,8 @@ Object& buildPortal(engine::World& world) {
 Object& buildCharacter(engine::World& world, const engine::MaterialRef& playerMat,
                        const engine::TemplateRef& bullet) {
     Object& player = world.create("Player");
-    player.transform().setPosition(kPlayerStart);
-    player.transform().setRotation(engine::Quat::yaw(kPlayerStartHeading));
+    player.transform().setPosition(playfield::startPosition);
+    player.transform().setRotation(engine::Quat::yaw(playfield::startHeading));
     playerController& controller = gameScene::addCharacter(player, playerMat);
     controller.bullet = bullet;
     // The end of each idle cycle lets the controller pick the next idle variant.
@@ -96,13 +94,12 @@ Object& buildCharacter(engine::World& world, const engine::MaterialRef& playerMa
     return player;
 }
 
-// Bullets always go when they leave; enemies and the character only outside |x|, |z| <= 5.
-// The box reaches past that square on every side, above the highest hop and far below.
+// Bullets always go when they leave; enemies and the character only well off the playfield.
 void buildBoundary(engine::World& world) {
     Object& boundary = world.create("Boundary");
-    boundary.transform().setPosition({0, 1, 0});
+    boundary.transform().setPosition(playfield::boundaryCentre);
     auto& volume = boundary.add<engine::BoxCollider>();
-    volume.size = {11, 22, 11};
+    volume.size = playfield::boundarySize;
     boundary.add<boundaryDestroy>();
 }
 
@@ -193,8 +190,8 @@ void buildGameScene(engine::World& world) {
     player.get<playerController>()->gc = &gc;
     gc.scene.userPortal = &portal;
     gc.scene.playerMat = playerMat;
-    gc.scene.blockColors = layout::blockPalette();
-    gc.scene.startingPos = layout::startPosition;
+    gc.scene.blockColors = gamePalette::blockPalette();
+    gc.scene.startingPos = playfield::startPosition;
     fillTemplates(gc, gameScene::makeEnemyMaterials());
     fillSounds(gc);
     fillUi(gc, gameScene::buildGameUi(world));

@@ -16,8 +16,9 @@
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
+#include "game/data/Playfield.h"
 #include "game/scenes/GameCamera.h"
-#include "game/scenes/GameLayout.h"
+#include "game/scenes/GamePalette.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/ShellScenes.h"
@@ -58,27 +59,27 @@ void buildCamera(engine::World& world) {
 
 // The fifteen blocks; with no game controller in this scene they only take their colour.
 void buildBlocks(engine::World& world) {
-    engine::MaterialRef material = engine::makeMaterial("block", layout::levelModeUntouched);
-    for (int n = 1; n <= layout::blockCount; ++n) {
+    engine::MaterialRef material = engine::makeMaterial("block", gamePalette::levelModeUntouched);
+    for (int n = 1; n <= playfield::blockCount; ++n) {
         world.create("Block " + std::to_string(n), [&](Object& block) {
-            block.transform().setPosition(layout::blockCentre(n));
+            block.transform().setPosition(playfield::blockCentre(n));
             auto& renderer = block.add<engine::MeshRenderer>();
             renderer.mesh = assets::blockMesh();
             renderer.setSharedMaterial(material);
-            block.add<engine::BoxCollider>().size = {0.9f, 1.2f, 0.9f};
+            block.add<engine::BoxCollider>().size = playfield::blockTriggerSize;
             auto& controller = block.add<BlockController>();
             controller.blockNum = n;
-            controller.levelColor = layout::levelModeUntouched;
-            controller.nextLevelColor = layout::levelModeTouched;
+            controller.levelColor = gamePalette::levelModeUntouched;
+            controller.nextLevelColor = gamePalette::levelModeTouched;
         });
     }
 }
 
 Object& buildCharacter(engine::World& world, tutorialController& lesson) {
-    Vec3 start = layout::blockCentre(startBlock);
+    Vec3 start = playfield::blockCentre(startBlock);
     return world.create("Player", [&](Object& player) {
-        player.transform().setPosition({start.x, layout::blockTop, start.z});
-        player.transform().setRotation(engine::Quat::yaw(kPlayerStartHeading));
+        player.transform().setPosition({start.x, playfield::blockTop, start.z});
+        player.transform().setRotation(engine::Quat::yaw(playfield::startHeading));
         playerController& controller =
             gameScene::addCharacter(player, engine::makeMaterial("player", Color::white()));
         controller.isTutorial = true;
@@ -122,8 +123,8 @@ engine::TemplateRef targetTemplate() {
 
 void buildBoundaryAndMusic(engine::World& world) {
     world.create("Boundary", [](Object& o) {
-        o.transform().setPosition({0, 1, 0});
-        o.add<engine::BoxCollider>().size = {11, 22, 11};
+        o.transform().setPosition(playfield::boundaryCentre);
+        o.add<engine::BoxCollider>().size = playfield::boundarySize;
         o.add<boundaryDestroy>();
     });
     world.create("Tutorial Music", [](Object& o) {

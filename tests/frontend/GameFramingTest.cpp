@@ -11,7 +11,7 @@
 #include "engine/UiRect.h"
 #include "game/actors/enemyController.h"
 #include "game/data/FirstRunSetup.h"
-#include "game/scenes/GameLayout.h"
+#include "game/data/Playfield.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-namespace layout = vantor::layout;
+namespace playfield = vantor::playfield;
 
 // The highest point an enemy reaches: a hop leaves the ground at 500 * 0.02 / kEnemyMass
 // (6.25 units a second) straight up and the scene's gravity turns it, so it rises at most
@@ -28,7 +28,7 @@ namespace layout = vantor::layout;
 constexpr float kHopLiftSpeed = 500 * 0.02f / vantor::kEnemyMass;
 constexpr float kHopRise = kHopLiftSpeed * kHopLiftSpeed / (2 * vantor::kHopGravity);
 constexpr float kHopTop = vantor::enemyController::kRestHeight + kHopRise + 0.8f;
-constexpr float kBlockBottom = layout::blockCentreY - layout::blockSide / 2;
+constexpr float kBlockBottom = playfield::blockCentreY - playfield::blockSide / 2;
 
 struct FramedGame {
     sdlfront::TestApp app;
@@ -58,8 +58,8 @@ TEST(GameFraming, TheTriangleSpansTheScreenWidthWithAMargin) {
     ASSERT_TRUE(game.app.ok()) << game.app.error();
     float width = static_cast<float>(game.app.width());
     // The front row's outer bottom corners are the widest points on screen.
-    Vec2 left = game.at({layout::playfieldMinX, kBlockBottom, layout::playfieldMinZ});
-    Vec2 right = game.at({layout::playfieldMaxX, kBlockBottom, layout::playfieldMinZ});
+    Vec2 left = game.at({playfield::minX, kBlockBottom, playfield::minZ});
+    Vec2 right = game.at({playfield::maxX, kBlockBottom, playfield::minZ});
     EXPECT_GT(left.x, 0.03f * width);
     EXPECT_LT(right.x, 0.97f * width);
     EXPECT_GT(right.x - left.x, 0.88f * width);
@@ -83,11 +83,11 @@ TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveTheLowerOnes) {
         lowerUiTop = std::max(lowerUiTop, r.y + r.height);
     }
     for (float x : {-0.5f, 0.5f}) {
-        Vec2 apex = game.at({x, kHopTop, layout::playfieldMaxZ});
+        Vec2 apex = game.at({x, kHopTop, playfield::maxZ});
         EXPECT_LT(apex.y, labelsBottom) << "a hop on the back row reaches the labels";
     }
-    for (float x : {layout::playfieldMinX, 0.0f, layout::playfieldMaxX}) {
-        Vec2 front = game.at({x, kBlockBottom, layout::playfieldMinZ});
+    for (float x : {playfield::minX, 0.0f, playfield::maxX}) {
+        Vec2 front = game.at({x, kBlockBottom, playfield::minZ});
         EXPECT_GT(front.y, lowerUiTop) << "the front row runs into the labels under it";
     }
 }
@@ -103,7 +103,7 @@ TEST(GameFraming, ScreenDirectionsMatchTheQuartersHops) {
     const Hop hops[] = {
         {1, 1, true, true}, {-1, 1, false, true}, {1, -1, true, false}, {-1, -1, false, false}};
     for (int block : {1, 5, 11, 15}) {
-        Vec3 from = layout::blockCentre(block) + Vec3{0, layout::blockSide / 2, 0};
+        Vec3 from = playfield::blockCentre(block) + Vec3{0, playfield::blockSide / 2, 0};
         Vec2 start = game.at(from);
         for (const Hop& hop : hops) {
             Vec2 end = game.at(from + Vec3{hop.dx, 0, hop.dz});

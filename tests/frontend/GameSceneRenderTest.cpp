@@ -5,7 +5,7 @@
 #include "FrontendTestSupport.h"
 #include "game/actors/BlockController.h"
 #include "game/data/FirstRunSetup.h"
-#include "game/scenes/GameLayout.h"
+#include "game/data/Playfield.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 
@@ -47,7 +47,8 @@ TEST(GameSceneRender, EachBlockShowsInItsColourAtItsPlace) {
         Vec3 centre = blocks[i]->transform().position();
         // A point on the top face, towards the viewer, clear of the character standing on it.
         Vec2 p;
-        ASSERT_TRUE(game.app.project(centre + Vec3{0.3f, vantor::layout::blockSide / 2, -0.3f}, p));
+        ASSERT_TRUE(
+            game.app.project(centre + Vec3{0.3f, vantor::playfield::blockSide / 2, -0.3f}, p));
         ASSERT_GE(p.x, 0);
         ASSERT_LT(p.x, frame.width);
         ASSERT_GE(p.y, 0);

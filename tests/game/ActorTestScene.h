@@ -22,7 +22,7 @@
 #include "game/actors/bulletFly.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/playerController.h"
-#include "game/actors/setCurBlock.h"
+#include "game/data/Playfield.h"
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/GameController.h"
 #include "headless/HeadlessRunner.h"
@@ -34,7 +34,7 @@ using vantor::HopDirection;
 
 struct SceneOptions {
     int startBlock = 1;
-    float startHeading = vantor::kPlayerStartHeading;
+    float startHeading = vantor::playfield::startHeading;
     bool bullets = false;  // give the character a bullet template
     int frLv = 0;
     bool teleporter = false;
@@ -45,7 +45,7 @@ struct SceneOptions {
 // Trigger sizes as the game scene uses them: a block box narrower than a cell, the character's
 // feet reaching into the top of the block under it.
 inline void addBlockTrigger(engine::Object& block) {
-    block.add<engine::BoxCollider>().size = {0.9f, 1.2f, 0.9f};
+    block.add<engine::BoxCollider>().size = vantor::playfield::blockTriggerSize;
 }
 
 inline void addCharacterTrigger(engine::Object& character) {
@@ -86,7 +86,7 @@ public:
     Vec3 position() const { return character->transform().position(); }
     int blockUnder() const {
         Vec3 p = position();
-        return vantor::setCurBlock(p.x, p.z);
+        return vantor::playfield::setCurBlock(p.x, p.z);
     }
     bool dead() const { return character->get<engine::Animator>()->getBool("dead"); }
     float now() const { return world.now(); }
@@ -184,7 +184,7 @@ private:
         auto material = engine::makeMaterial("block", engine::Color{0.2f, 0.2f, 0.2f, 1});
         for (int n = 1; n <= 15; ++n) {
             engine::Object& b = w.create("Block " + std::to_string(n));
-            b.transform().setPosition(vantor::blockCentre(n));
+            b.transform().setPosition(vantor::playfield::blockCentre(n));
             b.add<engine::MeshRenderer>().setSharedMaterial(material);
             addBlockTrigger(b);
             auto& bc = b.add<vantor::BlockController>();
@@ -196,7 +196,7 @@ private:
 
         engine::Object& p = w.create("Player");
         p.setTag("Player");
-        Vec3 start = vantor::blockCentre(options_.startBlock);
+        Vec3 start = vantor::playfield::blockCentre(options_.startBlock);
         p.transform().setPosition({start.x, 0.5f, start.z});
         p.transform().setRotation(engine::Quat::yaw(options_.startHeading));
         auto& body = p.add<engine::RigidBody>();

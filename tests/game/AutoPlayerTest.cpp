@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/data/Playfield.h"
 #include "game/gameplay/AutoPlayer.h"
-#include "game/scenes/GameLayout.h"
 
 namespace vantor {
 namespace {
@@ -18,7 +18,7 @@ AutoPlayer::View viewAt(int block, Hop facing = Hop::downLeft) {
 }
 
 AutoPlayer::EnemyView enemyOn(int block, float vx = 0, float vz = 0) {
-    engine::Vec3 c = layout::blockCentre(block);
+    engine::Vec3 c = playfield::blockCentre(block);
     return {c.x, c.z, vx, vz};
 }
 
@@ -59,7 +59,7 @@ TEST(AutoPlayer, KeepsOffBlocksWhereEnemiesStandOrLand) {
         const char* name;
         AutoPlayer::EnemyView enemy;
     };
-    engine::Vec3 b8 = layout::blockCentre(8);
+    engine::Vec3 b8 = playfield::blockCentre(8);
     const Case cases[] = {
         {"standing on it", enemyOn(8)},
         // Halfway from block 13 up-left onto block 8.

@@ -35,7 +35,7 @@ struct BlockScene {
         s.steps(2);
     }
     void land(int n) {
-        Vec3 c = vantor::blockCentre(n);
+        Vec3 c = vantor::playfield::blockCentre(n);
         place({c.x, 0.5f, c.z});
     }
 };

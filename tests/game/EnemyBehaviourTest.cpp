@@ -12,13 +12,13 @@ namespace {
 using vantor::enemyController;
 
 Vec3 at(int block, float y = enemyController::kRestHeight) {
-    Vec3 c = vantor::blockCentre(block);
+    Vec3 c = vantor::playfield::blockCentre(block);
     return {c.x, y, c.z};
 }
 
 int blockOf(const enemyController& e) {
     Vec3 p = e.transform().position();
-    return vantor::setCurBlock(p.x, p.z);
+    return vantor::playfield::setCurBlock(p.x, p.z);
 }
 
 // Runs until the enemy has started and finished `hops` moves (or the step limit).

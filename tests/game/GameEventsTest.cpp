@@ -16,7 +16,7 @@ using vantor::enemyController;
 using vantor::GameEvent;
 
 Vec3 on(int block, float y = enemyController::kRestHeight) {
-    Vec3 c = vantor::blockCentre(block);
+    Vec3 c = vantor::playfield::blockCentre(block);
     return {c.x, y, c.z};
 }
 

@@ -27,6 +27,7 @@
 #include "game/actors/playerController.h"
 #include "game/data/Abilities.h"
 #include "game/data/FirstRunSetup.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/SpawnRules.h"
 #include "game/shell/SceneIndex.h"
@@ -77,7 +78,7 @@ protected:
 
     // An enemy placed on a block and registered as the spawner does; frozen so that it stays.
     engine::Ref<vantor::enemyController> addEnemy(int block, bool frozen = true) {
-        engine::Vec3 at = vantor::spawnRules::blockCentre(block);
+        engine::Vec3 at = vantor::playfield::blockCentre(block);
         engine::Object& e = world.spawn(*enemyTemplates[0], {at.x, 0.8f, at.z}, {});
         auto* controller = e.get<vantor::enemyController>();
         if (frozen) controller->freezeEnemy();
@@ -189,7 +190,7 @@ private:
         GameController& g = *gc;
 
         for (int n = 1; n <= 15; ++n) {
-            engine::Vec3 at = vantor::spawnRules::blockCentre(n);
+            engine::Vec3 at = vantor::playfield::blockCentre(n);
             w.create("block " + std::to_string(n), [&](engine::Object& o) {
                 o.transform().setLocalPosition({at.x, 0, at.z});
                 o.add<engine::MeshRenderer>().setSharedMaterial(
@@ -207,8 +208,8 @@ private:
 
         w.create("player", [&](engine::Object& o) {
             o.setTag("Player");
-            o.transform().setLocalPosition(vantor::kPlayerStart);
-            o.transform().setLocalRotation(engine::Quat::yaw(vantor::kPlayerStartHeading));
+            o.transform().setLocalPosition(vantor::playfield::startPosition);
+            o.transform().setLocalRotation(engine::Quat::yaw(vantor::playfield::startHeading));
             auto& rb = o.add<engine::RigidBody>();
             rb.mass = vantor::kPlayerMass;
             rb.drag = vantor::kPlayerDrag;

@@ -9,8 +9,8 @@
 #include "engine/World.h"
 #include "game/actors/enemyController.h"
 #include "game/data/FirstRunSetup.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
-#include "game/scenes/GameLayout.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 #include "headless/HeadlessRunner.h"
@@ -74,7 +74,7 @@ TEST_F(GameSceneAnimation, EnemiesShowTheirHopsOnTheEnemyRig) {
     gc.setEnabled(false);  // no spawning or level flow: only the enemies placed here act
     for (const engine::TemplateRef& kind :
          {gc.scene.enemy1, gc.scene.enemy2, gc.scene.enemy3, gc.scene.enemy4, gc.scene.enemy5}) {
-        engine::Vec3 c = layout::blockCentre(8);
+        engine::Vec3 c = playfield::blockCentre(8);
         engine::Object& enemy =
             world.spawn(*kind, {c.x, enemyController::kRestHeight, c.z}, kind->rotation);
         auto* animator = enemy.get<engine::Animator>();

@@ -15,8 +15,8 @@
 #include "game/actors/enemyController.h"
 #include "game/actors/playerController.h"
 #include "game/data/FirstRunSetup.h"
+#include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
-#include "game/scenes/GameLayout.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 #include "headless/HeadlessRunner.h"
@@ -40,7 +40,7 @@ protected:
     GameController& gc() { return *world.findComponent<GameController>(); }
     engine::Object& player() { return *world.findWithTag("Player"); }
     engine::Object& spawnEnemy(const engine::TemplateRef& tmpl, int block) {
-        engine::Vec3 c = layout::blockCentre(block);
+        engine::Vec3 c = playfield::blockCentre(block);
         engine::Object& enemy = world.spawn(*tmpl, {c.x, 0.8f, c.z}, tmpl->rotation);
         gc().roster.enemies.emplace_back(&enemy);
         gc().roster.enemyControllers.emplace_back(enemy.get<enemyController>());
@@ -78,24 +78,6 @@ TEST_F(GameScene, FifteenBlocksStandAtTheLayoutPositionsInBlockOrder) {
         EXPECT_NE(block->get<engine::BoxCollider>(), nullptr);
         EXPECT_NE(block->get<engine::MeshRenderer>(), nullptr);
     }
-}
-
-// The quick lookups agree with the plain rule: the block whose open unit square holds the point.
-TEST(GameLayout, BlockLookupsAgreeWithTheOpenSquares) {
-    for (int ix = -52; ix <= 52; ++ix)
-        for (int iz = -22; iz <= 42; ++iz) {
-            float x = static_cast<float>(ix) / 10, z = static_cast<float>(iz) / 10;
-            int expected = 0;
-            for (int n = 1; n <= 15; ++n) {
-                engine::Vec3 c = layout::blockCentre(n);
-                if (std::fabs(x - c.x) < 0.5f && std::fabs(z - c.z) < 0.5f) expected = n;
-            }
-            ASSERT_EQ(layout::blockAt(x, z), expected) << x << ", " << z;
-        }
-    EXPECT_EQ(layout::blockAfterHop(1, -1, -1), 2);
-    EXPECT_EQ(layout::blockAfterHop(1, 1, 1), 0);
-    EXPECT_EQ(layout::blockAfterHop(13, -1, 1), 8);
-    EXPECT_EQ(layout::blockAfterHop(15, 1, -1), 0);
 }
 
 TEST_F(GameScene, CharacterStartsOnBlockOneFacingDownLeftWithItsParts) {

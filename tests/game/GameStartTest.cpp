@@ -26,7 +26,7 @@ TEST_F(GameStart, ReadsTheSavedValuesIntoTheLabels) {
     EXPECT_FALSE(panelShown(go));
     EXPECT_FALSE(shown(restartButton.get()));
     EXPECT_FALSE(shown(menuButton.get()));
-    EXPECT_EQ(gc->scene.startingRot, engine::Quat::yaw(vantor::kPlayerStartHeading));
+    EXPECT_EQ(gc->scene.startingRot, engine::Quat::yaw(vantor::playfield::startHeading));
 }
 
 TEST_F(GameStart, TimersStartFromTheClock) {

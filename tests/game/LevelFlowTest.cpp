@@ -176,7 +176,7 @@ TEST_F(LevelFlow, LevelModeReturnsToBlockOneWithTheReadyGoSequence) {
     ASSERT_EQ(gc->progress.level, 2);
     EXPECT_EQ(world.findByName("left item"), nullptr);
     EXPECT_EQ(world.findByName("left effect"), nullptr);
-    EXPECT_EQ(player->transform().position(), vantor::kPlayerStart);
+    EXPECT_EQ(player->transform().position(), vantor::playfield::startPosition);
     EXPECT_TRUE(gc->progress.lifeMethodRunning);
     EXPECT_TRUE(panelShown(ready));
     EXPECT_TRUE(pc->isFrozen());

@@ -58,7 +58,7 @@ TEST_F(Lives, ADeathCostsALifeFreezesTheFieldAndRunsReadyGo) {
     seconds(0.2);  // 3 s: go
     EXPECT_FALSE(panelShown(ready));
     EXPECT_TRUE(panelShown(go));
-    EXPECT_EQ(player->transform().position(), vantor::kPlayerStart);
+    EXPECT_EQ(player->transform().position(), vantor::playfield::startPosition);
     seconds(0.5);  // 3.5 s: play resumes
     EXPECT_FALSE(panelShown(go));
     EXPECT_FALSE(gc->progress.lifeMethodRunning);

@@ -105,7 +105,7 @@ TEST(PlayerInput, TapAfterRespawnOnTheLastHopStartTurnsAndHops) {
     ASSERT_EQ(s.blockUnder(), 3);
     s.pc->freezePlayer();
     s.steps(5);
-    s.character->transform().setRotation(engine::Quat::yaw(vantor::kPlayerStartHeading));
+    s.character->transform().setRotation(engine::Quat::yaw(vantor::playfield::startHeading));
     s.pc->unFreezePlayer();
     s.steps(20);
     ASSERT_EQ(s.blockUnder(), 1);

@@ -152,7 +152,7 @@ TEST(PlayerMotion, FrozenCharacterNeitherMovesNorFiresAndReleasesOnTheStartBlock
     s.pc->downL = false;
     s.pc->upR = true;
     s.pc->unFreezePlayer();
-    EXPECT_EQ(s.position(), vantor::kPlayerStart);
+    EXPECT_EQ(s.position(), vantor::playfield::startPosition);
     EXPECT_EQ(s.pc->facing(), HopDirection::DownLeft);
     EXPECT_FALSE(s.pc->upR);
     s.steps(2);
@@ -225,7 +225,7 @@ TEST(PlayerFire, BulletsLeaveAtShotHeightAlongTheHeading) {
     EXPECT_NEAR(p.z, 1, 1e-4f);
     s.steps(2);
     Vec3 v = bullets[0]->get<engine::RigidBody>()->velocity;
-    Vec3 heading = engine::Quat::yaw(vantor::kPlayerStartHeading).forward();
+    Vec3 heading = engine::Quat::yaw(vantor::playfield::startHeading).forward();
     EXPECT_NEAR(v.x, heading.x * 12, 1e-3f);
     EXPECT_NEAR(v.z, heading.z * 12, 1e-3f);
 }

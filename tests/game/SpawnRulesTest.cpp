@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "game/gameplay/SpawnRules.h"
@@ -98,28 +97,6 @@ TEST(EnemyTable, EveryRollOfEveryBand) {
 TEST(EnemyTable, RollsOutsideTheDrawGiveNoEnemy) {
     EXPECT_EQ(enemyForRoll(1, 99), none);
     EXPECT_EQ(enemyForRoll(15, -1), none);
-}
-
-TEST(BlockLayout, CentresRowByRowFromTheBack) {
-    std::map<int, engine::Vec3> expected{{1, {0, 0, 3}},   {2, {-1, 0, 2}},   {3, {1, 0, 2}},
-                                         {4, {-2, 0, 1}},  {6, {2, 0, 1}},    {7, {-3, 0, 0}},
-                                         {10, {3, 0, 0}},  {11, {-4, 0, -1}}, {12, {-2, 0, -1}},
-                                         {13, {0, 0, -1}}, {15, {4, 0, -1}}};
-    for (auto [block, centre] : expected) EXPECT_EQ(blockCentre(block), centre) << block;
-}
-
-TEST(BlockLayout, NeighbourSets) {
-    std::map<int, std::set<int>> expected{
-        {1, {2, 3}},         {2, {1, 4, 5}},    {3, {1, 5, 6}},   {4, {2, 7, 8}},
-        {5, {2, 3, 8, 9}},   {6, {3, 9, 10}},   {7, {4, 11, 12}}, {8, {4, 5, 12, 13}},
-        {9, {5, 6, 13, 14}}, {10, {6, 14, 15}}, {11, {7}},        {12, {7, 8}},
-        {13, {8, 9}},        {14, {9, 10}},     {15, {10}}};
-    for (auto& [block, neighbours] : expected) {
-        std::set<int> found;
-        for (int other = 1; other <= 15; ++other)
-            if (areNeighbours(block, other)) found.insert(other);
-        EXPECT_EQ(found, neighbours) << "block " << block;
-    }
 }
 
 // Feeds calcBlock a fixed list of draws and counts how many it took.

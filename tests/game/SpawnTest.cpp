@@ -3,14 +3,14 @@
 #include <cmath>
 #include <map>
 
-#include "game/gameplay/SpawnRules.h"
+#include "game/data/Playfield.h"
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
 namespace {
 
-using vantor::spawnRules::areNeighbours;
-using vantor::spawnRules::blockCentre;
+using vantor::playfield::areNeighbours;
+using vantor::playfield::blockCentre;
 
 class Spawning : public GameFixture {
 protected:

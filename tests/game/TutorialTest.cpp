@@ -6,8 +6,8 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "game/actors/playerController.h"
+#include "game/data/Playfield.h"
 #include "game/data/PrefKeys.h"
-#include "game/scenes/GameLayout.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/titleMenuDataSender.h"
 #include "game/tutorial/tutorialController.h"
@@ -33,7 +33,7 @@ protected:
         engine::Object* player = app.world.findWithTag("Player");
         if (!player) return -1;
         engine::Vec3 p = player->transform().position();
-        return vantor::layout::blockAt(p.x, p.z);
+        return vantor::playfield::setCurBlock(p.x, p.z);
     }
     vantor::playerController& character() {
         return *app.world.findWithTag("Player")->get<vantor::playerController>();
