@@ -1,8 +1,10 @@
 #pragma once
-// A small game scene made of the real components: the controller with its two audio sources,
-// fifteen blocks, the character, the labels in their panels, ten hearts, enemy and item
-// templates, the "audio" object, the portal and the mode holder. Tests start a game, then
-// drive the controller directly or through the actors, one frame (one physics step) at a time.
+// The game scene as the app builds it (registerScenes, then the game's build index), with
+// first-run saved data and no in-game tutorial prompts. The fixture finds the scene's parts
+// through the controller's named parts and overrides only what the scene cannot give yet: the
+// item templates, which stay unset until the pickups exist, get plain stand-ins. Tests start a
+// game, then drive the controller directly or through the actors, one frame (one physics step)
+// at a time.
 
 #include <gtest/gtest.h>
 
@@ -12,24 +14,23 @@
 
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
-#include "engine/BoxCollider.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/RigidBody.h"
-#include "engine/SphereCollider.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 #include "game/actors/BlockController.h"
 #include "game/actors/enemyController.h"
-#include "game/actors/killAfterOneSecond.h"
 #include "game/actors/playerController.h"
 #include "game/data/Abilities.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/SpawnRules.h"
+#include "game/scenes/GamePalette.h"
+#include "game/scenes/GameSceneTemplates.h"
+#include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/titleMenuDataSender.h"
 #include "headless/HeadlessRunner.h"
@@ -39,30 +40,29 @@ namespace gametest {
 using vantor::GameController;
 using vantor::GameMode;
 
-inline engine::Color paletteColour(int i) {
-    return {0.05f * static_cast<float>(i), 0.5f, 1.0f - 0.05f * static_cast<float>(i), 1};
-}
-inline const engine::Color kSceneUntouched{0.3f, 0.3f, 0.3f, 1};
-inline const engine::Color kSceneTouched{0.8f, 0.6f, 0.1f, 1};
-
 class GameFixture : public ::testing::Test {
 protected:
     explicit GameFixture(std::uint64_t seed = 7) : world(engine::WorldSettings{seed}) {
         vantor::firstRunSetup(world.prefs());
         world.prefs().setInt("TutorialStep", 1);
-        world.registerScene(vantor::sceneIndex::game, "game",
-                            [this](engine::World& w) { buildScene(w); });
+        vantor::registerScenes(world);
     }
 
-    // Loads the game scene in `mode` and runs its first frame (the game starts).
-    void startGame(GameMode mode = GameMode::defaultMode) {
+    // Loads the game scene in `mode` and finds its parts; the game starts with the first frame.
+    void loadGame(GameMode mode = GameMode::defaultMode) {
         if (!vantor::titleMenuDataSender::Instance())
             world.create("mode holder",
                          [](engine::Object& o) { o.add<vantor::titleMenuDataSender>(); });
         vantor::titleMenuDataSender::Instance()->currentGameMode = mode;
         ASSERT_TRUE(world.loadSceneNow(vantor::sceneIndex::game));
-        runner.frame();
+        findParts();
         ASSERT_TRUE(gc);
+        giveItemStandIns();
+    }
+    // Loads the game scene in `mode` and runs its first frame (the game starts).
+    void startGame(GameMode mode = GameMode::defaultMode) {
+        loadGame(mode);
+        if (gc) runner.frame();
     }
 
     void frames(int n) { runner.runFrames(n); }
@@ -76,15 +76,29 @@ protected:
 
     void own(vantor::Ability ability) { world.prefs().setInt(vantor::abilityKey(ability), 1); }
 
-    // An enemy placed on a block and registered as the spawner does; frozen so that it stays.
+    // A plain hopper placed on a block and registered as the spawner does; frozen so that it
+    // stays.
     engine::Ref<vantor::enemyController> addEnemy(int block, bool frozen = true) {
         engine::Vec3 at = vantor::playfield::blockCentre(block);
-        engine::Object& e = world.spawn(*enemyTemplates[0], {at.x, 0.8f, at.z}, {});
+        engine::Object& e = spawnHopper({at.x, 0.8f, at.z});
         auto* controller = e.get<vantor::enemyController>();
         if (frozen) controller->freezeEnemy();
         gc->roster.enemies.emplace_back(&e);
         gc->roster.enemyControllers.emplace_back(controller);
         return controller;
+    }
+    // A copy of the scene's first enemy template at `at`, turned as the spawner turns it.
+    engine::Object& spawnHopper(engine::Vec3 at) {
+        return world.spawn(*gc->scene.enemy1, at, controllerObject->transform().rotation());
+    }
+
+    // The scene's own settings for an enemy kind (1 to 5).
+    static const vantor::gameScene::EnemyKind& enemyKind(int enemyNum) {
+        return vantor::gameScene::enemyKinds()[static_cast<std::size_t>(enemyNum - 1)];
+    }
+    // Entry i of the scene's block palette.
+    engine::Color palette(int i) const {
+        return gc->scene.blockColors[static_cast<std::size_t>(i)];
     }
 
     int liveEnemies() const {
@@ -117,6 +131,7 @@ protected:
     headless::HeadlessRunner runner{world};
     engine::LogCapture logs{world.log()};
 
+    // The scene's parts, found again at each start.
     engine::Ref<GameController> gc;
     engine::Ref<engine::Object> controllerObject, player, portal;
     engine::Ref<vantor::playerController> pc;
@@ -125,151 +140,49 @@ protected:
     std::array<engine::Ref<engine::Text>, 4> powerUpTexts{};
     std::array<engine::Ref<engine::Image>, 10> hearts{};
     engine::Ref<engine::Button> restartButton, menuButton;
-    engine::Ref<engine::AudioSource> audioSource;
-    std::array<engine::TemplateRef, 5> enemyTemplates{};
-    engine::MaterialRef buff = engine::makeMaterial("buff", {1, 0.8f, 0, 1});
-    engine::MaterialRef poisoned = engine::makeMaterial("poisoned", {0, 1, 0, 1});
-    engine::MaterialRef slowed = engine::makeMaterial("slowed", {0, 0, 1, 1});
-    engine::MaterialRef enemyLook = engine::makeMaterial("enemy", {1, 0, 0, 1});
+    engine::Ref<engine::AudioSource> audioSource;  // the shared one-shot source, tagged "audio"
 
 private:
-    static engine::TemplateRef itemTemplate(const std::string& name) {
-        return engine::makeTemplate(name, [](engine::Object& o) { o.setTag("powerUp"); });
+    void findParts() {
+        gc = world.findComponent<GameController>();
+        if (!gc) return;
+        controllerObject = &gc->object();
+        player = gc->scene.player;
+        pc = player ? player->get<vantor::playerController>() : nullptr;
+        portal = gc->scene.userPortal;
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            blocks[i] =
+                gc->scene.blocks[i] ? gc->scene.blocks[i]->get<vantor::BlockController>() : nullptr;
+        const vantor::GameLabels& l = gc->labels;
+        scoreText = l.scoreText;
+        goldText = l.goldText;
+        levelText = l.levelText;
+        highScoreText = l.highScoreText;
+        powerUpTexts = {l.multiplierText, l.rapidFireText, l.freezeText, l.invText};
+        ready = l.ready;
+        go = l.go;
+        hearts = l.lifeImages;
+        restartButton = gc->scene.restartButton;
+        menuButton = gc->scene.menuButton;
+        engine::Object* audio = world.findWithTag("audio");
+        audioSource = audio ? audio->get<engine::AudioSource>() : nullptr;
     }
 
-    engine::TemplateRef enemyTemplate(int kind) {
-        auto effect = engine::makeTemplate("death effect", [](engine::Object& o) {
-            o.setTag("particle");
-            o.add<vantor::killAfterOneSecond>();
-        });
-        auto look = enemyLook;
-        return engine::makeTemplate(
-            "enemy" + std::to_string(kind),
-            [kind, effect, look](engine::Object& o) {
-                o.setTag("Enemy");
-                auto& rb = o.add<engine::RigidBody>();
-                rb.useGravity = false;
-                o.add<engine::SphereCollider>().radius = 0.4f;
-                o.add<engine::MeshRenderer>().setSharedMaterial(look);
-                o.add<engine::AudioSource>();
-                auto& ec = o.add<vantor::enemyController>();
-                ec.enemyNum = kind;
-                ec.health = kind;
-                ec.goldDrop = 100;
-                ec.inputTime = 1.6f;
-                ec.effect = effect;
-            },
-            {}, engine::Quat::yaw(10.0f * static_cast<float>(kind)));
-    }
-
-    engine::Ref<engine::Text> label(engine::World& w, const std::string& name) {
-        engine::Object& panel = w.create(name + " panel");
-        engine::Text* text = nullptr;
-        w.create(name, [&](engine::Object& o) {
-            o.transform().setParent(&panel);
-            text = &o.add<engine::Text>();
-        });
-        return text;
-    }
-
-    void buildScene(engine::World& w) {
-        w.create("audio", [this](engine::Object& o) {
-            o.setTag("audio");
-            audioSource = &o.add<engine::AudioSource>();
-        });
-        for (int i = 0; i < 5; ++i)
-            enemyTemplates[static_cast<std::size_t>(i)] = enemyTemplate(i + 1);
-
-        engine::Object& controller = w.create("GameController", [this](engine::Object& o) {
-            o.setTag("GameController");
-            o.add<engine::AudioSource>();
-            o.add<engine::AudioSource>();
-            gc = &o.add<GameController>();
-        });
-        controllerObject = &controller;
-        GameController& g = *gc;
-
-        for (int n = 1; n <= 15; ++n) {
-            engine::Vec3 at = vantor::playfield::blockCentre(n);
-            w.create("block " + std::to_string(n), [&](engine::Object& o) {
-                o.transform().setLocalPosition({at.x, 0, at.z});
-                o.add<engine::MeshRenderer>().setSharedMaterial(
-                    engine::makeMaterial("block", kSceneUntouched));
-                o.add<engine::BoxCollider>();
-                auto& block = o.add<vantor::BlockController>();
-                block.blockNum = n;
-                block.gameController = &controller;
-                block.levelColor = kSceneUntouched;
-                block.nextLevelColor = kSceneTouched;
-                blocks[static_cast<std::size_t>(n - 1)] = &block;
-                g.scene.blocks[static_cast<std::size_t>(n - 1)] = &o;
-            });
-        }
-
-        w.create("player", [&](engine::Object& o) {
-            o.setTag("Player");
-            o.transform().setLocalPosition(vantor::playfield::startPosition);
-            o.transform().setLocalRotation(engine::Quat::yaw(vantor::playfield::startHeading));
-            auto& rb = o.add<engine::RigidBody>();
-            rb.mass = vantor::kPlayerMass;
-            rb.drag = vantor::kPlayerDrag;
-            rb.useGravity = vantor::kPlayerUseGravity;
-            o.add<engine::SphereCollider>().radius = 0.3f;
-            o.add<engine::Animator>();
-            auto& p = o.add<vantor::playerController>();
-            p.gc = gc;
-            pc = &p;
-            player = &o;
-            g.scene.player = &o;
-        });
-
-        w.create("portal", [&](engine::Object& o) {
-            portal = &o;
-            g.scene.userPortal = &o;
-        });
-
-        scoreText = g.labels.scoreText = label(w, "scoreText");
-        goldText = g.labels.goldText = label(w, "goldText");
-        levelText = g.labels.levelText = label(w, "levelText");
-        highScoreText = g.labels.highScoreText = label(w, "highScoreText");
-        powerUpTexts = {g.labels.multiplierText = label(w, "multiplierText"),
-                        g.labels.rapidFireText = label(w, "rapidFireText"),
-                        g.labels.freezeText = label(w, "freezeText"),
-                        g.labels.invText = label(w, "invText")};
-        ready = g.labels.ready = label(w, "ready");
-        go = g.labels.go = label(w, "go");
-        for (std::size_t i = 0; i < hearts.size(); ++i)
-            w.create("heart " + std::to_string(i), [&](engine::Object& o) {
-                hearts[i] = g.labels.lifeImages[i] = &o.add<engine::Image>();
-            });
-        w.create("restart", [&](engine::Object& o) {
-            restartButton = g.scene.restartButton = &o.add<engine::Button>();
-        });
-        w.create("menu", [&](engine::Object& o) {
-            menuButton = g.scene.menuButton = &o.add<engine::Button>();
-        });
-
-        g.scene.enemy1 = enemyTemplates[0];
-        g.scene.enemy2 = enemyTemplates[1];
-        g.scene.enemy3 = enemyTemplates[2];
-        g.scene.enemy4 = enemyTemplates[3];
-        g.scene.enemy5 = enemyTemplates[4];
-        g.scene.multiplierObj = itemTemplate("multiplierObj");
-        g.scene.rapidFire = itemTemplate("rapidFire");
-        g.scene.nukeObj = itemTemplate("nukeObj");
-        g.scene.freezeObj = itemTemplate("freezeObj");
-        g.scene.goldCoinsObj = itemTemplate("goldCoinsObj");
-        g.scene.invObj = itemTemplate("invObj");
-        g.scene.weaponBox = itemTemplate("weaponBox");
-        g.scene.buffColor = buff;
-        g.scene.poisonedColor = poisoned;
-        g.scene.slowedColor = slowed;
-        for (int i = 0; i < GameController::NUM_BLOCK_COLORS; ++i)
-            g.scene.blockColors[static_cast<std::size_t>(i)] = paletteColour(i);
-        g.scene.collectSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"collect"});
-        g.scene.BGM = std::make_shared<engine::AudioClip>(engine::AudioClip{"music"});
-        g.scene.levelUpSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"levelUp"});
-        g.scene.playerDeathSound = std::make_shared<engine::AudioClip>(engine::AudioClip{"death"});
+    // The scene leaves the item templates unset until the pickups exist; each unset one gets a
+    // plain copy tagged "powerUp" and named after its slot, so the item rules can be seen.
+    void giveItemStandIns() {
+        auto standIn = [](engine::TemplateRef& slot, const std::string& name) {
+            if (!slot)
+                slot = engine::makeTemplate(name, [](engine::Object& o) { o.setTag("powerUp"); });
+        };
+        vantor::GameSceneWiring& s = gc->scene;
+        standIn(s.multiplierObj, "multiplierObj");
+        standIn(s.rapidFire, "rapidFire");
+        standIn(s.nukeObj, "nukeObj");
+        standIn(s.freezeObj, "freezeObj");
+        standIn(s.goldCoinsObj, "goldCoinsObj");
+        standIn(s.invObj, "invObj");
+        standIn(s.weaponBox, "weaponBox");
     }
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -107,22 +110,89 @@ TEST_F(GameScene, ObjectsCarryTheTagsOthersFindThemBy) {
     EXPECT_EQ(gc().object().getAll<engine::AudioSource>().size(), 2u);
 }
 
+// One piece the scene hands the controller, by its member name, and whether the scene set it.
+struct Piece {
+    std::string name;
+    bool set;
+};
+
+template <class T>
+Piece piece(std::string name, const T& ref) {
+    return {std::move(name), static_cast<bool>(ref)};
+}
+
+// Every member of GameSceneWiring and GameLabels that the scene builder fills (a member added
+// to either joins this list). Left out are what the controller fills itself (the cached
+// components, its own audio sources, the last score written) and the start pose, which the
+// controller sets anew at the start.
+std::vector<Piece> scenePieces(const GameController& c) {
+    const GameSceneWiring& s = c.scene;
+    const GameLabels& l = c.labels;
+    std::vector<Piece> pieces{
+        piece("player", s.player),
+        piece("userPortal", s.userPortal),
+        piece("enemy1", s.enemy1),
+        piece("enemy2", s.enemy2),
+        piece("enemy3", s.enemy3),
+        piece("enemy4", s.enemy4),
+        piece("enemy5", s.enemy5),
+        piece("multiplierObj", s.multiplierObj),
+        piece("rapidFire", s.rapidFire),
+        piece("nukeObj", s.nukeObj),
+        piece("freezeObj", s.freezeObj),
+        piece("goldCoinsObj", s.goldCoinsObj),
+        piece("invObj", s.invObj),
+        piece("weaponBox", s.weaponBox),
+        piece("playerDeathSound", s.playerDeathSound),
+        piece("collectSound", s.collectSound),
+        piece("BGM", s.BGM),
+        piece("levelUpSound", s.levelUpSound),
+        piece("buffColor", s.buffColor),
+        piece("poisonedColor", s.poisonedColor),
+        piece("slowedColor", s.slowedColor),
+        piece("playerMat", s.playerMat),
+        piece("restartButton", s.restartButton),
+        piece("menuButton", s.menuButton),
+        piece("scoreText", l.scoreText),
+        piece("goldText", l.goldText),
+        piece("levelText", l.levelText),
+        piece("highScoreText", l.highScoreText),
+        piece("multiplierText", l.multiplierText),
+        piece("rapidFireText", l.rapidFireText),
+        piece("freezeText", l.freezeText),
+        piece("invText", l.invText),
+        piece("ready", l.ready),
+        piece("go", l.go),
+    };
+    for (std::size_t i = 0; i < s.blocks.size(); ++i)
+        pieces.push_back(piece("blocks[" + std::to_string(i) + "]", s.blocks[i]));
+    for (std::size_t i = 0; i < l.lifeImages.size(); ++i)
+        pieces.push_back(piece("lifeImages[" + std::to_string(i) + "]", l.lifeImages[i]));
+    // A palette entry the scene did not set keeps the wiring's default colour.
+    const GameSceneWiring unset;
+    for (std::size_t i = 0; i < s.blockColors.size(); ++i)
+        pieces.push_back(
+            {"blockColors[" + std::to_string(i) + "]", s.blockColors[i] != unset.blockColors[i]});
+    return pieces;
+}
+
 TEST_F(GameScene, ControllerHasEveryPieceTheSceneOwes) {
+    // The item templates wait for the pickups. When the scene starts to set one, this test
+    // fails: take that one off the list.
+    const std::set<std::string> notGivenYet{"multiplierObj", "rapidFire", "nukeObj",  "freezeObj",
+                                            "goldCoinsObj",  "invObj",    "weaponBox"};
     GameController& c = gc();
-    for (const auto& t :
-         {c.scene.enemy1, c.scene.enemy2, c.scene.enemy3, c.scene.enemy4, c.scene.enemy5})
-        EXPECT_TRUE(t);
-    for (const auto& m :
-         {c.scene.buffColor, c.scene.poisonedColor, c.scene.slowedColor, c.scene.playerMat})
-        EXPECT_TRUE(m);
-    for (const auto& label :
-         {c.labels.scoreText, c.labels.goldText, c.labels.levelText, c.labels.highScoreText,
-          c.labels.multiplierText, c.labels.rapidFireText, c.labels.freezeText, c.labels.invText})
-        EXPECT_TRUE(label);
-    for (const auto& heart : c.labels.lifeImages) EXPECT_TRUE(heart);
-    EXPECT_TRUE(c.scene.restartButton);
-    EXPECT_TRUE(c.scene.menuButton);
-    EXPECT_TRUE(c.scene.userPortal);
+    std::set<std::string> listed;
+    for (const Piece& p : scenePieces(c)) {
+        listed.insert(p.name);
+        if (notGivenYet.contains(p.name))
+            EXPECT_FALSE(p.set) << "the scene sets " << p.name
+                                << " now: take it off the list of pieces not given yet";
+        else
+            EXPECT_TRUE(p.set) << "the scene leaves " << p.name << " unset";
+    }
+    for (const std::string& name : notGivenYet)
+        EXPECT_TRUE(listed.contains(name)) << name << " is no piece of the scene";
     // Each centre message alone in its own panel.
     for (const auto& label : {c.labels.ready, c.labels.go}) {
         ASSERT_TRUE(label);

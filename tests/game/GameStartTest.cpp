@@ -40,7 +40,13 @@ TEST_F(GameStart, TimersStartFromTheClock) {
 }
 
 TEST_F(GameStart, MusicPlaysQuietlyWhenSoundIsOn) {
-    startGame();
+    loadGame();
+    // The scene already makes its music source loop; cleared, it shows that the start loops
+    // the music itself.
+    auto sources = controllerObject->getAll<engine::AudioSource>();
+    ASSERT_EQ(sources.size(), 2u);
+    sources[1]->loop = false;
+    frames(1);
     ASSERT_EQ(gc->scene.sounds.size(), 2u);
     EXPECT_FALSE(gc->scene.sounds[0]->mute);
     EXPECT_EQ(gc->scene.sounds[0]->clip, gc->scene.collectSound);

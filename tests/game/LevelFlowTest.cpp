@@ -59,7 +59,7 @@ TEST_F(LevelFlow, TargetWithEnemiesLeftWaitsForTheLastEnemyAndHoldsSpawns) {
     seconds(10);
     EXPECT_EQ(gc->progress.level, 1);
     EXPECT_EQ(gc->spawning.enemiesSpawned, attempts);
-    EXPECT_EQ(countNamed("multiplierObj"), 0);
+    EXPECT_EQ(countNamed(gc->scene.multiplierObj->name), 0);
 
     enemy->KillEnemy();
     int before = gc->progress.score;
@@ -91,11 +91,11 @@ TEST_F(LevelFlow, ANewLevelSetsTheEnemyRateAndNextSpawnTime) {
 TEST_F(LevelFlow, EndlessModeStartsOnPaletteEntriesSixAndSeven) {
     start();
     for (auto& block : blocks) {
-        EXPECT_EQ(block->levelColor, paletteColour(6));
-        EXPECT_EQ(block->nextLevelColor, paletteColour(7));
+        EXPECT_EQ(block->levelColor, palette(6));
+        EXPECT_EQ(block->nextLevelColor, palette(7));
     }
     // Untouched blocks still show their scene material until first touched.
-    EXPECT_EQ(blocks[14]->displayedColor(), kSceneUntouched);
+    EXPECT_EQ(blocks[14]->displayedColor(), vantor::gamePalette::levelModeUntouched);
     EXPECT_FALSE(shown(levelText.get()));
 }
 
@@ -110,9 +110,9 @@ TEST_F(LevelFlow, EndlessModePaletteOfLevelsTwoFiveAndFourteen) {
         gc->LevelBeaten();
         if (gc->progress.level == expected[next].level) {
             for (auto& block : blocks) {
-                EXPECT_EQ(block->levelColor, paletteColour(expected[next].untouched))
+                EXPECT_EQ(block->levelColor, palette(expected[next].untouched))
                     << "level " << gc->progress.level;
-                EXPECT_EQ(block->nextLevelColor, paletteColour(expected[next].touched))
+                EXPECT_EQ(block->nextLevelColor, palette(expected[next].touched))
                     << "level " << gc->progress.level;
             }
             ++next;
@@ -135,17 +135,16 @@ TEST_F(LevelFlow, EndlessModeRainbowRunsElevenStepsAndEndsOnTheUntouchedColour) 
 
     // A block the character colours again during the rainbow keeps its new colour.
     blocks[4]->touchedOnce = true;
-    blocks[4]->SetBlockColor(paletteColour(8));
+    blocks[4]->SetBlockColor(palette(8));
     seconds(1);
     EXPECT_EQ(logs.count("Setting blocks to color 8"), 14);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Warning, "Not changing block 4"));
     for (int slot = 0; slot < 15; ++slot) {
         if (slot == 4) continue;
-        EXPECT_EQ(blocks[static_cast<std::size_t>(slot)]->displayedColor(), paletteColour(7))
-            << slot;
+        EXPECT_EQ(blocks[static_cast<std::size_t>(slot)]->displayedColor(), palette(7)) << slot;
         EXPECT_FALSE(blocks[static_cast<std::size_t>(slot)]->colorChanging) << slot;
     }
-    EXPECT_EQ(blocks[4]->displayedColor(), paletteColour(8));
+    EXPECT_EQ(blocks[4]->displayedColor(), palette(8));
     EXPECT_EQ(effects.clip, gc->scene.collectSound);
 }
 
@@ -154,8 +153,8 @@ TEST_F(LevelFlow, LevelModeKeepsTheBlocksOwnColoursAndShowsTheLevelLabel) {
     EXPECT_TRUE(shown(levelText.get()));
     for (int level = 1; level <= 3; ++level) {
         for (auto& block : blocks) {
-            EXPECT_EQ(block->levelColor, kSceneUntouched);
-            EXPECT_EQ(block->nextLevelColor, kSceneTouched);
+            EXPECT_EQ(block->levelColor, vantor::gamePalette::levelModeUntouched);
+            EXPECT_EQ(block->nextLevelColor, vantor::gamePalette::levelModeTouched);
         }
         gc->LevelBeaten();
     }
@@ -181,7 +180,7 @@ TEST_F(LevelFlow, LevelModeReturnsToBlockOneWithTheReadyGoSequence) {
     EXPECT_TRUE(panelShown(ready));
     EXPECT_TRUE(pc->isFrozen());
     for (auto& block : blocks) {
-        EXPECT_EQ(block->displayedColor(), kSceneUntouched);
+        EXPECT_EQ(block->displayedColor(), vantor::gamePalette::levelModeUntouched);
         EXPECT_FALSE(block->touchedOnce);
     }
 

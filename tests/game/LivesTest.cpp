@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
@@ -15,7 +19,7 @@ protected:
     // An enemy right on the character: the next physics step brings the contact.
     engine::Ref<vantor::enemyController> enemyOnCharacter() {
         engine::Vec3 at = player->transform().position();
-        engine::Object& e = world.spawn(*enemyTemplates[0], {at.x, 0.8f, at.z}, {});
+        engine::Object& e = spawnHopper({at.x, 0.8f, at.z});
         gc->roster.enemies.emplace_back(&e);
         gc->roster.enemyControllers.emplace_back(e.get<vantor::enemyController>());
         return e.get<vantor::enemyController>();
@@ -53,7 +57,7 @@ TEST_F(Lives, ADeathCostsALifeFreezesTheFieldAndRunsReadyGo) {
     int attempts = gc->spawning.enemiesSpawned;
     seconds(2.9);
     EXPECT_EQ(gc->spawning.enemiesSpawned, attempts);
-    EXPECT_EQ(countNamed("multiplierObj"), 0);
+    EXPECT_EQ(countNamed(gc->scene.multiplierObj->name), 0);
 
     seconds(0.2);  // 3 s: go
     EXPECT_FALSE(panelShown(ready));
@@ -67,7 +71,7 @@ TEST_F(Lives, ADeathCostsALifeFreezesTheFieldAndRunsReadyGo) {
     EXPECT_FALSE(far->isFrozen());
     // The overdue item draw comes at once; the enemy time was set anew at the resume.
     frames(1);
-    EXPECT_EQ(countNamed("multiplierObj"), 1);
+    EXPECT_EQ(countNamed(gc->scene.multiplierObj->name), 1);
     EXPECT_EQ(gc->spawning.enemiesSpawned, attempts);
 }
 
@@ -121,7 +125,7 @@ TEST_F(Lives, TwoEnemiesOnTheLastLifeEndOneGame) {
 
 TEST_F(Lives, KillingAnUnknownEnemyOnlyLogs) {
     auto enemy = addEnemy(13);
-    engine::Object& stranger = world.spawn(*enemyTemplates[0], {0, 0.8f, -1}, {});
+    engine::Object& stranger = spawnHopper({0, 0.8f, -1});
     std::size_t before = gc->roster.enemies.size();
     gc->killEnemy(stranger, false);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Warning, "Unable to find enemy to delete"));
@@ -245,8 +249,15 @@ TEST_F(Lives, AbilitiesNeedOwnershipAndAreSkippedWhenIgnored) {
 
 TEST_F(Lives, AnEnemyLeavingThePlayVolumeIsKilledByTheFrameCheck) {
     auto enemy = addEnemy(15);
+    std::vector<std::string> kills;
+    gc->events.listen([&kills](const vantor::GameEvent& e) {
+        if (e.type == "enemy_killed") kills.push_back(std::get<std::string>(e.fields[0].second));
+    });
     enemy->object().transform().setPosition({6.5f, 0.8f, -1});
     frames(1);
+    // Moved out before any physics step, it never overlapped the scene's boundary volume, so
+    // only the frame check can remove it; it reports the kill with its cause.
+    EXPECT_EQ(kills, std::vector<std::string>{"boundary"});
     EXPECT_TRUE(gc->roster.enemies.empty());
     EXPECT_TRUE(gc->roster.enemyControllers.empty());
     EXPECT_EQ(gc->progress.score, 50);  // no points

@@ -17,7 +17,7 @@ TEST_F(Scoring, TheCharacterStandingOnTheStartBlockColoursIt) {
     EXPECT_TRUE(gc->progress.touched[0]);
     EXPECT_EQ(gc->progress.numTouched, 1);
     EXPECT_EQ(gc->progress.score, 50);
-    EXPECT_EQ(blocks[0]->displayedColor(), paletteColour(7));
+    EXPECT_EQ(blocks[0]->displayedColor(), palette(7));
 }
 
 TEST_F(Scoring, LandingOnABlockScoresFiftyAndColoursIt) {
@@ -28,7 +28,7 @@ TEST_F(Scoring, LandingOnABlockScoresFiftyAndColoursIt) {
     EXPECT_EQ(gc->progress.playerBlock, 2);
     EXPECT_TRUE(gc->progress.touched[1]);
     EXPECT_EQ(gc->progress.score, before + 50);
-    EXPECT_EQ(blocks[1]->displayedColor(), paletteColour(7));
+    EXPECT_EQ(blocks[1]->displayedColor(), palette(7));
     EXPECT_EQ(pref("ACH_TouchVal"), 2);
     EXPECT_EQ(scoreText->text, "Score " + std::to_string(gc->progress.score));
 }

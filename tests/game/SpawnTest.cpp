@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "game/data/Playfield.h"
 #include "tests/game/GameFixture.h"
@@ -85,6 +87,22 @@ TEST_F(Spawning, OverNoBlockEveryEnemyAppearsOnBlock12) {
 }
 
 TEST_F(Spawning, CopiesFollowTheirRowTemplateHeightAndLook) {
+    // The scene turns the controller and every enemy template alike, which would hide where a
+    // copy takes its rotation from: here the controller and the enemy3 and enemy4 templates are
+    // each turned a way of their own.
+    controllerObject->transform().setRotation(engine::Quat::yaw(10));
+    auto turned = [](const engine::TemplateRef& tmpl, float yaw) {
+        auto copy = std::make_shared<engine::Template>(*tmpl);
+        copy->rotation = engine::Quat::yaw(yaw);
+        return engine::TemplateRef{copy};
+    };
+    gc->scene.enemy3 = turned(gc->scene.enemy3, 30);
+    gc->scene.enemy4 = turned(gc->scene.enemy4, 40);
+    const std::string& name2 = gc->scene.enemy2->name;
+    const std::string& name3 = gc->scene.enemy3->name;
+    const std::string& name4 = gc->scene.enemy4->name;
+    const std::string& name5 = gc->scene.enemy5->name;
+
     // Levels 17 to 19 use every template, both heights and both template rotations.
     gc->progress.level = 17;
     std::map<std::string, int> names;
@@ -98,18 +116,19 @@ TEST_F(Spawning, CopiesFollowTheirRowTemplateHeightAndLook) {
         float y = e.transform().position().y;
         auto* renderer = e.get<engine::MeshRenderer>();
         auto* ec = e.get<vantor::enemyController>();
-        if (e.name() == "enemy4" || e.name() == "enemy5")
+        if (e.name() == name4 || e.name() == name5)
             EXPECT_FLOAT_EQ(y, 0.1f);
         else
             EXPECT_FLOAT_EQ(y, 0.8f);
-        EXPECT_EQ(ec->isBuffed(), renderer->sharedMaterial() == buff);
-        if (e.name() == "enemy2" || e.name() == "enemy3") {
-            EXPECT_LT(engine::Quat::angle(e.transform().rotation(), engine::Quat::identity()),
+        EXPECT_EQ(ec->isBuffed(), renderer->sharedMaterial() == gc->scene.buffColor);
+        if (e.name() == name2 || e.name() == name3) {
+            EXPECT_LT(engine::Quat::angle(e.transform().rotation(),
+                                          controllerObject->transform().rotation()),
                       0.01f);
         }
-        if (e.name() == "enemy5") {
+        if (e.name() == name5) {
             EXPECT_FALSE(ec->isBuffed());
-            EXPECT_LT(engine::Quat::angle(e.transform().rotation(), enemyTemplates[3]->rotation),
+            EXPECT_LT(engine::Quat::angle(e.transform().rotation(), gc->scene.enemy4->rotation),
                       0.01f);
         }
     }
@@ -125,7 +144,8 @@ TEST_F(Spawning, ABuffedCopyHasDoubleHealth) {
     }
     int buffed = 0;
     for (auto& c : gc->roster.enemyControllers) {
-        EXPECT_EQ(c->health, c->isBuffed() ? 2 : 1);
+        int health = enemyKind(c->enemyNum).health;
+        EXPECT_EQ(c->health, c->isBuffed() ? 2 * health : health);
         buffed += c->isBuffed();
     }
     EXPECT_GT(buffed, 10);
@@ -165,8 +185,8 @@ TEST_F(Spawning, SandmanAndPoisonerWeakenSomeNewEnemies) {
         auto& c = gc->roster.enemyControllers.back();
         auto look = c->object().get<engine::MeshRenderer>()->sharedMaterial();
         if (c->inputTime > 2.0f) ++slowedPace;
-        if (look == slowed) ++slowedLook;
-        if (look == poisoned) {
+        if (look == gc->scene.slowedColor) ++slowedLook;
+        if (look == gc->scene.poisonedColor) {
             ++poisonedLook;
             EXPECT_FALSE(c->isBuffed());  // poison takes the golden state away
         }
@@ -185,10 +205,10 @@ TEST_F(Spawning, WithoutTheAbilitiesNoEnemyIsWeakened) {
         gc->spawnEnemy();
     }
     for (auto& c : gc->roster.enemyControllers) {
-        EXPECT_FLOAT_EQ(c->inputTime, 1.6f);
+        EXPECT_FLOAT_EQ(c->inputTime, enemyKind(c->enemyNum).inputTime);
         auto look = c->object().get<engine::MeshRenderer>()->sharedMaterial();
-        EXPECT_NE(look, slowed);
-        EXPECT_NE(look, poisoned);
+        EXPECT_NE(look, gc->scene.slowedColor);
+        EXPECT_NE(look, gc->scene.poisonedColor);
     }
 }
 
@@ -198,7 +218,7 @@ TEST_F(Spawning, ItemsAppearOnAnyBlockButTheCharactersAtTheirHeight) {
     int copies = 0;
     for (engine::Object* o : world.findAllWithTag("powerUp")) {
         ++copies;
-        EXPECT_EQ(o->name(), "multiplierObj");
+        EXPECT_EQ(o->name(), gc->scene.multiplierObj->name);
         engine::Vec3 p = o->transform().position();
         EXPECT_FLOAT_EQ(p.y, 0.8f);
         engine::Vec3 shifted{p.x + 0.3f, 0, p.z};
@@ -223,9 +243,9 @@ TEST_F(Spawning, FirstRunRatesGiveEachItemItsShare) {
     for (int i = 0; i < draws; ++i) gc->spawnItem();
     std::map<std::string, int> counts;
     for (engine::Object* o : world.findAllWithTag("powerUp")) ++counts[o->name()];
-    EXPECT_NEAR(counts["multiplierObj"], draws * 5 / 99, 60);
-    EXPECT_NEAR(counts["invObj"], draws * 3 / 99, 45);
-    EXPECT_EQ(counts["weaponBox"], 0);  // the robot is not unlocked
+    EXPECT_NEAR(counts[gc->scene.multiplierObj->name], draws * 5 / 99, 60);
+    EXPECT_NEAR(counts[gc->scene.invObj->name], draws * 3 / 99, 45);
+    EXPECT_EQ(counts[gc->scene.weaponBox->name], 0);  // the robot is not unlocked
 }
 
 TEST_F(Spawning, ItemDrawsCatchUpOneAFrameAfterAPause) {
@@ -235,16 +255,16 @@ TEST_F(Spawning, ItemDrawsCatchUpOneAFrameAfterAPause) {
     gc->roster.enemies.clear();
     addEnemy(13);  // keeps the level from ending
     seconds(22);
-    EXPECT_EQ(countNamed("multiplierObj"), 0);
+    EXPECT_EQ(countNamed(gc->scene.multiplierObj->name), 0);
     gc->progress.allTouched = false;
     gc->progress.numTouched = 0;
     // Three draws were due; they happen on three consecutive frames.
     for (int expected = 1; expected <= 3; ++expected) {
         frames(1);
-        EXPECT_EQ(countNamed("multiplierObj"), expected);
+        EXPECT_EQ(countNamed(gc->scene.multiplierObj->name), expected);
     }
     frames(1);
-    EXPECT_EQ(countNamed("multiplierObj"), 3);
+    EXPECT_EQ(countNamed(gc->scene.multiplierObj->name), 3);
     EXPECT_GT(gc->spawning.itemSpawnNext, world.now());
 }
 
