@@ -16,6 +16,7 @@
 // Hooks run over a snapshot: objects made during a phase join in the next one.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -177,8 +178,18 @@ private:
     void tearDown(Component& component);
     void removeDead();
 
+    // Runs a routine's running frame until it waits; children it awaits run in its place, and
+    // a child that ends hands over to its parent at once.
     void resume(RunningRoutine& routine);
+    // After the running frame suspends: true when the frame to run next is ready (a new child,
+    // or the parent of one that ended), false when the routine waits or has ended.
+    bool settle(RunningRoutine& routine);
+    // Ends the running frame; its exception goes to its parent, or is logged if it has none.
+    void endTop(RunningRoutine& routine, std::exception_ptr error);
+    // The Until condition of a waiting routine; one that throws ends the waiting frame.
+    bool conditionHolds(RunningRoutine& routine);
     void kill(RunningRoutine& routine);
+    void destroyFrames(RunningRoutine& routine);
     void killRoutinesOfInactive();
     double gameNow() const { return time_.inStep ? fixedTime_ : frameTime_; }
 
