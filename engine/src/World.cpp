@@ -65,6 +65,17 @@ void World::usePlatform(std::unique_ptr<Platform> platform) {
     if (platform) platform_ = std::move(platform);
 }
 
+// --- single instances ---
+
+Component* World::instance(std::type_index type) const {
+    auto it = instances_.find(type);
+    return it == instances_.end() ? nullptr : it->second.get();
+}
+
+void World::setInstance(std::type_index type, Component& component) {
+    instances_[type] = Ref<Component>(&component);
+}
+
 // --- objects ---
 
 Object& World::create(std::string name, const std::function<void(Object&)>& build) {

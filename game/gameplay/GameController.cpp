@@ -121,7 +121,7 @@ void GameController::onStart() {
     freezeEndTime = 0;
     itemSpawnNext = world().now() + 7;
 
-    if (titleMenuDataSender* holder = titleMenuDataSender::Instance())
+    if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world()))
         currentGameMode = holder->currentGameMode;
     if (currentGameMode == GameMode::defaultMode) {
         // Touched colour palette entry 7, untouched colour entry 6.
@@ -663,7 +663,7 @@ bool GameController::volumeOn() const {
 }
 
 GameMode GameController::modeNow() const {
-    if (titleMenuDataSender* holder = titleMenuDataSender::Instance())
+    if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world()))
         return holder->currentGameMode;
     return currentGameMode;
 }

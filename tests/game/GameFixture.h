@@ -55,10 +55,10 @@ protected:
 
     // Loads the game scene in `mode` and runs its first frame (the game starts).
     void startGame(GameMode mode = GameMode::defaultMode) {
-        if (!vantor::titleMenuDataSender::Instance())
+        if (!vantor::titleMenuDataSender::Instance(world))
             world.create("mode holder",
                          [](engine::Object& o) { o.add<vantor::titleMenuDataSender>(); });
-        vantor::titleMenuDataSender::Instance()->currentGameMode = mode;
+        vantor::titleMenuDataSender::Instance(world)->currentGameMode = mode;
         ASSERT_TRUE(world.loadSceneNow(vantor::sceneIndex::game));
         runner.frame();
         ASSERT_TRUE(gc);

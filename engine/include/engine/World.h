@@ -9,7 +9,7 @@
 //      (at most maxStepsPerFrame); each step: pending onStart, onStep hooks, body integration,
 //      trigger begin/end events, deferred destroys
 //   3. pending onStart, onFrame hooks, UI colour fades
-//   4. timed routines whose wait is over
+//   4. timed routines whose wait is over or whose condition holds
 //   5. deferred destroys
 //   6. a pending scene load
 //   7. input ages (Input::endFrame)
@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Input.h"
@@ -127,6 +128,12 @@ public:
     MainThreadQueue& mainThread() { return mainThread_; }
     Physics& physics() { return physics_; }
 
+    // --- single instances (SingleInstance.h) ---
+    // The live component registered as the single instance of `type`, or nullptr.
+    Component* instance(std::type_index type) const;
+    // Registers `component` as the single instance of `type`, replacing any earlier one.
+    void setInstance(std::type_index type, Component& component);
+
     // Extra per-frame systems of a front end or of the engine's UI, run after the frame hooks.
     using FrameSystem = std::function<void(World&)>;
     void addFrameSystem(FrameSystem system) {
@@ -227,6 +234,9 @@ private:
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     // Shared so that a running system stays put while it adds another.
     std::vector<std::shared_ptr<const FrameSystem>> frameSystems_;
+
+    // One per world, so that two worlds in one process keep their own.
+    std::map<std::type_index, Ref<Component>> instances_;
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;
