@@ -33,8 +33,6 @@ namespace engine {
 
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, Until, Child };
 
-class Routine;
-
 struct WaitRequest {
     WaitKind kind = WaitKind::None;
     double seconds = 0;           // the length of the wait, for the two timed kinds

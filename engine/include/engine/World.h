@@ -196,6 +196,7 @@ private:
     // The Until condition of a waiting routine; one that throws ends the waiting frame.
     bool conditionHolds(RunningRoutine& routine);
     void kill(RunningRoutine& routine);
+    // Destroys every frame of a routine, its innermost child first.
     void destroyFrames(RunningRoutine& routine);
     void killRoutinesOfInactive();
     double gameNow() const { return time_.inStep ? fixedTime_ : frameTime_; }
