@@ -27,13 +27,14 @@ constexpr double kClockSlack = 1e-9;
 }  // namespace
 
 struct World::RunningRoutine {
-    Routine::Handle handle;
-    Component* owner = nullptr;  // identity only; read through ownerRef
+    std::vector<Routine::Handle> frames;  // the started routine first, its running child last
+    Component* owner = nullptr;           // identity only; read through ownerRef
     Ref<Component> ownerRef;
     WaitKind kind = WaitKind::NextFrame;
-    double wakeAt = 0;     // game or real seconds, by kind
-    long wakeAfter = 0;    // frame count the routine waits to pass
-    bool running = false;  // inside resume(): its frame may not be destroyed yet
+    double wakeAt = 0;            // game or real seconds, by kind
+    long wakeAfter = 0;           // frame count the routine waits to pass
+    std::function<bool()> until;  // the condition of an Until wait
+    bool running = false;         // inside resume(): its frames may not be destroyed yet
     bool dead = false;
 };
 
@@ -48,8 +49,7 @@ World::World(WorldSettings settings)
 World::~World() {
     // No hook runs here: what the components point at may already be gone. Routines go first,
     // as their frames may point into their components.
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
+    for (auto& r : routines_) destroyFrames(*r);
     routines_.clear();
     for (auto& o : objects_) markDead(*o);
     objects_.clear();
@@ -63,6 +63,17 @@ void World::usePreferences(std::unique_ptr<PreferenceStore> store) {
 
 void World::usePlatform(std::unique_ptr<Platform> platform) {
     if (platform) platform_ = std::move(platform);
+}
+
+// --- single instances ---
+
+Component* World::instance(std::type_index type) const {
+    auto it = instances_.find(type);
+    return it == instances_.end() ? nullptr : it->second.get();
+}
+
+void World::setInstance(std::type_index type, Component& component) {
+    instances_[type] = Ref<Component>(&component);
 }
 
 // --- objects ---
@@ -536,7 +547,7 @@ void World::startRoutine(Component& owner, Routine routine) {
         return;
     }
     auto running = std::make_unique<RunningRoutine>();
-    running->handle = handle;
+    running->frames.push_back(handle);
     running->owner = &owner;
     running->ownerRef = Ref<Component>(&owner);
     RunningRoutine& r = *running;
@@ -552,10 +563,16 @@ void World::stopRoutines(Component& owner) {
 
 void World::kill(RunningRoutine& r) {
     r.dead = true;
-    if (!r.running && r.handle) {
-        r.handle.destroy();
-        r.handle = {};
+    if (!r.running) destroyFrames(r);
+}
+
+void World::destroyFrames(RunningRoutine& r) {
+    // Children first: a child's frame may point into its parent's.
+    while (!r.frames.empty()) {
+        r.frames.back().destroy();
+        r.frames.pop_back();
     }
+    r.until = {};
 }
 
 void World::killRoutinesOfInactive() {
@@ -567,27 +584,75 @@ void World::killRoutinesOfInactive() {
 }
 
 void World::resume(RunningRoutine& r) {
-    r.running = true;
-    r.handle.resume();
-    r.running = false;
-    Routine::promise_type& promise = r.handle.promise();
-    if (promise.failed) {
+    // A loop rather than recursion, so that long chains of children that end at once keep
+    // the stack flat.
+    bool again = true;
+    while (again && !r.dead) {
+        r.running = true;
+        r.frames.back().resume();
+        r.running = false;
+        again = !r.dead && settle(r);
+    }
+    if (r.dead) destroyFrames(r);
+}
+
+bool World::settle(RunningRoutine& r) {
+    Routine::Handle top = r.frames.back();
+    Routine::promise_type& promise = top.promise();
+    if (top.done()) {
+        endTop(r, std::exchange(promise.error, nullptr));
+        return !r.dead;
+    }
+    WaitRequest wait = std::move(promise.wait);
+    promise.wait = {};
+    if (promise.child) {
+        r.frames.push_back(std::exchange(promise.child, {}));
+        return true;
+    }
+    r.kind = wait.kind == WaitKind::None ? WaitKind::NextFrame : wait.kind;
+    r.wakeAfter = time_.frameCount;
+    r.until = std::move(wait.until);
+    if (r.kind == WaitKind::GameSeconds) r.wakeAt = gameNow() + wait.seconds;
+    if (r.kind == WaitKind::RealSeconds) r.wakeAt = realTime_ + wait.seconds;
+    if (r.kind == WaitKind::Until && !r.until) r.kind = WaitKind::NextFrame;
+    return false;
+}
+
+void World::endTop(RunningRoutine& r, std::exception_ptr error) {
+    r.frames.back().destroy();
+    r.frames.pop_back();
+    r.until = {};
+    if (!r.frames.empty()) {
+        r.frames.back().promise().childError = error;
+        return;
+    }
+    r.dead = true;
+    if (error) {
         Component* owner = r.ownerRef.get();
         log_.error("Routine of " +
                    (owner ? owner->object().name() : std::string("a removed object")) +
                    " failed and was ended");
     }
-    if (r.dead || r.handle.done()) {
-        r.dead = false;  // let kill() destroy the frame now that it is suspended
-        kill(r);
-        return;
+}
+
+bool World::conditionHolds(RunningRoutine& r) {
+    bool holds = false;
+    std::exception_ptr error;
+    r.running = true;
+    try {
+        holds = r.until();
+    } catch (...) {
+        error = std::current_exception();
     }
-    WaitRequest wait = promise.wait;
-    promise.wait = {};
-    r.kind = wait.kind == WaitKind::None ? WaitKind::NextFrame : wait.kind;
-    r.wakeAfter = time_.frameCount;
-    if (r.kind == WaitKind::GameSeconds) r.wakeAt = gameNow() + wait.seconds;
-    if (r.kind == WaitKind::RealSeconds) r.wakeAt = realTime_ + wait.seconds;
+    r.running = false;
+    if (r.dead) {
+        destroyFrames(r);
+        return false;
+    }
+    if (!error) return holds;
+    // The waiting frame ends as if its body had thrown; a parent takes the error up at once.
+    endTop(r, error);
+    return !r.dead;
 }
 
 void World::resumeRoutines() {
@@ -611,11 +676,15 @@ void World::resumeRoutines() {
                 case WaitKind::RealSeconds:
                     due = realTime_ + kClockSlack >= r.wakeAt;
                     break;
+                case WaitKind::Until:
+                    due =
+                        time_.frameCount > r.wakeAfter && time_.timeScale > 0 && conditionHolds(r);
+                    break;
                 default:
                     due = time_.frameCount > r.wakeAfter;
                     break;
             }
-            if (due) resume(r);
+            if (due && !r.dead) resume(r);
         }
     }
     std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) { return r->dead; });

@@ -20,9 +20,8 @@ struct TutorialHopState {
 class TutorialHops : public engine::Component {
 public:
     virtual TutorialHopState hopState() const = 0;
-    // Started on the character's component after the down-left, up-right, up-left and
-    // down-right hop. They run owned by the character, so a routine that outlives a wait must
-    // re-check a Ref to its own component before touching it.
+    // The character starts these on this component after the down-left, up-right, up-left and
+    // down-right hop, so they end with it and may use its members after any wait.
     virtual engine::Routine fadeToTR() = 0;
     virtual engine::Routine fadeToTL() = 0;
     virtual engine::Routine fadeToBR() = 0;

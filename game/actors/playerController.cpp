@@ -203,16 +203,16 @@ void playerController::hopTutorial(HopDirection d) {
     jump();
     switch (d) {
         case HopDirection::DownLeft:
-            startRoutine(tutorial->fadeToTR());
+            tutorial->startRoutine(tutorial->fadeToTR());
             break;
         case HopDirection::UpRight:
-            startRoutine(tutorial->fadeToTL());
+            tutorial->startRoutine(tutorial->fadeToTL());
             break;
         case HopDirection::UpLeft:
-            startRoutine(tutorial->fadeToBR());
+            tutorial->startRoutine(tutorial->fadeToBR());
             break;
         case HopDirection::DownRight:
-            startRoutine(tutorial->fadeToShoot());
+            tutorial->startRoutine(tutorial->fadeToShoot());
             break;
     }
 }

@@ -81,7 +81,7 @@ void GameController::onStart() {
     powerUps.freezeEndTime = 0;
     spawning.itemSpawnNext = world().now() + 7;
 
-    if (titleMenuDataSender* holder = titleMenuDataSender::Instance())
+    if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world()))
         progress.currentGameMode = holder->currentGameMode;
     if (progress.currentGameMode == GameMode::defaultMode) {
         // Touched colour palette entry 7, untouched colour entry 6.
@@ -359,7 +359,7 @@ bool GameController::volumeOn() const {
 }
 
 GameMode GameController::modeNow() const {
-    if (titleMenuDataSender* holder = titleMenuDataSender::Instance())
+    if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world()))
         return holder->currentGameMode;
     return progress.currentGameMode;
 }

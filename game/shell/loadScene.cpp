@@ -10,8 +10,8 @@ namespace vantor {
 
 namespace {
 
-void setMode(GameMode mode) {
-    if (titleMenuDataSender* holder = titleMenuDataSender::Instance())
+void setMode(const engine::World& world, GameMode mode) {
+    if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world))
         holder->currentGameMode = mode;
 }
 
@@ -25,7 +25,7 @@ void loadScene::LoadByIndex(int sceneIndex) {
 void loadScene::LoadIfTutorial() {
     world().prefs().save();
     if (savedData::readInt(world().prefs(), keys::tutComplete) == 1) {
-        setMode(GameMode::levelMode);
+        setMode(world(), GameMode::levelMode);
         world().loadScene(sceneIndex::game);
     } else {
         world().loadScene(sceneIndex::tutorial);
@@ -34,7 +34,7 @@ void loadScene::LoadIfTutorial() {
 
 void loadScene::LoadDefaultMode() {
     world().prefs().save();
-    setMode(GameMode::defaultMode);
+    setMode(world(), GameMode::defaultMode);
     world().loadScene(sceneIndex::game);
 }
 

@@ -94,93 +94,54 @@ void tutorialController::nextText() {
 }
 
 // --- the lesson ---
-// The prompt routines run owned by the character, so each re-checks this controller after
-// every wait.
+// Every routine here runs on this controller (the character starts the prompts on it), so it
+// ends with the controller and may use its members after any wait.
+
+engine::Routine tutorialController::nextInstruction(float seconds, engine::Ref<engine::Image> from,
+                                                    engine::Ref<engine::Image> to) {
+    fadeOut(textAt(tutTexts, curText), seconds);
+    fadeOut(from.get(), seconds);
+    co_await waitSeconds(seconds);
+    setShown(from.get(), false);
+    nextText();
+    setShown(to.get(), true);
+}
 
 engine::Routine tutorialController::howToPlay() {
     co_await waitSeconds(5);
-    fadeOut(textAt(tutTexts, curText), 1);
-    co_await waitSeconds(1);
-    nextText();
-    setShown(botLeft.get(), true);
+    co_await nextInstruction(1, {}, botLeft);
     canFirstTap = true;
 }
 
 engine::Routine tutorialController::fadeToTR() {
-    engine::Ref<tutorialController> self = this;
     canFirstTap = false;
-    fadeOut(textAt(tutTexts, curText), 2);
-    fadeOut(botLeft.get(), 2);
-    co_await waitSeconds(2);
-    if (!self) co_return;
-    setShown(botLeft.get(), false);
-    nextText();
-    setShown(topRight.get(), true);
+    co_await nextInstruction(2, botLeft, topRight);
     firstTap = true;
 }
 
 engine::Routine tutorialController::fadeToTL() {
-    engine::Ref<tutorialController> self = this;
-    fadeOut(textAt(tutTexts, curText), 2);
-    fadeOut(topRight.get(), 2);
-    co_await waitSeconds(2);
-    if (!self) co_return;
-    setShown(topRight.get(), false);
-    nextText();
-    setShown(topLeft.get(), true);
+    co_await nextInstruction(2, topRight, topLeft);
     secondTap = true;
 }
 
 engine::Routine tutorialController::fadeToBR() {
-    engine::Ref<tutorialController> self = this;
-    fadeOut(textAt(tutTexts, curText), 2);
-    fadeOut(topLeft.get(), 2);
-    co_await waitSeconds(2);
-    if (!self) co_return;
-    setShown(topLeft.get(), false);
-    nextText();
-    setShown(botRight.get(), true);
+    co_await nextInstruction(2, topLeft, botRight);
     thirdTap = true;
 }
 
 engine::Routine tutorialController::fadeToShoot() {
-    engine::Ref<tutorialController> self = this;
     fourthTap = true;
-    fadeOut(textAt(tutTexts, curText), 2);
-    fadeOut(botRight.get(), 2);
-    co_await waitSeconds(2);
-    if (!self) co_return;
-    setShown(botRight.get(), false);
+    co_await nextInstruction(2, botRight, {});
     shooting = true;
-    nextText();
     nextShot = world().now() + 1;
     co_await waitSeconds(3);
-    if (!self) co_return;
-    // The rest of the lesson runs on this controller itself.
-    startRoutine(enemySpawner());
-}
-
-engine::Routine tutorialController::enemySpawner() {
-    fadeOut(textAt(tutTexts, curText), 2);
-    co_await waitSeconds(2);
-    nextText();
+    // Targets appear, then a last reminder, then the closing words.
+    co_await nextInstruction(2, {}, {});
     spawnEnem = true;
     co_await waitSeconds(3);
-    startRoutine(lastReminder());
-}
-
-engine::Routine tutorialController::lastReminder() {
-    fadeOut(textAt(tutTexts, curText), 2);
-    co_await waitSeconds(2);
-    nextText();
+    co_await nextInstruction(2, {}, {});
     co_await waitSeconds(3);
-    startRoutine(endNow());
-}
-
-engine::Routine tutorialController::endNow() {
-    fadeOut(textAt(tutTexts, curText), 2);
-    co_await waitSeconds(2);
-    nextText();
+    co_await nextInstruction(2, {}, {});
     co_await waitSeconds(1);
     endTime = true;
 }

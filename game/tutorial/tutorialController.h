@@ -3,7 +3,7 @@
 // prompts the four hops with corner pictures (down-left, up-right, up-left, down-right), then
 // demonstrates shooting at targets and ends at the next new touch, which marks the tutorial
 // complete and opens the game. The character (in tutorial mode) lets through only the hop
-// the flags ask for and starts the next routine itself.
+// the flags ask for and starts the next prompt on this controller.
 
 #include <vector>
 
@@ -55,9 +55,10 @@ protected:
 
 private:
     engine::Routine howToPlay();
-    engine::Routine enemySpawner();
-    engine::Routine lastReminder();
-    engine::Routine endNow();
+    // Fades the shown instruction and the corner picture `from` out over `seconds`, then
+    // shows the next instruction and the picture `to` (either picture may be empty).
+    engine::Routine nextInstruction(float seconds, engine::Ref<engine::Image> from,
+                                    engine::Ref<engine::Image> to);
 
     void nextText();
     void showText(int index, bool shown);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "LifecycleProbe.h"
 #include "engine/Log.h"
 #include "engine/SingleInstance.h"
@@ -93,7 +95,7 @@ TEST_F(SceneTest, TheSceneIsCompleteBeforeAnyOnCreate) {
 
 TEST_F(SceneTest, ReloadingTheSurvivorsSceneKeepsExactlyOneLiveInstance) {
     world.loadSceneNow(0);
-    Keeper* first = Keeper::Instance();
+    Keeper* first = Keeper::Instance(world);
     ASSERT_NE(first, nullptr);
     first->value = 7;
     world.frame(0.02);
@@ -106,8 +108,8 @@ TEST_F(SceneTest, ReloadingTheSurvivorsSceneKeepsExactlyOneLiveInstance) {
         world.frame(0.02);
     }
     EXPECT_EQ(liveKeepers(), 1);
-    EXPECT_EQ(Keeper::Instance(), first);
-    EXPECT_EQ(Keeper::Instance()->value, 7);
+    EXPECT_EQ(Keeper::Instance(world), first);
+    EXPECT_EQ(Keeper::Instance(world)->value, 7);
     int keeperObjects = 0;
     for (Object* o : world.objects()) keeperObjects += o->name() == "keeper";
     EXPECT_EQ(keeperObjects, 1);
@@ -115,6 +117,35 @@ TEST_F(SceneTest, ReloadingTheSurvivorsSceneKeepsExactlyOneLiveInstance) {
     EXPECT_EQ(journal.count("keeper.enable"), 0);
     EXPECT_EQ(journal.count("keeper.start"), 0);
     EXPECT_EQ(journal.count("keeper.frame"), 4);
+}
+
+TEST(SingleInstance, EachWorldKeepsItsOwnInstance) {
+    auto makeKeeper = [](World& w, int value) -> Ref<Keeper> {
+        Keeper* made = nullptr;
+        w.create("keeper", [&](Object& o) { made = &o.add<Keeper>(); });
+        if (made && !made->destroyed()) made->value = value;
+        return made;
+    };
+    World first;
+    auto second = std::make_unique<World>();
+    Ref<Keeper> one = makeKeeper(first, 1);
+    Ref<Keeper> two = makeKeeper(*second, 2);
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(two) << "a live instance in another world is no rival";
+    EXPECT_EQ(Keeper::Instance(first), one.get());
+    EXPECT_EQ(Keeper::Instance(*second), two.get());
+
+    Ref<Keeper> copy = makeKeeper(first, 3);
+    EXPECT_FALSE(copy) << "a second copy in the same world still goes at once";
+    EXPECT_EQ(Keeper::Instance(first)->value, 1);
+    EXPECT_EQ(Keeper::Instance(*second)->value, 2);
+
+    second.reset();
+    EXPECT_EQ(Keeper::Instance(first), one.get()) << "another world's end leaves this one's";
+    one->object().destroy();
+    EXPECT_EQ(Keeper::Instance(first), nullptr);
+    EXPECT_TRUE(makeKeeper(first, 4)) << "once the instance is gone a new one may claim";
+    EXPECT_EQ(Keeper::Instance(first)->value, 4);
 }
 
 TEST_F(SceneTest, DeferredLoadHappensAtTheEndOfTheFrame) {

@@ -50,10 +50,10 @@ protected:
 
     // Loads the game scene in `mode` and finds its parts; the game starts with the first frame.
     void loadGame(GameMode mode = GameMode::defaultMode) {
-        if (!vantor::titleMenuDataSender::Instance())
+        if (!vantor::titleMenuDataSender::Instance(world))
             world.create("mode holder",
                          [](engine::Object& o) { o.add<vantor::titleMenuDataSender>(); });
-        vantor::titleMenuDataSender::Instance()->currentGameMode = mode;
+        vantor::titleMenuDataSender::Instance(world)->currentGameMode = mode;
         ASSERT_TRUE(world.loadSceneNow(vantor::sceneIndex::game));
         findParts();
         ASSERT_TRUE(gc);

@@ -44,7 +44,7 @@ protected:
     int holderCount() const {
         return static_cast<int>(world.findComponents<titleMenuDataSender>().size());
     }
-    GameMode mode() const { return titleMenuDataSender::Instance()->currentGameMode; }
+    GameMode mode() const { return titleMenuDataSender::Instance(world)->currentGameMode; }
 
     testsupport::TempDir dir;
     std::filesystem::path prefsFile = dir.path() / "prefs.db";
@@ -52,12 +52,12 @@ protected:
 };
 
 TEST_F(SceneShell, HolderStartsInTheEndlessMode) {
-    ASSERT_NE(titleMenuDataSender::Instance(), nullptr);
+    ASSERT_NE(titleMenuDataSender::Instance(world), nullptr);
     EXPECT_EQ(mode(), GameMode::defaultMode);
 }
 
 TEST_F(SceneShell, EnteringTheTitleSceneAgainKeepsOneHolderAndItsMode) {
-    titleMenuDataSender::Instance()->currentGameMode = GameMode::levelMode;
+    titleMenuDataSender::Instance(world)->currentGameMode = GameMode::levelMode;
     button<loadScene>().LoadByIndex(sceneIndex::game);
     world.frame(0.02);
     ASSERT_EQ(world.activeSceneIndex(), sceneIndex::game);
@@ -88,7 +88,7 @@ TEST_F(SceneShell, EveryLoadSavesThePreferenceStoreFirst) {
 }
 
 TEST_F(SceneShell, LoadIfTutorialOpensTheTutorialUntilItIsComplete) {
-    titleMenuDataSender::Instance()->currentGameMode = GameMode::defaultMode;
+    titleMenuDataSender::Instance(world)->currentGameMode = GameMode::defaultMode;
     button<loadScene>().LoadIfTutorial();
     world.frame(0.02);
     EXPECT_EQ(world.activeSceneIndex(), sceneIndex::tutorial);
@@ -107,7 +107,7 @@ TEST_F(SceneShell, LoadIfTutorialOpensTheTutorialUntilItIsComplete) {
 }
 
 TEST_F(SceneShell, LoadDefaultModeSetsTheEndlessMode) {
-    titleMenuDataSender::Instance()->currentGameMode = GameMode::levelMode;
+    titleMenuDataSender::Instance(world)->currentGameMode = GameMode::levelMode;
     button<loadScene>().LoadDefaultMode();
     world.frame(0.02);
     EXPECT_EQ(world.activeSceneIndex(), sceneIndex::game);

@@ -78,16 +78,16 @@ TEST_P(PlayButtons, OpenTheRightSceneInTheRightMode) {
     const PlayCase& c = GetParam();
     ShellWorld app;
     ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::title));
-    ASSERT_NE(vantor::titleMenuDataSender::Instance(), nullptr);
-    vantor::titleMenuDataSender::Instance()->currentGameMode = c.before;
+    ASSERT_NE(vantor::titleMenuDataSender::Instance(app.world), nullptr);
+    vantor::titleMenuDataSender::Instance(app.world)->currentGameMode = c.before;
     if (c.setComplete) app.world.prefs().setInt(keys::tutComplete, c.tutComplete);
     app.world.prefs().setInt(keys::gold, 123);
 
     ASSERT_TRUE(app.press(c.button));
     app.runner.frame();
     EXPECT_EQ(app.world.activeSceneIndex(), c.scene);
-    ASSERT_NE(vantor::titleMenuDataSender::Instance(), nullptr);
-    EXPECT_EQ(vantor::titleMenuDataSender::Instance()->currentGameMode, c.after);
+    ASSERT_NE(vantor::titleMenuDataSender::Instance(app.world), nullptr);
+    EXPECT_EQ(vantor::titleMenuDataSender::Instance(app.world)->currentGameMode, c.after);
     // The store was saved on the way.
     EXPECT_EQ(app.reopen()->getInt(keys::gold), 123);
 }

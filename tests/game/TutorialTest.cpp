@@ -158,7 +158,8 @@ TEST_F(Tutorial, TouchesOnTheQuartersMakeThePromptedHops) {
 TEST_F(Tutorial, SkipLeavesAsTheEndTouchDoesAndKeepsTheMode) {
     // The holder lives in the title scene; bring one along as the app would.
     ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::title));
-    vantor::titleMenuDataSender::Instance()->currentGameMode = vantor::GameMode::defaultMode;
+    vantor::titleMenuDataSender::Instance(app.world)->currentGameMode =
+        vantor::GameMode::defaultMode;
     ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::tutorial));
     app.runner.frame();
 
@@ -166,7 +167,7 @@ TEST_F(Tutorial, SkipLeavesAsTheEndTouchDoesAndKeepsTheMode) {
     app.runner.frame();
     EXPECT_EQ(app.world.activeSceneIndex(), sceneIndex::game);
     EXPECT_EQ(app.reopen()->getInt(keys::tutComplete), 1);
-    EXPECT_EQ(vantor::titleMenuDataSender::Instance()->currentGameMode,
+    EXPECT_EQ(vantor::titleMenuDataSender::Instance(app.world)->currentGameMode,
               vantor::GameMode::defaultMode);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// The single live instance of a component class, reached through T::Instance().
+// The single live instance of a component class in a world, reached through T::Instance(world).
 //
 //   class ServerManager : public Component, public SingleInstance<ServerManager> {
 //       void onCreate() override { if (!claimInstance(*this)) return; ... }
 //   };
 //
-// A second copy (a survivor's scene entered again) destroys its whole object at once inside
-// claimInstance. A destroyed instance counts as none.
+// Each world keeps its own registry, so two worlds in one process (tests, the simulator) each
+// have their own instance. A second copy in the same world (a survivor's scene entered again)
+// destroys its whole object at once inside claimInstance. A destroyed instance counts as none.
 
+#include <typeinfo>
+
+#include "engine/Component.h"
 #include "engine/Object.h"
-#include "engine/Ref.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -17,22 +20,21 @@ namespace engine {
 template <class T>
 class SingleInstance {
 public:
-    static T* Instance() { return instance_.get(); }
+    // The live instance of T in `world`, or nullptr.
+    static T* Instance(const World& world) { return static_cast<T*>(world.instance(typeid(T))); }
 
 protected:
     // Returns false when another live instance exists; `self`'s object is then destroyed now.
     static bool claimInstance(T& self) {
-        T* current = instance_.get();
+        World& world = self.world();
+        T* current = Instance(world);
         if (current && current != &self) {
-            self.world().destroyNow(self.object());
+            world.destroyNow(self.object());
             return false;
         }
-        instance_ = Ref<T>(&self);
+        world.setInstance(typeid(T), self);
         return true;
     }
-
-private:
-    static inline Ref<T> instance_;
 };
 
 }  // namespace engine

@@ -9,17 +9,19 @@
 //      (at most maxStepsPerFrame); each step: pending onStart, onStep hooks, body integration,
 //      trigger begin/end events, deferred destroys
 //   3. pending onStart, onFrame hooks, UI colour fades
-//   4. timed routines whose wait is over
+//   4. timed routines whose wait is over or whose condition holds
 //   5. deferred destroys
 //   6. a pending scene load
 //   7. input ages (Input::endFrame)
 // Hooks run over a snapshot: objects made during a phase join in the next one.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Input.h"
@@ -126,6 +128,12 @@ public:
     MainThreadQueue& mainThread() { return mainThread_; }
     Physics& physics() { return physics_; }
 
+    // --- single instances (SingleInstance.h) ---
+    // The live component registered as the single instance of `type`, or nullptr.
+    Component* instance(std::type_index type) const;
+    // Registers `component` as the single instance of `type`, replacing any earlier one.
+    void setInstance(std::type_index type, Component& component);
+
     // Extra per-frame systems of a front end or of the engine's UI, run after the frame hooks.
     using FrameSystem = std::function<void(World&)>;
     void addFrameSystem(FrameSystem system) {
@@ -177,8 +185,19 @@ private:
     void tearDown(Component& component);
     void removeDead();
 
+    // Runs a routine's running frame until it waits; children it awaits run in its place, and
+    // a child that ends hands over to its parent at once.
     void resume(RunningRoutine& routine);
+    // After the running frame suspends: true when the frame to run next is ready (a new child,
+    // or the parent of one that ended), false when the routine waits or has ended.
+    bool settle(RunningRoutine& routine);
+    // Ends the running frame; its exception goes to its parent, or is logged if it has none.
+    void endTop(RunningRoutine& routine, std::exception_ptr error);
+    // The Until condition of a waiting routine; one that throws ends the waiting frame.
+    bool conditionHolds(RunningRoutine& routine);
     void kill(RunningRoutine& routine);
+    // Destroys every frame of a routine, its innermost child first.
+    void destroyFrames(RunningRoutine& routine);
     void killRoutinesOfInactive();
     double gameNow() const { return time_.inStep ? fixedTime_ : frameTime_; }
 
@@ -216,6 +235,9 @@ private:
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
     // Shared so that a running system stays put while it adds another.
     std::vector<std::shared_ptr<const FrameSystem>> frameSystems_;
+
+    // One per world, so that two worlds in one process keep their own.
+    std::map<std::type_index, Ref<Component>> instances_;
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;
