@@ -49,15 +49,18 @@ public:
     engine::Color displayedColor() const;
     const engine::MaterialRef& material() const { return currentMaterial; }
 
+    // The colour of a second colouring when doubleTouch: each channel 70% of the way to white,
+    // the opacity below 0.9 raised by 0.1; otherwise the colour itself.
+    static engine::Color MakeColor(engine::Color color, bool doubleTouch);
+
 protected:
     void onCreate() override;
     void onStart() override;
     void onTriggerBegin(engine::Object& other) override;
     void onTriggerEnd(engine::Object& other) override;
 
+
 private:
-    // The colour, lightened by 0.1 in every component below 0.9 when doubleTouch.
-    static engine::Color MakeColor(engine::Color color, bool doubleTouch);
     void show(engine::Color color);
 
     engine::Ref<GameController> gc;

@@ -8,7 +8,7 @@
 
 namespace vantor::gamePalette {
 
-// Ten clearly distinct bright colours the endless mode walks through, level by level.
+// Ten clearly distinct colours the endless mode walks through, level by level.
 std::array<engine::Color, 10> blockPalette();
 // The blocks' own two colours, used by the level mode on every level.
 inline constexpr engine::Color levelModeUntouched = engine::Color::hex(0x7d8aa6);

@@ -80,7 +80,7 @@ TEST_P(SecondColouring, ByLevel) {
     b.land(8);
     BlockController& block = b.s.block(8);
     if (c.coloursAgain) {
-        expectColor(block.displayedColor(), {0.95f, 0.9f, 0.3f, 0.6f});
+        expectColor(block.displayedColor(), {0.955f, 0.97f, 0.76f, 0.6f});
         EXPECT_EQ(b.s.gc->progress.score, 150);
         EXPECT_EQ(b.s.gc->progress.numTouched, 2);
     } else {
@@ -114,7 +114,7 @@ TEST(Block, LaterLandingsRepeatTheLightShadeButScoreOnce) {
     EXPECT_EQ(b.s.gc->progress.score, 150);
     EXPECT_EQ(b.s.gc->progress.numTouched, 2);
     EXPECT_EQ(b.s.world.prefs().getInt(vantor::keys::ACH_TouchVal) - touchesBefore, 3);
-    expectColor(b.s.block(8).displayedColor(), {0.95f, 0.9f, 0.3f, 0.6f});
+    expectColor(b.s.block(8).displayedColor(), {0.955f, 0.97f, 0.76f, 0.6f});
 }
 
 struct ShadeCase {
@@ -123,7 +123,8 @@ struct ShadeCase {
 
 class LighterShade : public ::testing::TestWithParam<ShadeCase> {};
 
-// Every component below 0.9 is raised by 0.1; 0.9 and above stay.
+// Each colour channel moves 70% of the way to white; an opacity below 0.9 is raised by 0.1, one
+// of 0.9 or more stays.
 TEST_P(LighterShade, OfTheTouchedColour) {
     BlockScene b;
     b.s.gc->progress.level = 10;
@@ -134,11 +135,12 @@ TEST_P(LighterShade, OfTheTouchedColour) {
     expectColor(b.s.block(8).displayedColor(), GetParam().lighter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Components, LighterShade,
-                         ::testing::Values(ShadeCase{{0.85f, 0.9f, 0.2f, 0.5f},
-                                                     {0.95f, 0.9f, 0.3f, 0.6f}},
-                                           ShadeCase{{0.95f, 1, 0.89f, 1}, {0.95f, 1, 0.99f, 1}},
-                                           ShadeCase{{0, 0, 0, 0}, {0.1f, 0.1f, 0.1f, 0.1f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Components, LighterShade,
+    ::testing::Values(ShadeCase{{0.85f, 0.9f, 0.2f, 0.5f}, {0.955f, 0.97f, 0.76f, 0.6f}},
+                      ShadeCase{{0.95f, 1, 0.89f, 1}, {0.985f, 1, 0.967f, 1}},
+                      ShadeCase{{0, 0, 0, 0}, {0.7f, 0.7f, 0.7f, 0.1f}},
+                      ShadeCase{{0.5f, 0.5f, 0.5f, 0.9f}, {0.85f, 0.85f, 0.85f, 0.9f}}));
 
 TEST(Block, ColouringEndsItsRainbow) {
     BlockScene b;
@@ -219,7 +221,7 @@ TEST(Block, HoppingThereAndBackColoursTheStartBlockTwiceFromLevel10) {
     ASSERT_TRUE(s.hop(HopDirection::DownRight));  // 5 -> 9
     ASSERT_TRUE(s.hop(HopDirection::UpLeft));     // 9 -> 5
     ASSERT_EQ(s.blockUnder(), 5);
-    expectColor(s.block(5).displayedColor(), {0.95f, 0.9f, 0.3f, 0.6f});
+    expectColor(s.block(5).displayedColor(), {0.955f, 0.97f, 0.76f, 0.6f});
     EXPECT_TRUE(s.gc->progress.touched2[4]);
 }
 

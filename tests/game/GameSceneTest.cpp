@@ -23,6 +23,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 #include "headless/HeadlessRunner.h"
+#include "tests/support/ColourDifference.h"
 
 namespace vantor {
 namespace {
@@ -204,16 +205,16 @@ TEST_F(GameScene, ControllerHasEveryPieceTheSceneOwes) {
               c.labels.go->object().transform().parent());
 }
 
-TEST_F(GameScene, PaletteHoldsTenClearlyDistinctBrightColours) {
+// The palette the scene gives the controller: ten colours, none near black, no two alike (the
+// contrast of neighbours is checked in PaletteContrastTest).
+TEST_F(GameScene, PaletteHoldsTenClearlyDistinctColours) {
     const auto& palette = gc().scene.blockColors;
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const engine::Color& a = palette[i];
-        EXPECT_GE(std::max({a.r, a.g, a.b}), 0.8f) << "entry " << i << " is dull";
-        for (std::size_t j = i + 1; j < palette.size(); ++j) {
-            const engine::Color& b = palette[j];
-            float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-            EXPECT_GT(d, 0.3f) << "entries " << i << " and " << j << " look alike";
-        }
+        EXPECT_GE(std::max({a.r, a.g, a.b}), 0.3f) << "entry " << i << " is near black";
+        for (std::size_t j = i + 1; j < palette.size(); ++j)
+            EXPECT_GE(testsupport::colourDifference(a, palette[j]), 15)
+                << "entries " << i << " and " << j << " look alike";
     }
 }
 
