@@ -19,7 +19,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/shell/SceneIndex.h"
-#include "sdlfront/TestApp.h"
+#include "sdltest/TestApp.h"
 
 extern char** environ;
 

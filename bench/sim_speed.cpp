@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/scenes/SimulationSession.h"
+#include "simulation/SimulationSession.h"
 
 namespace {
 

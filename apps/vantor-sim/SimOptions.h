@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/SimulationSession.h"
+#include "simulation/SimulationSession.h"
 
 namespace vantor::sim {
 

@@ -34,36 +34,42 @@ std::string usage() {
 std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        std::string v;
+        bool given = false;
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) return false;
-            out = args[++i];
+            out = v = args[++i];
+            given = true;
             return true;
         };
-        std::string v;
+        // What the option needs, and the value it was given instead, if any.
+        auto needs = [&](const std::string& what) {
+            return a + " needs " + what + (given ? ", not '" + v + "'" : "");
+        };
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--data") {
-            if (!value(o.dataDir) || o.dataDir.empty()) return "--data needs a folder";
+            if (!value(o.dataDir) || o.dataDir.empty()) return needs("a folder");
         } else if (a == "--privacy-url") {
-            if (!value(o.privacyUrl)) return "--privacy-url needs an address";
+            if (!value(o.privacyUrl)) return needs("an address");
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot) || o.screenshot.empty()) return "--screenshot needs a file";
+            if (!value(o.screenshot) || o.screenshot.empty()) return needs("a file");
         } else if (a == "--width" || a == "--height") {
             int n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 64 || n > 8192)
-                return a + " needs a number of pixels from 64 to 8192";
+                return needs("a number of pixels from 64 to 8192");
             (a == "--width" ? o.width : o.height) = n;
         } else if (a == "--scene") {
             if (!value(v) || !parseNumber(v, o.scene) || o.scene < 0)
-                return "--scene needs a build index (0 or more)";
+                return needs("a build index (0 or more)");
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 1)
-                return "--frames needs a number of frames (1 or more)";
+                return needs("a number of frames (1 or more)");
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
-            if (!value(v) || !parseNumber(v, seed)) return "--seed needs a whole number";
+            if (!value(v) || !parseNumber(v, seed)) return needs("a whole number");
             o.seed = seed;
         } else {
             return "unknown option " + a;

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!engine::isWebAddress(options.privacyUrl) || options.privacyUrl.rfind("https://", 0) != 0) {
-        std::cerr << "vantor: --privacy-url needs an https address\n";
+        std::cerr << "vantor: --privacy-url needs an https address, not '" << options.privacyUrl
+                  << "'\n";
         return 2;
     }
 

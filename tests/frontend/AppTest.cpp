@@ -8,32 +8,13 @@
 #include "FrontendTestSupport.h"
 #include "engine/AudioSource.h"
 #include "sdlfront/App.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
 using namespace frontend_test;
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool had_ = false;
-};
+using testsupport::ScopedEnv;
 
 TEST(App, AnUnknownVideoDriverIsAClearErrorNotACrash) {
     ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
@@ -46,15 +27,15 @@ TEST(App, AnUnknownVideoDriverIsAClearErrorNotACrash) {
 }
 
 TEST(App, AGameThatNeedsADisplaySaysSoWhenThereIsNone) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-        GTEST_SKIP() << "a display is present";
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv x11("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     engine::World world;
     sdlfront::App app(world);
     sdlfront::AppSettings settings;
     settings.hidden = true;
     bool opened = app.open(settings);
-    if (opened) GTEST_SKIP() << "SDL found a display driver";
+    if (opened) VANTOR_SKIP_OR_FAIL_IN_CI("SDL found a display driver without a display");
     EXPECT_NE(app.error().find("no display"), std::string::npos) << app.error();
 }
 
@@ -77,7 +58,8 @@ TEST(App, AScreenshotIsAPngOfTheLastFrame) {
 TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    if (!app.app().audioActive()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    if (!app.app().audioActive())
+        VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     auto clip = std::make_shared<engine::AudioClip>();
     clip->samples.assign(22050, 0.25f);
     engine::AudioSource* music = nullptr;

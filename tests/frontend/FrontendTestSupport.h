@@ -15,7 +15,7 @@
 #include "engine/Input.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
-#include "sdlfront/TestApp.h"
+#include "sdltest/TestApp.h"
 
 namespace frontend_test {
 

@@ -14,8 +14,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "game/data/PrefKeys.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnwritableStore.h"
 
@@ -85,10 +89,15 @@ protected:
     }
 
     ProgramRun run(const std::filesystem::path& data, Ending ending) {
-        std::vector<std::string> args = {std::string(VANTOR_BUILD_DIR) + "/apps/vantor", "--data",
-                                         data.string(), "--seed", "1"};
+        std::vector<std::string> args = {"--data", data.string(), "--seed", "1"};
         if (ending == Ending::Screenshot)
             args.insert(args.end(), {"--screenshot", shot().string(), "--frames", "5"});
+        return run(args, ending);
+    }
+
+    // The program with exactly these arguments.
+    ProgramRun run(std::vector<std::string> args, Ending ending) {
+        args.insert(args.begin(), std::string(VANTOR_BUILD_DIR) + "/apps/vantor");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -180,6 +189,78 @@ TEST_F(VantorProgram, DataPathThatCannotBeAFolderIsRefusedBeforeAnythingStarts) 
         EXPECT_FALSE(std::filesystem::exists(shot()));
     }
     EXPECT_EQ(readFile(file), "x");
+}
+
+// The width and height a PNG file declares (its IHDR chunk); {0, 0} when it is not one.
+std::pair<unsigned, unsigned> pngSize(const std::filesystem::path& file) {
+    std::string bytes = readFile(file);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto word = [&](size_t at) {
+        unsigned n = 0;
+        for (size_t i = at; i < at + 4; ++i) n = n << 8 | static_cast<unsigned char>(bytes[i]);
+        return n;
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(VantorProgram, GoodOptionsReachTheWindowAndTheGame) {
+    std::filesystem::path data = dir.path() / "fresh";
+    ProgramRun r = run({"--data", data.string(), "--scene", "3", "--width", "320", "--height",
+                        "480", "--seed", "7", "--privacy-url", "https://x.example/privacy",
+                        "--screenshot", shot().string(), "--frames", "3"},
+                       Ending::Screenshot);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(pngSize(shot()), std::make_pair(320u, 480u));
+    // Started straight in the game, a fresh data folder gets the first-run set-up the title
+    // would have given it: a game of 3 lives, saved at the end.
+    engine::Log log;
+    engine::PreferenceStore saved(log, data / "prefs.sqlite");
+    EXPECT_EQ(saved.getInt(vantor::keys::lives, -1), 3);
+}
+
+TEST_F(VantorProgram, BadOptionsStopBeforeTheGameWithExitCodeTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;        // in the program's own line, the first on stderr
+        bool withScreenshot = true;  // render one frame and exit, should the option be taken
+    };
+    const Case cases[] = {
+        {{"--width", "abc"}, "'abc'"},
+        {{"--width", "63"}, "'63'"},
+        {{"--height", "8193"}, "'8193'"},
+        {{"--height"}, "--height"},
+        {{"--scene", "-1"}, "'-1'"},
+        {{"--scene", "two"}, "'two'"},
+        {{"--scene", "9"}, "index 9"},
+        {{"--frames", "0"}, "'0'"},
+        {{"--frames", "5"}, "--screenshot", false},
+        {{"--screenshot"}, "--screenshot", false},
+        {{"--seed", "-4"}, "'-4'"},
+        {{"--seed", "1.5"}, "'1.5'"},
+        {{"--privacy-url", "http://x.example/privacy"}, "'http://x.example/privacy'"},
+        {{"--privacy-url", "privacy"}, "'privacy'"},
+        {{"--privacy-url"}, "--privacy-url"},
+        {{"--data", ""}, "--data"},
+        {{"--teleport"}, "--teleport"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        std::filesystem::path data = dir.path() / ("data-" + std::to_string(n++));
+        std::vector<std::string> args = {"--data", data.string()};
+        if (c.withScreenshot)
+            args.insert(args.end(), {"--screenshot", shot().string(), "--frames", "1"});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramRun r = run(args, Ending::Screenshot);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_EQ(first.rfind("vantor: ", 0), 0u) << r.err;
+        EXPECT_NE(first.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(shot()));
+        EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
+    }
 }
 
 }  // namespace

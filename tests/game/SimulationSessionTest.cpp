@@ -4,7 +4,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
-#include "game/scenes/SimulationSession.h"
+#include "simulation/SimulationSession.h"
 
 namespace vantor {
 namespace {

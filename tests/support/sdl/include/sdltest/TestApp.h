@@ -2,6 +2,8 @@
 // A front end for tests: an off-screen window on its own World, stepped frame by frame, with
 // input pushed through SDL's own event queue and frames read back. Unless the environment
 // already names them, it picks SDL's "offscreen" video driver and "dummy" audio driver.
+// Test support only: it lives with the tests (target vantor_sdl_testing), not in the shipped
+// front end, and keeps the front end's namespace so that tests read as before.
 //
 //   sdlfront::TestApp app;               // SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy
 //   ASSERT_TRUE(app.ok()) << app.error();

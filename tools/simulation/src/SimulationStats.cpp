@@ -1,4 +1,4 @@
-#include "game/scenes/SimulationStats.h"
+#include "SimulationStats.h"
 
 #include <algorithm>
 

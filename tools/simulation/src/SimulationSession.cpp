@@ -1,15 +1,15 @@
-#include "game/scenes/SimulationSession.h"
+#include "simulation/SimulationSession.h"
 
 #include <chrono>
 #include <cstdio>
 
+#include "SimulationStats.h"
 #include "engine/Object.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/Saturating.h"
 #include "game/data/SavedData.h"
 #include "game/gameplay/GameController.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/SimulationStats.h"
 #include "game/shell/SavedDataAtStart.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/titleMenuDataSender.h"

@@ -1,4 +1,4 @@
-#include "sdlfront/TestApp.h"
+#include "sdltest/TestApp.h"
 
 #include <SDL2/SDL.h>
 
