@@ -379,6 +379,9 @@ void PreferenceStore::setFloat(const std::string& key, float value) {
 void PreferenceStore::setString(const std::string& key, const std::string& value) {
     values_[key] = value;
 }
+void PreferenceStore::set(const std::string& key, const Value& value) {
+    values_[key] = value;
+}
 
 bool PreferenceStore::hasKey(const std::string& key) const {
     return values_.count(key) != 0;

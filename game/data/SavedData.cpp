@@ -95,12 +95,6 @@ std::optional<Value> inRange(const PrefKeyInfo& info, const Value& value) {
     return std::nullopt;
 }
 
-void store(engine::PreferenceStore& prefs, const std::string& key, const Value& value) {
-    if (auto* i = std::get_if<std::int32_t>(&value)) prefs.setInt(key, *i);
-    if (auto* f = std::get_if<float>(&value)) prefs.setFloat(key, *f);
-    if (auto* s = std::get_if<std::string>(&value)) prefs.setString(key, *s);
-}
-
 // A value of the wrong kind: the first-run value, or nothing (the key is removed). The marker
 // of the first run is always removed, so the set-up runs as it does for any value but 1.
 std::optional<Value> kindReplacement(const PrefKeyInfo& info) {
@@ -182,7 +176,7 @@ int repair(engine::PreferenceStore& prefs, engine::Log& log) {
         if (kindOf(value) != info->kind) {
             std::optional<Value> replacement = kindReplacement(*info);
             if (replacement) {
-                store(prefs, key, *replacement);
+                prefs.set(key, *replacement);
                 log.warning(was + ", not " + kindName(info->kind) + "; set to " +
                             describe(*replacement));
             } else {
@@ -193,7 +187,7 @@ int repair(engine::PreferenceStore& prefs, engine::Log& log) {
             continue;
         }
         if (std::optional<Value> clamped = inRange(*info, value)) {
-            store(prefs, key, *clamped);
+            prefs.set(key, *clamped);
             log.warning(was + ", outside " + rangeText(bounds(*info)) + "; set to " +
                         describe(*clamped));
             ++repaired;

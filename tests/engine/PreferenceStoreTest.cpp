@@ -15,6 +15,7 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "tests/support/SameValues.h"
 #include "tests/support/TempDir.h"
 
 namespace enginetest {
@@ -25,21 +26,7 @@ using engine::LogLevel;
 using engine::PreferenceStore;
 using Values = std::map<std::string, PreferenceStore::Value>;
 
-// Compares floats by their bits, so NaN and -0.0 must survive exactly.
-bool sameValues(const Values& a, const Values& b) {
-    if (a.size() != b.size()) return false;
-    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        if (ia->first != ib->first || ia->second.index() != ib->second.index()) return false;
-        if (auto* f = std::get_if<float>(&ia->second)) {
-            if (std::bit_cast<std::uint32_t>(*f) !=
-                std::bit_cast<std::uint32_t>(std::get<float>(ib->second)))
-                return false;
-        } else if (ia->second != ib->second) {
-            return false;
-        }
-    }
-    return true;
-}
+using testsupport::sameValues;
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -15,6 +15,7 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "tests/support/SameValues.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -34,21 +35,7 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Floats by their bits: a changed NaN payload is a change.
-bool sameValues(const Values& a, const Values& b) {
-    if (a.size() != b.size()) return false;
-    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        if (ia->first != ib->first || ia->second.index() != ib->second.index()) return false;
-        if (auto* f = std::get_if<float>(&ia->second)) {
-            if (std::bit_cast<std::uint32_t>(*f) !=
-                std::bit_cast<std::uint32_t>(std::get<float>(ib->second)))
-                return false;
-        } else if (ia->second != ib->second) {
-            return false;
-        }
-    }
-    return true;
-}
+using testsupport::sameValues;
 
 enum class Outcome { Identical, SetAside, ChangedWithLog, Lost, Other };
 

@@ -26,12 +26,6 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 class SavedData : public ::testing::Test {
 protected:
-    void store(const std::string& key, const Value& value) {
-        if (auto* i = std::get_if<std::int32_t>(&value)) prefs.setInt(key, *i);
-        if (auto* f = std::get_if<float>(&value)) prefs.setFloat(key, *f);
-        if (auto* s = std::get_if<std::string>(&value)) prefs.setString(key, *s);
-    }
-
     engine::Log log;
     engine::LogCapture capture{log};
     engine::PreferenceStore prefs{log};
@@ -71,7 +65,7 @@ TEST_F(SavedData, RepairMendsEachBadKeyWithAWarningAndKeepsTheRest) {
         prefs.setInt("gold", 2230);
         prefs.setString("someone else's key", "kept");
         std::map<std::string, Value> before = prefs.values();
-        store(c.key, c.stored);
+        prefs.set(c.key, c.stored);
         capture.clear();
 
         EXPECT_EQ(savedData::repair(prefs, log), 1);

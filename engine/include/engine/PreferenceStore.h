@@ -43,6 +43,8 @@ public:
     void setInt(const std::string& key, std::int32_t value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
+    // Writes a value of whichever kind it holds.
+    void set(const std::string& key, const Value& value);
 
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);

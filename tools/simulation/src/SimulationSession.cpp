@@ -24,13 +24,6 @@ engine::WorldSettings worldSettingsFor(std::uint64_t seed) {
     return settings;
 }
 
-void preset(engine::PreferenceStore& prefs, const std::string& key,
-            const engine::PreferenceStore::Value& value) {
-    if (auto* i = std::get_if<std::int32_t>(&value)) prefs.setInt(key, *i);
-    if (auto* f = std::get_if<float>(&value)) prefs.setFloat(key, *f);
-    if (auto* s = std::get_if<std::string>(&value)) prefs.setString(key, *s);
-}
-
 const char* stopName(SimulationStop stop) {
     switch (stop) {
         case SimulationStop::gameOver:
@@ -73,7 +66,7 @@ void SimulationSession::prepareStore() {
     // A store without saved data gets what the title menu gives a fresh install.
     engine::PreferenceStore& prefs = world.prefs();
     prepareSavedData(prefs, world.log(), sceneIndex::game);
-    for (const auto& [key, value] : settings_.presets) preset(prefs, key, value);
+    for (const auto& [key, value] : settings_.presets) prefs.set(key, value);
 }
 
 void SimulationSession::startGame() {
