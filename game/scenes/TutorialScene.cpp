@@ -54,7 +54,7 @@ constexpr std::array<const char*, 9> lessonTexts{{
 
 void buildCamera(engine::World& world) {
     gameCamera::build(world, "Tutorial Camera", shellUi::backgroundColour);
-    buildGround(world);
+    buildScenery(world);
 }
 
 // The fifteen blocks; with no game controller in this scene they only take their colour.
