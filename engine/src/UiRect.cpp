@@ -38,7 +38,8 @@ Rect UiRect::pixelRect(int screenWidth, int screenHeight) const {
     const Canvas* canvas = canvasAbove(object(), &chain);
     if (!canvas) return {};
     // Lay out in canvas units from the canvas down, then map the result to pixels.
-    Rect rect{0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
+    Vec2 units = canvas->unitSize(screenWidth, screenHeight);
+    Rect rect{0, 0, units.x, units.y};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) rect = (*it)->resolve(rect);
     Rect screen = canvas->pixelRect(screenWidth, screenHeight);
     float scale = canvas->scaleFor(screenWidth, screenHeight);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace vantor::assets {
 
@@ -185,10 +186,13 @@ Mesh makeKingBlob() {
     return mesh;
 }
 
-// A bright slug stretched along its flight direction (+z), about 0.3 long.
+// A bright slug stretched along its flight direction (+z) with a fiery tail behind it, about
+// 0.85 long: big enough to follow at a glance on a phone.
 Mesh makeBullet() {
     Mesh mesh;
-    mesh.append(meshes::sphere(8, 12), {}, {0.16f, 0.16f, 0.3f}, Color::hex(0xfff27a));
+    mesh.append(meshes::sphere(8, 12), {0, 0, 0.1f}, {0.3f, 0.3f, 0.56f}, Color::hex(0xfff6b0));
+    mesh.append(meshes::cone(8), {0, 0, -0.2f}, {0.24f, 0.5f, 0.24f}, Color::hex(0xff9a2e),
+                turnUpTo({0, 0, -1}));
     return mesh;
 }
 
@@ -233,20 +237,136 @@ Mesh makePickup() {
     return mesh;
 }
 
-// A wide floor of slightly different tiles, its top at y 0, centred on the origin.
-Mesh makeGround() {
-    constexpr int kTiles = 12;
-    constexpr float kTile = 3.0f;
-    Mesh mesh;
-    Mesh box = meshes::cube();
-    float start = -kTile * kTiles / 2 + kTile / 2;
-    for (int i = 0; i < kTiles; ++i) {
-        for (int j = 0; j < kTiles; ++j) {
-            float shade = (i + j) % 2 == 0 ? 1.0f : 0.88f;
-            Vec3 at{start + kTile * static_cast<float>(i), -0.1f,
-                    start + kTile * static_cast<float>(j)};
-            mesh.append(box, at, {kTile, 0.2f, kTile}, Color{shade, shade, shade, 1});
+// A straight prism over a convex outline in x-z, from y `low` to `high`, with flat faces.
+void addPrism(Mesh& mesh, const std::vector<Vec3>& outline, float low, float high, Color colour) {
+    Vec3 middle{};
+    for (Vec3 p : outline) middle = middle + p;
+    middle = middle / static_cast<float>(outline.size());
+    auto vertex = [&](Vec3 p, float y, Vec3 normal) {
+        mesh.vertices.push_back({{p.x, y, p.z}, normal, colour});
+        return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
+    };
+    const std::size_t n = outline.size();
+    for (float y : {low, high}) {
+        Vec3 normal{0, y == high ? 1.0f : -1.0f, 0};
+        std::uint32_t first = vertex(outline[0], y, normal);
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            std::uint32_t b = vertex(outline[i], y, normal);
+            std::uint32_t c = vertex(outline[i + 1], y, normal);
+            addTriangle(mesh, first, b, c, normal);
         }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 a = outline[i], b = outline[(i + 1) % n];
+        Vec3 along = b - a;
+        Vec3 normal = Vec3{along.z, 0, -along.x}.normalized();
+        if (Vec3::dot(normal, a - middle) < 0) normal = normal * -1.0f;
+        std::uint32_t a0 = vertex(a, low, normal), b0 = vertex(b, low, normal);
+        std::uint32_t b1 = vertex(b, high, normal), a1 = vertex(a, high, normal);
+        addTriangle(mesh, a0, b0, b1, normal);
+        addTriangle(mesh, a0, b1, a1, normal);
+    }
+}
+
+// A downward point under a convex outline in x-z: a flat top at y `top` and sloped faces meeting
+// at `tip`.
+void addSpike(Mesh& mesh, const std::vector<Vec3>& outline, float top, Vec3 tip, Color colour) {
+    const std::size_t n = outline.size();
+    Vec3 up{0, 1, 0};
+    std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (Vec3 p : outline) mesh.vertices.push_back({{p.x, top, p.z}, up, colour});
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        addTriangle(mesh, first, first + static_cast<std::uint32_t>(i),
+                    first + static_cast<std::uint32_t>(i + 1), up);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 a{outline[i].x, top, outline[i].z};
+        Vec3 b{outline[(i + 1) % n].x, top, outline[(i + 1) % n].z};
+        Vec3 normal = Vec3::cross(tip - a, b - a).normalized();
+        Vec3 centre = (a + b + tip) / 3.0f;
+        Vec3 inside{0, top, 0};
+        for (Vec3 p : outline) inside = inside + Vec3{p.x, 0, p.z} / static_cast<float>(n);
+        if (Vec3::dot(normal, centre - inside) < 0) normal = normal * -1.0f;
+        auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (Vec3 p : {a, b, tip}) mesh.vertices.push_back({p, normal, colour});
+        addTriangle(mesh, base, base + 1, base + 2, normal);
+    }
+}
+
+// The triangle's outline in x-z: the back corner over block 1's back edge and the front corners
+// at the front row's ends, pulled in by `inset` (negative pushes out).
+std::vector<Vec3> triangleOutline(float inset) {
+    return {{0, 0, 3.5f - inset},
+            {4.5f - inset, 0, -1.5f + inset * 0.5f},
+            {-4.5f + inset, 0, -1.5f + inset * 0.5f}};
+}
+
+// The stepped stone cap the blocks stand on (one slab per row, a lip round the outside), a
+// slate body with a glowing band and a point below: an island floating in the sky.
+Mesh makePedestal() {
+    constexpr Color capStone = Color::hex(0x5a6788);
+    constexpr Color slate = Color::hex(0x3a4766);
+    constexpr Color underside = Color::hex(0x27304a);
+    constexpr Color glow = Color::hex(0x56d8ff);
+    constexpr float capTop = -0.5f, capDepth = 0.32f, lip = 0.14f;
+    Mesh mesh;
+    Mesh slab = meshes::bevelledCube(0.06f);
+    for (int row = 1; row <= 5; ++row) {
+        float half = static_cast<float>(row - 1) + 0.5f + lip;
+        float back = row == 1 ? lip : 0, front = row == 5 ? lip : 0;
+        float z = static_cast<float>(4 - row) + (back - front) / 2;
+        mesh.append(slab, {0, capTop - capDepth / 2, z}, {2 * half, capDepth, 1 + back + front},
+                    capStone);
+    }
+    float bodyTop = capTop - capDepth, bandLow = bodyTop - 0.34f, bodyLow = bodyTop - 2.2f;
+    addPrism(mesh, triangleOutline(0.35f), bandLow, bodyTop, slate);
+    addPrism(mesh, triangleOutline(0.25f), bandLow - 0.16f, bandLow, glow);
+    addPrism(mesh, triangleOutline(0.35f), bodyLow, bandLow - 0.16f, slate);
+    addSpike(mesh, triangleOutline(0.35f), bodyLow, {0, bodyLow - 6.5f, 0.9f}, underside);
+    return mesh;
+}
+
+// Distant stone pillars far below the playfield, each topped by a floating crystal; the fog
+// melts them into the sky. All lie beyond z 6, behind the playfield, so none is under it where
+// the figures' shadows look for ground.
+struct Pillar {
+    float x, z, top, radius;
+};
+
+Mesh makeBackdrop() {
+    static constexpr std::array<Pillar, 12> pillars{{
+        {-12, 9, -46, 2.2f},
+        {11, 11, -50, 2.6f},
+        {-3, 17, -52, 2.0f},
+        {5, 24, -40, 2.4f},
+        {-17, 23, -44, 3.0f},
+        {18, 27, -42, 2.8f},
+        {-8, 33, -38, 2.6f},
+        {10, 39, -48, 3.0f},
+        {-1, 45, -44, 2.8f},
+        {-21, 44, -50, 3.4f},
+        {21, 50, -46, 3.4f},
+        {-11, 55, -40, 3.0f},
+    }};
+    constexpr std::array<Color, 3> crystals{
+        {Color::hex(0x56d8ff), Color::hex(0xc58bff), Color::hex(0xffc83d)}};
+    Mesh mesh;
+    Mesh crystal = meshes::bevelledCube(0.08f);
+    int i = 0;
+    for (const Pillar& p : pillars) {
+        std::vector<Vec3> outline;
+        for (int k = 0; k < 6; ++k) {
+            float a = engine::kPi / 3 * static_cast<float>(k) + 0.3f * static_cast<float>(i);
+            outline.push_back({p.x + p.radius * std::cos(a), 0, p.z + p.radius * std::sin(a)});
+        }
+        float shade = 0.8f + 0.1f * static_cast<float>(i % 3);
+        addPrism(mesh, outline, p.top - 40, p.top - 0.6f,
+                 Color{0.17f * shade, 0.21f * shade, 0.32f * shade, 1});
+        addPrism(mesh, outline, p.top - 0.6f, p.top, Color::hex(0x3c4866));
+        float size = 0.32f * p.radius;
+        mesh.append(crystal, {p.x, p.top + 1.5f + size, p.z}, {size, size, size},
+                    crystals[static_cast<std::size_t>(i % 3)],
+                    Quat::euler(35, 45 + 20 * static_cast<float>(i), 0));
+        ++i;
     }
     return mesh;
 }
@@ -291,8 +411,13 @@ engine::MeshRef pickupMesh() {
     return mesh;
 }
 
-engine::MeshRef groundMesh() {
-    static const engine::MeshRef mesh = share(makeGround(), "ground");
+engine::MeshRef pedestalMesh() {
+    static const engine::MeshRef mesh = share(makePedestal(), "pedestal");
+    return mesh;
+}
+
+engine::MeshRef backdropMesh() {
+    static const engine::MeshRef mesh = share(makeBackdrop(), "backdrop");
     return mesh;
 }
 

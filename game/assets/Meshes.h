@@ -14,9 +14,14 @@ engine::MeshRef characterMesh();
 // hopper, a cube roller and a crowned king blob. Centred, about 0.6 across, upright along +y and
 // facing +z; unknown kinds look like kind 1.
 engine::MeshRef enemyMesh(int kind);
-engine::MeshRef bulletMesh();  // a slug about 0.3 long along +z, centred
+engine::MeshRef bulletMesh();  // a slug with a tail, about 0.85 long along +z, centred
 engine::MeshRef portalMesh();  // the teleporter ring, 1 across, lying flat (axis along y)
 engine::MeshRef pickupMesh();  // generic item token: an upright coin facing +z, 0.5 across
-engine::MeshRef groundMesh();  // the calm floor far below the playfield, 36 x 36, top at y 0
+// The island the blocks stand on, in playfield coordinates: a stepped stone cap under the rows
+// (its top at the blocks' bottom, y -0.5), a slate body with a glowing band, and a point below.
+engine::MeshRef pedestalMesh();
+// The sky's scenery far below and behind the playfield, in world coordinates: stone pillars
+// topped by floating crystals, all beyond z 6 and below y -35.
+engine::MeshRef backdropMesh();
 
 }  // namespace vantor::assets

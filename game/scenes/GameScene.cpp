@@ -149,21 +149,24 @@ void fillSounds(GameController& gc) {
 
 }  // namespace
 
-// A calm tiled floor far below the blocks, so the playfield floats over something. Its 36 units
-// of depth cover what the camera sees at that height, z -5 at the bottom edge to z 25 at the top.
-void buildGround(engine::World& world) {
-    engine::Object& ground = world.create("Ground");
-    ground.transform().setPosition({0, -9, 10});
-    auto& renderer = ground.add<engine::MeshRenderer>();
-    renderer.mesh = assets::groundMesh();
-    renderer.setSharedMaterial(engine::makeMaterial("ground", Color::hex(0x2b3a55)));
+// Scenery only: no colliders, so play never meets it. The sky behind is the camera's gradient,
+// which fills any window; the pillars far below give it depth.
+void buildScenery(engine::World& world) {
+    auto piece = [&](const char* name, engine::MeshRef mesh) {
+        engine::Object& o = world.create(name);
+        auto& renderer = o.add<engine::MeshRenderer>();
+        renderer.mesh = std::move(mesh);
+        renderer.setSharedMaterial(engine::makeMaterial(name, Color::white()));
+    };
+    piece("Pedestal", assets::pedestalMesh());
+    piece("Backdrop", assets::backdropMesh());
 }
 
 void buildGameScene(engine::World& world) {
     // Only the hopping enemies use gravity here; theirs turns each hop into an arc.
     world.physics().gravity = {0, -kHopGravity, 0};
     gameCamera::build(world, "Main Camera", skyColour);
-    buildGround(world);
+    buildScenery(world);
     std::vector<Object*> blocks = buildPlayfield(world);
     Object& portal = buildPortal(world);
 

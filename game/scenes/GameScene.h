@@ -8,7 +8,8 @@ namespace vantor {
 
 void buildGameScene(engine::World& world);
 
-// The calm floor far below the playfield, framed for the game camera.
-void buildGround(engine::World& world);
+// The scenery round the playfield: the island the blocks stand on and the pillars of the sky
+// far below it.
+void buildScenery(engine::World& world);
 
 }  // namespace vantor

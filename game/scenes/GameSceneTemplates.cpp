@@ -1,5 +1,6 @@
 #include "game/scenes/GameSceneTemplates.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -29,33 +30,41 @@ using engine::Vec3;
 // the trigger box's centre offset and the mesh's lift are along local z. Boxes stay
 // axis-aligned in world space: their sizes are world x, y (height) and z.
 struct Shape {
-    Vec3 boxSize;     // world axes
-    float boxLift;    // centre above the object's origin
-    float meshLift;   // the mesh's centre above the origin
-    float meshScale;  // of the shared enemy mesh
+    Vec3 boxSize;      // world axes
+    float boxLift;     // centre above the object's origin
+    float meshBottom;  // where the mesh's lowest point sits, above the origin
+    float meshScale;   // of the shared enemy mesh
 };
+
+// The figures are drawn larger than their triggers, so they read at a glance on a phone
+// screen; the triggers keep the sizes play is tuned for.
+constexpr float enemyDrawScale = 1.45f;
 
 Shape shapeOf(int enemyNum) {
     switch (enemyNum) {
         // Rollers come in at height 0.1 on the later levels: their body sits on the block
         // top from there, and the box reaches up to where the bullets fly (1.5).
         case enemyController::kRoller:
-            return {{0.8f, 1.6f, 0.8f}, 0.7f, 0.67f, 1.0f};
+            return {{0.8f, 1.6f, 0.8f}, 0.7f, 0.4f, enemyDrawScale};
         case enemyController::kKingBlob:
-            return {{0.9f, 1.3f, 0.9f}, 0.35f, 0.05f, 1.25f};
+            return {{0.9f, 1.3f, 0.9f}, 0.35f, -0.33f, 1.25f * enemyDrawScale};
+        // The rest hop at rest height 0.8, which puts the block top 0.3 below the origin.
         default:
-            return {{0.6f, 1.0f, 0.6f}, 0.3f, 0.0f, 1.0f};
+            return {{0.6f, 1.0f, 0.6f}, 0.3f, -0.3f, enemyDrawScale};
     }
 }
 
 // The shared enemy mesh stands along +y and faces +z. Turned a quarter about x, it stands
 // along the object's forward axis (world up) and faces the object's -up axis, which is the
-// direction the enemy moves in.
+// direction the enemy moves in. It is lifted so its lowest point sits at the shape's bottom.
 engine::MeshRef orientedEnemyMesh(int enemyNum, const Shape& shape) {
+    const engine::Mesh& source = *assets::enemyMesh(enemyNum);
+    float lowest = 0;
+    for (const engine::Vertex& v : source.vertices) lowest = std::min(lowest, v.position.y);
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = "enemy" + std::to_string(enemyNum) + " upright";
     float s = shape.meshScale;
-    mesh->append(*assets::enemyMesh(enemyNum), {0, 0, shape.meshLift}, {s, s, s}, Color::white(),
+    mesh->append(source, {0, 0, shape.meshBottom - lowest * s}, {s, s, s}, Color::white(),
                  engine::Quat::euler(90, 0, 0));
     return mesh;
 }
@@ -142,6 +151,19 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
                                 enemyRotation());
 }
 
+// The character's mesh drawn larger, its feet still at the origin; its trigger stays the size
+// play is tuned for.
+engine::MeshRef characterInPlay() {
+    static const engine::MeshRef mesh = [] {
+        constexpr float s = 1.4f;
+        auto scaled = std::make_shared<engine::Mesh>();
+        scaled->name = "character in play";
+        scaled->append(*assets::characterMesh(), {}, {s, s, s});
+        return engine::MeshRef(scaled);
+    }();
+    return mesh;
+}
+
 engine::TemplateRef bulletTemplate() {
     engine::MeshRef mesh = assets::bulletMesh();
     engine::MaterialRef material = engine::makeMaterial("bullet", Color::hex(0xfff3a0));
@@ -174,7 +196,7 @@ engine::TemplateRef bulletTemplate() {
 playerController& addCharacter(engine::Object& player, engine::MaterialRef material) {
     player.setTag("Player");
     auto& renderer = player.add<engine::MeshRenderer>();
-    renderer.mesh = assets::characterMesh();
+    renderer.mesh = characterInPlay();
     renderer.setSharedMaterial(std::move(material));
     auto& body = player.add<engine::RigidBody>();
     body.mass = kPlayerMass;

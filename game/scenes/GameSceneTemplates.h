@@ -6,6 +6,7 @@
 
 #include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/Mesh.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
 
@@ -53,6 +54,8 @@ engine::TemplateRef bulletTemplate();
 // Gives `player` what makes it the character in any scene: the "Player" tag, its mesh, a rigid
 // body with the actor's physics constants, its trigger, the animator and the controller (with
 // its renderer set). The caller places it and fills the controller's scene fields.
+// The character's mesh as drawn in play: larger than the trigger, feet at the origin.
+engine::MeshRef characterInPlay();
 playerController& addCharacter(engine::Object& player, engine::MaterialRef material);
 
 }  // namespace vantor::gameScene

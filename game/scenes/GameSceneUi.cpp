@@ -95,7 +95,7 @@ void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) 
 
 GameUi buildGameUi(engine::World& world) {
     GameUi out;
-    engine::Object& canvas = ui::canvas(world, "Game Canvas");
+    engine::Object& canvas = ui::canvas(world, "Game Canvas", 0, true);
     buildTopLabels(world, canvas, out);
     buildHearts(world, canvas, out);
     buildPowerUpLabels(world, canvas, out);

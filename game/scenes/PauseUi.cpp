@@ -20,7 +20,7 @@ constexpr Vec2 centre{0.5f, 0.5f};
 
 PauseUi addPauseUi(engine::World& world) {
     PauseUi out;
-    engine::Object& canvas = ui::canvas(world, "Pause Canvas", pauseCanvasOrder);
+    engine::Object& canvas = ui::canvas(world, "Pause Canvas", pauseCanvasOrder, true);
     engine::Button& open =
         ui::button(world, canvas, "Pause Button", "II", {{1, 1}, {-40, -150}, {120, 120}, {1, 1}},
                    Color{0.1f, 0.12f, 0.2f, 0.75f});

@@ -1,6 +1,7 @@
 #include "game/scenes/ShellUi.h"
 
 #include "engine/Image.h"
+#include "engine/UiRect.h"
 #include "game/assets/Sprites.h"
 #include "game/shell/musicTextChanger.h"
 
@@ -29,8 +30,12 @@ engine::Button& musicToggle(engine::World& world, engine::Object& parent,
 Panel panel(engine::World& world, engine::Object& canvas, const std::string& name,
             engine::Vec2 cardSize) {
     constexpr engine::Vec2 centre{0.5f, 0.5f};
-    engine::Image& dim = ui::image(world, canvas, name, {centre, {}, {1080, 1920}},
+    engine::Image& dim = ui::image(world, canvas, name, {centre, {}, {0, 0}},
                                    engine::Color{0.02f, 0.03f, 0.08f, 0.78f});
+    // Stretched over the whole canvas: on a screen-filling one that is the whole window.
+    auto* cover = dim.object().get<engine::UiRect>();
+    cover->anchorMin = {0, 0};
+    cover->anchorMax = {1, 1};
     engine::Image& card =
         ui::image(world, dim.object(), name + " Card", {centre, {}, cardSize}, cardColour);
     card.cornerRadius = 56;

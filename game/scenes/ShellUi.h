@@ -23,7 +23,7 @@ inline constexpr engine::Color iconColour = engine::Color::hex(0xe8ecf8);
 engine::Button& musicToggle(engine::World& world, engine::Object& parent,
                             const ui::Placement& iconAt);
 
-// A full-screen panel that starts hidden: a dimmed backdrop with a card in the middle.
+// A full-screen panel: a dimmed backdrop stretched over the canvas with a card in the middle.
 struct Panel {
     engine::Object* root = nullptr;
     engine::Object* card = nullptr;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -54,7 +55,7 @@ constexpr std::array<const char*, 9> lessonTexts{{
 
 void buildCamera(engine::World& world) {
     gameCamera::build(world, "Tutorial Camera", shellUi::backgroundColour);
-    buildGround(world);
+    buildScenery(world);
 }
 
 // The fifteen blocks; with no game controller in this scene they only take their colour.
@@ -89,10 +90,16 @@ Object& buildCharacter(engine::World& world, tutorialController& lesson) {
 
 // The target: a plain blob that bullets pop, with a green burst.
 engine::TemplateRef targetTemplate() {
+    // Drawn at the size enemies have in play, lowered so that, spawned at height 1, its lowest
+    // point rests on the block top.
+    constexpr float drawScale = 1.45f;
+    const engine::Mesh& blob = *assets::enemyMesh(1);
+    float lowest = 0;
+    for (const engine::Vertex& v : blob.vertices) lowest = std::min(lowest, v.position.y);
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = "tutorial target";
-    // Lowered so that, spawned at height 1, it rests on the block top.
-    mesh->append(*assets::enemyMesh(1), {0, -0.2f, 0});
+    mesh->append(blob, {0, playfield::blockTop - 1 - lowest * drawScale, 0},
+                 {drawScale, drawScale, drawScale});
     engine::MaterialRef material = engine::makeMaterial("target", Color::white());
     engine::TemplateRef burst = engine::makeTemplate("Target Burst", [](Object& o) {
         o.setTag("particle");
@@ -137,26 +144,32 @@ void buildBoundaryAndMusic(engine::World& world) {
     });
 }
 
-engine::Image& cornerPrompt(engine::World& world, Object& canvas, const char* name, Vec2 at) {
-    engine::Image& image =
-        ui::image(world, canvas, name, {{0.5f, 0.5f}, at, {300, 300}}, Color::hex(0xffe14d, 0.9f));
+// A ring at the middle of its quarter of the window; the top ones sit a little lower, clear of
+// the instruction texts above them.
+engine::Image& cornerPrompt(engine::World& world, Object& canvas, const char* name,
+                            Vec2 quarterMiddle) {
+    Vec2 nudge{0, quarterMiddle.y > 0.5f ? -90.0f : 0.0f};
+    engine::Image& image = ui::image(world, canvas, name, {quarterMiddle, nudge, {240, 240}},
+                                     Color::hex(0xffe14d, 0.9f));
     image.sprite = assets::tapSprite();
     return image;
 }
 
 void buildCanvas(engine::World& world, tutorialController& lesson) {
-    Object& canvas = ui::canvas(world, "Tutorial Canvas");
+    // Filling the window, so the prompts follow its quarters and the skip button its corner.
+    Object& canvas = ui::canvas(world, "Tutorial Canvas", 0, true);
     for (std::size_t i = 0; i < lessonTexts.size(); ++i) {
-        engine::Text& text = ui::label(world, canvas, "Tutorial Text " + std::to_string(i),
-                                       lessonTexts[i], {{0.5f, 1}, {0, -360}, {1040, 300}},
-                                       {60, Color::white(), engine::TextAlign::Center, true});
+        engine::Text& text =
+            ui::label(world, canvas, "Tutorial Text " + std::to_string(i), lessonTexts[i],
+                      {{0.5f, 1}, {0, -170}, {1040, 240}, {0.5f, 1}},
+                      {56, Color::white(), engine::TextAlign::Center, true});
         lesson.tutTexts.push_back(&text);
     }
     // Each prompt sits in the middle of its quarter of the screen.
-    lesson.botLeft = &cornerPrompt(world, canvas, "Prompt Bottom Left", {-270, -480});
-    lesson.topRight = &cornerPrompt(world, canvas, "Prompt Top Right", {270, 480});
-    lesson.topLeft = &cornerPrompt(world, canvas, "Prompt Top Left", {-270, 480});
-    lesson.botRight = &cornerPrompt(world, canvas, "Prompt Bottom Right", {270, -480});
+    lesson.botLeft = &cornerPrompt(world, canvas, "Prompt Bottom Left", {0.25f, 0.25f});
+    lesson.topRight = &cornerPrompt(world, canvas, "Prompt Top Right", {0.75f, 0.75f});
+    lesson.topLeft = &cornerPrompt(world, canvas, "Prompt Top Left", {0.25f, 0.75f});
+    lesson.botRight = &cornerPrompt(world, canvas, "Prompt Bottom Right", {0.75f, 0.25f});
     engine::Button& skip =
         ui::button(world, canvas, "Skip Tutorial Button", "Skip",
                    {{1, 1}, {-40, -40}, {220, 110}, {1, 1}}, shellUi::menuColour);

@@ -18,11 +18,13 @@ void place(engine::Object& object, engine::Object& parent, const Placement& plac
 
 }  // namespace
 
-engine::Object& canvas(engine::World& world, const std::string& name, int sortOrder) {
+engine::Object& canvas(engine::World& world, const std::string& name, int sortOrder,
+                       bool fillScreen) {
     engine::Object& object = world.create(name);
     auto& canvas = object.add<engine::Canvas>();
     canvas.referenceSize = {1080, 1920};
     canvas.sortOrder = sortOrder;
+    canvas.fillScreen = fillScreen;
     return object;
 }
 

@@ -30,7 +30,10 @@ struct LabelStyle {
     bool outline = true;
 };
 
-engine::Object& canvas(engine::World& world, const std::string& name, int sortOrder = 0);
+// A screen-filling canvas keeps its elements' sizes but anchors them to the window's edges
+// (see engine::Canvas), for screens that must look right at any aspect ratio.
+engine::Object& canvas(engine::World& world, const std::string& name, int sortOrder = 0,
+                       bool fillScreen = false);
 // A bare rectangle to group children (shown or hidden as a whole).
 engine::Object& group(engine::World& world, engine::Object& parent, const std::string& name,
                       const Placement& placement);

@@ -38,6 +38,57 @@ TEST(Canvas, FitsTheReferenceUniformlyAndCentresIt) {
     }
 }
 
+// A screen-filling canvas keeps the fitting scale and spans the window: a corner element sits
+// in the window's corner and a stretched one covers all of it, at any aspect ratio.
+TEST(Canvas, FillingTheScreenAnchorsToTheWindowsEdges) {
+    struct Case {
+        int width, height;
+        Vec2 units;
+        Rect corner, stretched;
+    };
+    const Case cases[] = {
+        {540, 960, {1080, 1920}, {485, 920, 50, 25}, {0, 0, 540, 960}},
+        {1280,
+         720,
+         {1280 / 0.375f, 1920},
+         {1280 - 110 * 0.375f, 720 - 80 * 0.375f, 100 * 0.375f, 50 * 0.375f},
+         {0, 0, 1280, 720}},
+        {360,
+         640,
+         {1080, 1920},
+         {360 - 110 / 3.0f, 640 - 80 / 3.0f, 100 / 3.0f, 50 / 3.0f},
+         {0, 0, 360, 640}},
+        {540, 1920, {1080, 3840}, {485, 1880, 50, 25}, {0, 0, 540, 1920}},
+    };
+    World world;
+    Object& canvasObject =
+        world.create("canvas", [](Object& o) { o.add<Canvas>().fillScreen = true; });
+    Object& corner = world.create("corner", [](Object& o) {
+        auto& r = o.add<UiRect>();
+        r.anchorMin = r.anchorMax = r.pivot = {1, 1};
+        r.offset = {-10, -30};
+        r.size = {100, 50};
+    });
+    corner.transform().setParent(&canvasObject);
+    Object& cover = world.create("cover", [](Object& o) {
+        auto& r = o.add<UiRect>();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.size = {0, 0};
+    });
+    cover.transform().setParent(&canvasObject);
+    const Canvas& canvas = *canvasObject.get<Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Vec2 units = canvas.unitSize(c.width, c.height);
+        EXPECT_FLOAT_EQ(units.x, c.units.x);
+        EXPECT_FLOAT_EQ(units.y, c.units.y);
+        expectRect(canvas.pixelRect(c.width, c.height), {0, 0, float(c.width), float(c.height)});
+        expectRect(corner.get<UiRect>()->pixelRect(c.width, c.height), c.corner);
+        expectRect(cover.get<UiRect>()->pixelRect(c.width, c.height), c.stretched);
+    }
+}
+
 struct ResolveCase {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, offset, size;

@@ -1,14 +1,17 @@
-// How the game scene's camera frames the playfield on the portrait screen: the triangle as wide
-// as the screen allows, the hops clear of the labels, and the screen's directions matching the
-// hops the quarters trigger.
+// How the game scene's camera frames the playfield at phone and desktop window sizes: the
+// triangle a fixed share of a portrait screen's width and inside a wide one, the hops clear of
+// the labels, and the screen's directions matching the hops the quarters trigger.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "FrontendTestSupport.h"
 #include "engine/UiRect.h"
+#include "game/actors/BlockController.h"
 #include "game/actors/enemyController.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/Playfield.h"
@@ -30,10 +33,21 @@ constexpr float kHopRise = kHopLiftSpeed * kHopLiftSpeed / (2 * vantor::kHopGrav
 constexpr float kHopTop = vantor::enemyController::kRestHeight + kHopRise + 0.8f;
 constexpr float kBlockBottom = playfield::blockCentreY - playfield::blockSide / 2;
 
+struct WindowSize {
+    int width, height;
+};
+
+sdlfront::TestAppOptions sized(WindowSize size) {
+    sdlfront::TestAppOptions options;
+    options.width = size.width;
+    options.height = size.height;
+    return options;
+}
+
 struct FramedGame {
     sdlfront::TestApp app;
 
-    FramedGame() {
+    explicit FramedGame(WindowSize size = {540, 960}) : app(sized(size)) {
         vantor::firstRunSetup(app.world().prefs());
         vantor::registerScenes(app.world());
         app.world().loadSceneNow(vantor::sceneIndex::game);
@@ -53,45 +67,93 @@ struct FramedGame {
     }
 };
 
-TEST(GameFraming, TheTriangleSpansTheScreenWidthWithAMargin) {
-    FramedGame game;
-    ASSERT_TRUE(game.app.ok()) << game.app.error();
-    float width = static_cast<float>(game.app.width());
-    // The front row's outer bottom corners are the widest points on screen.
-    Vec2 left = game.at({playfield::minX, kBlockBottom, playfield::minZ});
-    Vec2 right = game.at({playfield::maxX, kBlockBottom, playfield::minZ});
-    EXPECT_GT(left.x, 0.03f * width);
-    EXPECT_LT(right.x, 0.97f * width);
-    EXPECT_GT(right.x - left.x, 0.88f * width);
-    EXPECT_NEAR((left.x + right.x) / 2, width / 2, 1.0f);
+const WindowSize kSizes[] = {{540, 960}, {1280, 720}, {360, 640}};
+
+std::string sizeName(const ::testing::TestParamInfo<WindowSize>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
-TEST(GameFraming, HopsStayBelowTheTopLabelsAndBlocksAboveTheLowerOnes) {
-    FramedGame game;
+class GameFramingAt : public ::testing::TestWithParam<WindowSize> {};
+
+// The blocks as drawn: every block in one marker colour, then the columns and rows of the frame
+// that show it.
+TEST_P(GameFramingAt, TheDrawnPlayfieldIsTheCentrepieceAndFits) {
+    FramedGame game(GetParam());
     ASSERT_TRUE(game.app.ok()) << game.app.error();
-    // Pixel rows count up from the bottom of the screen.
-    float labelsBottom = static_cast<float>(game.app.height());
+    const engine::Color marker = engine::Color::hex(0xff3df0);
+    for (auto* block : game.app.world().findComponents<vantor::BlockController>())
+        block->SetBlockColor(marker);
+    game.app.frames(1);
+    sdlfront::FrameImage frame = game.app.capture();
+    int left = frame.width, right = -1, bottom = frame.height, top = -1;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            engine::Color c = frame.at(x, y);
+            if (c.r < 0.25f || c.b < 0.25f || c.g > 0.5f * std::min(c.r, c.b)) continue;
+            if (!frontend_test::sameHue(c, marker, 0.2f)) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+    ASSERT_GE(right, left) << "no block drawn";
+    float width = static_cast<float>(frame.width), height = static_cast<float>(frame.height);
+    float share = static_cast<float>(right - left + 1) / width;
+    RecordProperty("playfield_width_share", std::to_string(share));
+    std::cout << "[ playfield ] " << frame.width << "x" << frame.height << ": blocks span " << left
+              << ".." << right << " (" << share * 100 << "% of the width), rows " << bottom << ".."
+              << top << "\n";
+    EXPECT_NEAR((left + right) / 2.0f, width / 2, 2.0f) << "centred";
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, frame.width - 1);
+    EXPECT_GT(bottom, 0);
+    EXPECT_LT(top, frame.height - 1);
+    if (frame.width < frame.height) {
+        EXPECT_GE(share, 0.60f);
+        EXPECT_LE(share, 0.75f);
+        // Above the screen's middle, out of the thumbs' way on the lower quarters.
+        EXPECT_GT((bottom + top) / 2.0f, 0.52f * height);
+        EXPECT_GT(bottom, 0.4f * height);
+    } else {
+        // A wide screen shows it whole and large: its height is what limits it.
+        EXPECT_GT(static_cast<float>(top - bottom), 0.3f * height);
+        EXPECT_GE(share, 0.35f);
+    }
+}
+
+TEST_P(GameFramingAt, HopsStayBelowTheTopLabelsAndBlocksAboveTheLowerOnes) {
+    FramedGame game(GetParam());
+    ASSERT_TRUE(game.app.ok()) << game.app.error();
+    // Pixel rows count up from the bottom of the screen. A label matters where it lies over
+    // the playfield's columns: corner labels on a wide screen sit beside it.
+    auto over = [](const engine::Rect& r, float x) { return x >= r.x && x <= r.x + r.width; };
+    std::vector<engine::Rect> topLabels, lowerUi;
     for (const char* name : {"Score Label", "High Score Label", "Gold Label", "Level Label",
-                             "Heart 1", "Pause Button"}) {
-        labelsBottom = std::min(labelsBottom, game.rectOf(name).y);
-    }
+                             "Heart 1", "Heart 3", "Pause Button"})
+        topLabels.push_back(game.rectOf(name));
     // The power-up labels and the end buttons share the band under the front row.
-    float lowerUiTop = 0;
     for (const char* name : {"Double Points Label", "Rapid Fire Label", "Freeze Label",
-                             "Invincible Label", "Restart Button", "Menu Button"}) {
-        engine::Rect r = game.rectOf(name);
-        lowerUiTop = std::max(lowerUiTop, r.y + r.height);
+                             "Invincible Label", "Restart Button", "Menu Button"})
+        lowerUi.push_back(game.rectOf(name));
+    for (int block = 1; block <= playfield::blockCount; ++block) {
+        Vec3 c = playfield::blockCentre(block);
+        for (float dx : {-0.5f, 0.5f}) {
+            Vec2 apex = game.at({c.x + dx, kHopTop, c.z + 0.5f});
+            for (const engine::Rect& r : topLabels)
+                if (over(r, apex.x)) {
+                    EXPECT_LT(apex.y, r.y) << "a hop on block " << block << " reaches a label";
+                }
+        }
     }
-    for (float x : {-0.5f, 0.5f}) {
-        Vec2 apex = game.at({x, kHopTop, playfield::maxZ});
-        EXPECT_LT(apex.y, labelsBottom) << "a hop on the back row reaches the labels";
-    }
-    for (float x : {playfield::minX, 0.0f, playfield::maxX}) {
+    for (float x :
+         {playfield::minX, playfield::minX / 2, 0.0f, playfield::maxX / 2, playfield::maxX}) {
         Vec2 front = game.at({x, kBlockBottom, playfield::minZ});
-        EXPECT_GT(front.y, lowerUiTop) << "the front row runs into the labels under it";
+        for (const engine::Rect& r : lowerUi)
+            if (over(r, front.x)) {
+                EXPECT_GT(front.y, r.y + r.height) << "the front row runs into the labels";
+            }
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Windows, GameFramingAt, ::testing::ValuesIn(kSizes), sizeName);
 // Each quarter hops the character one way; on screen that way must point into the quarter.
 TEST(GameFraming, ScreenDirectionsMatchTheQuartersHops) {
     FramedGame game;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "FrontendTestSupport.h"
 #include "engine/Image.h"
@@ -144,6 +145,56 @@ TEST(ShellRender, GameEarlyWithEnemiesPausedAndOver) {
     s.seconds(5);
     EXPECT_TRUE(gc->progress.gameEnded);
     s.shoot("game-over.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial's top rings stay clear of the instruction texts, in portrait and landscape,
+// and every ring lies in the quarter of the window it asks the player to touch.
+TEST(ShellRender, TutorialRingsClearTheTextsAndSitInTheirQuarters) {
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        sdlfront::TestAppOptions options;
+        options.width = width;
+        options.height = height;
+        sdlfront::TestApp app(options);
+        ASSERT_TRUE(app.ok()) << app.error();
+        vantor::firstRunSetup(app.world().prefs());
+        vantor::registerScenes(app.world());
+        ASSERT_TRUE(app.world().loadSceneNow(sceneIndex::tutorial));
+        app.frames(2);
+        auto rect = [&](const std::string& name) {
+            engine::Object* o = app.world().findByName(name);
+            EXPECT_NE(o, nullptr) << name;
+            return o ? o->get<engine::UiRect>()->pixelRect(width, height) : engine::Rect{};
+        };
+        float w = float(width) / 2, h = float(height) / 2;
+        struct Ring {
+            const char* name;
+            bool right, top;
+        };
+        for (Ring ring :
+             {Ring{"Prompt Top Left", false, true}, Ring{"Prompt Top Right", true, true},
+              Ring{"Prompt Bottom Left", false, false}, Ring{"Prompt Bottom Right", true, false}}) {
+            engine::Rect r = rect(ring.name);
+            EXPECT_EQ(r.x > w, ring.right) << ring.name;
+            EXPECT_EQ(r.x + r.width > w, ring.right) << ring.name;
+            EXPECT_EQ(r.y > h, ring.top) << ring.name;
+            EXPECT_EQ(r.y + r.height > h, ring.top) << ring.name;
+            if (!ring.top) continue;
+            for (int i = 0; i < 9; ++i) {
+                engine::Rect text = rect("Tutorial Text " + std::to_string(i));
+                bool apart =
+                    r.y + r.height < text.y || r.x + r.width < text.x || r.x > text.x + text.width;
+                EXPECT_TRUE(apart) << ring.name << " overlaps text " << i;
+            }
+        }
+        app.frames(60 * 7);
+        EXPECT_TRUE(app.screenshot(screenshotDir() / ("tutorial-prompt-" + std::to_string(width) +
+                                                      "x" + std::to_string(height) + ".png")));
+    }
 }
 
 }  // namespace

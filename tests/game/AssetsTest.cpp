@@ -15,10 +15,12 @@
 #include "game/assets/Parallel.h"
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
+#include "game/data/Playfield.h"
 
 namespace {
 
 using engine::Mesh;
+namespace playfield = vantor::playfield;
 using engine::Vec3;
 
 struct NamedMesh {
@@ -28,9 +30,10 @@ struct NamedMesh {
 
 std::vector<NamedMesh> allMeshes() {
     using namespace vantor::assets;
-    std::vector<NamedMesh> out{{"block", blockMesh()},   {"character", characterMesh()},
-                               {"bullet", bulletMesh()}, {"portal", portalMesh()},
-                               {"pickup", pickupMesh()}, {"ground", groundMesh()}};
+    std::vector<NamedMesh> out{{"block", blockMesh()},      {"character", characterMesh()},
+                               {"bullet", bulletMesh()},    {"portal", portalMesh()},
+                               {"pickup", pickupMesh()},    {"pedestal", pedestalMesh()},
+                               {"backdrop", backdropMesh()}};
     for (int kind = 1; kind <= 5; ++kind)
         out.push_back({"enemy" + std::to_string(kind), enemyMesh(kind)});
     return out;
@@ -146,9 +149,16 @@ TEST(AssetMeshes, SizesFitThePlayfield) {
         EXPECT_GT(e.size().y, 0.4f);
         EXPECT_LT(std::fabs(e.max.y + e.min.y), 0.3f);  // roughly centred
     }
-    Extent ground = extentOf(*groundMesh());
-    EXPECT_NEAR(ground.max.y, 0.0f, 1e-4f);
-    EXPECT_GT(ground.size().x, 20.0f);
+    // The island's cap meets the blocks' bottom and reaches a lip past the front row's ends.
+    Extent island = extentOf(*pedestalMesh());
+    EXPECT_NEAR(island.max.y, -0.5f, 1e-4f);
+    EXPECT_GT(island.max.x, 4.5f);
+    EXPECT_LT(island.max.x, 5.0f);
+    EXPECT_NEAR(island.min.x, -island.max.x, 1e-4f);
+    // The backdrop keeps out of the space under the playfield, where shadows find their ground.
+    Extent backdrop = extentOf(*backdropMesh());
+    EXPECT_GT(backdrop.min.z, playfield::boundaryKeeps.max.z);
+    EXPECT_LT(backdrop.max.y, -20.0f);
 }
 
 TEST(AssetMeshes, EnemyKindsDifferAndUnknownKindsLookLikeTheHopper) {

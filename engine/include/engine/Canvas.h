@@ -1,6 +1,9 @@
 #pragma once
 // The root of a UI tree. Its rectangle is the reference resolution (portrait 1080 x 1920)
-// scaled uniformly to fit the screen and centred; UiRect children lay out inside it.
+// scaled uniformly to fit the screen and centred; UiRect children lay out inside it. A canvas
+// that fills the screen keeps that scale but spans the whole window: its canvas units reach
+// past the reference size along the screen's longer side, so children anchored to its edges
+// and corners follow the window's edges at any aspect ratio.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -18,11 +21,15 @@ class Canvas : public Component {
 public:
     Vec2 referenceSize{1080, 1920};
     int sortOrder = 0;  // higher draws on top and is hit first
+    bool fillScreen = false;
 
     // Canvas units to pixels for a screen of this size.
     float scaleFor(int screenWidth, int screenHeight) const;
     // The canvas rectangle in pixels (origin bottom left).
     Rect pixelRect(int screenWidth, int screenHeight) const;
+    // The canvas rectangle's size in canvas units: the reference size, or with fillScreen the
+    // window's size at the fitting scale.
+    Vec2 unitSize(int screenWidth, int screenHeight) const;
 };
 
 }  // namespace engine
