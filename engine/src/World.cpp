@@ -42,7 +42,8 @@ World::World(WorldSettings settings)
     : settings_(settings),
       random_(settings.seed),
       prefs_(std::make_unique<PreferenceStore>(log_)),
-      platform_(std::make_unique<RecordingPlatform>()) {
+      platform_(std::make_unique<RecordingPlatform>()),
+      wallClock_(std::make_unique<SystemWallClock>()) {
     time_.fixedDeltaTime = settings_.fixedDeltaTime;
 }
 
@@ -63,6 +64,10 @@ void World::usePreferences(std::unique_ptr<PreferenceStore> store) {
 
 void World::usePlatform(std::unique_ptr<Platform> platform) {
     if (platform) platform_ = std::move(platform);
+}
+
+void World::useWallClock(std::unique_ptr<WallClock> clock) {
+    if (clock) wallClock_ = std::move(clock);
 }
 
 // --- single instances ---

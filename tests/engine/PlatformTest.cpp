@@ -8,6 +8,8 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/WallClock.h"
+#include "engine/World.h"
 #include "tests/support/TempDir.h"
 
 namespace enginetest {
@@ -176,3 +178,22 @@ TEST_F(DesktopOpenTest, MissingOpenerIsReportedAsAFailure) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace {
+
+TEST(WallClock, TheWorldsClockIsTheSystemsUntilATestGivesItsOwn) {
+    engine::World world;
+    auto before = std::chrono::time_point_cast<engine::UtcTicks>(std::chrono::system_clock::now());
+    auto read = world.wallClock().now();
+    EXPECT_GE(read, before);
+    EXPECT_LE(read - before, std::chrono::minutes{1});
+
+    auto manual = std::make_unique<engine::ManualWallClock>(engine::UtcTime{std::chrono::hours{5}});
+    engine::ManualWallClock& clock = *manual;
+    world.useWallClock(std::move(manual));
+    EXPECT_EQ(world.wallClock().now(), engine::UtcTime{std::chrono::hours{5}});
+    clock.advance(std::chrono::hours{-2});
+    EXPECT_EQ(world.wallClock().now(), engine::UtcTime{std::chrono::hours{3}});
+}
+
+}  // namespace

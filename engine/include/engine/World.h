@@ -35,6 +35,7 @@
 #include "engine/Random.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/WallClock.h"
 
 namespace engine {
 
@@ -125,6 +126,9 @@ public:
     void usePreferences(std::unique_ptr<PreferenceStore> store);
     Platform& platform() { return *platform_; }
     void usePlatform(std::unique_ptr<Platform> platform);
+    // The wall clock (UTC); the system's own unless a test or tool gives another.
+    const WallClock& wallClock() const { return *wallClock_; }
+    void useWallClock(std::unique_ptr<WallClock> clock);
     MainThreadQueue& mainThread() { return mainThread_; }
     Physics& physics() { return physics_; }
 
@@ -212,6 +216,7 @@ private:
     Random random_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Platform> platform_;
+    std::unique_ptr<WallClock> wallClock_;
     MainThreadQueue mainThread_;
     Physics physics_;
 
