@@ -84,9 +84,11 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    ProgramRun run(const std::filesystem::path& data, Ending ending) {
+    ProgramRun run(const std::filesystem::path& data, Ending ending,
+                   const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {std::string(VANTOR_BUILD_DIR) + "/apps/vantor", "--data",
                                          data.string(), "--seed", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
         if (ending == Ending::Screenshot)
             args.insert(args.end(), {"--screenshot", shot().string(), "--frames", "5"});
         std::vector<char*> argv;
@@ -180,6 +182,20 @@ TEST_F(VantorProgram, DataPathThatCannotBeAFolderIsRefusedBeforeAnythingStarts) 
         EXPECT_FALSE(std::filesystem::exists(shot()));
     }
     EXPECT_EQ(readFile(file), "x");
+}
+
+TEST_F(VantorProgram, AFrameRateOutOfRangeIsRefusedNamingTheOption) {
+    for (const char* bad : {"-1", "1001", "sixty", "60fps", ""}) {
+        SCOPED_TRACE(std::string("--fps '") + bad + "'");
+        ProgramRun r = run(dir.path() / "data", Ending::Screenshot, {"--fps", bad});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("vantor: --fps ", 0), 0u) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(shot()));
+    }
+    for (const char* good : {"0", "30", "1000"}) {
+        SCOPED_TRACE(std::string("--fps ") + good);
+        EXPECT_EQ(run(dir.path() / "data", Ending::Screenshot, {"--fps", good}).exitCode, 0);
+    }
 }
 
 }  // namespace
