@@ -1,9 +1,14 @@
-// Frame time of the game scene drawn by the SDL front end at 540 x 960 with Mesa's software
-// renderer, and the time from start to the first drawn title frame (splash skipped): in this
-// process, and for a fresh `vantor --scene 1 --frames 1 --screenshot` process.
-// Goals: 60 frames per second or better; the first title frame within 300 ms.
+// Frame time of the game and title scenes drawn by the SDL front end at 540 x 960 with Mesa's
+// software renderer, against the floor of an empty frame (clear and swap only) in a window of
+// the same size, and the time from start to the first drawn title frame (splash skipped): in
+// this process, and for a fresh `vantor --scene 1 --frames 1 --screenshot` process.
+// Goals: 120 frames per second or better for both scenes with the default smoothing; the first
+// title frame within 150 ms. Run on two renderer threads:
+//   LP_NUM_THREADS=2 taskset -c 0,1 bench/bench_frame_time
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,10 +89,12 @@ void BM_GameSceneFrame(benchmark::State& state) {
     }
     startScene(app, vantor::sceneIndex::game);
     app.frames(60);  // past the first uploads and text renders
+    glFinish();
     std::vector<double> frames;
     for (auto _ : state) {
         auto start = Clock::now();
         app.frames(1);
+        glFinish();  // the frame counts once the renderer has drawn all of it
         double ms = millisecondsSince(start);
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000);
@@ -103,6 +110,78 @@ BENCHMARK(BM_GameSceneFrame)
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+// One frame of the title scene (the menu over its slowly turning view), presented.
+void BM_TitleSceneFrame(benchmark::State& state) {
+    sdlfront::TestAppOptions options;
+    options.hidden = false;
+    sdlfront::TestApp app(options);
+    if (!app.ok()) {
+        state.SkipWithError(app.error().c_str());
+        return;
+    }
+    startScene(app, vantor::sceneIndex::title);
+    app.frames(60);
+    glFinish();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        app.frames(1);
+        glFinish();  // the frame counts once the renderer has drawn all of it
+        double ms = millisecondsSince(start);
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    double mid = median(frames);
+    state.counters["median_ms"] = mid;
+    state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
+}
+BENCHMARK(BM_TitleSceneFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The floor: a window of the same size and kind of context, cleared and swapped, nothing drawn.
+void BM_EmptyFrame(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          540, 960, SDL_WINDOW_OPENGL);
+    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!gl) {
+        state.SkipWithError(SDL_GetError());
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    auto frame = [&] {
+        glClearColor(0.1f, 0.2f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        glFinish();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        frame();
+        double ms = millisecondsSince(start);
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    double mid = median(frames);
+    state.counters["median_ms"] = mid;
+    state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_EmptyFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 std::filesystem::path vantorProgram() {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");

@@ -25,6 +25,8 @@ std::string usage() {
            "  --screenshot PATH   render --frames frames, write the last one as PNG, exit\n"
            "  --frames N          frames to render for --screenshot (default 60)\n"
            "  --seed N            seed of the game's random numbers\n"
+           "  --fps N             frames per second, 0 for uncapped (default: vsync where the\n"
+           "                      display paces it, else the display's refresh rate or 60)\n"
            "  --help              show this text\n"
            "Play: touch or click a quarter of the screen to hop that way (top right: up and\n"
            "right). Keys: Up hops up-right, Left up-left, Right down-right, Down down-left;\n"
@@ -67,6 +69,9 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 1)
                 return needs("a number of frames (1 or more)");
+        } else if (a == "--fps") {
+            if (!value(v) || !parseNumber(v, o.fps) || o.fps < 0 || o.fps > 1000)
+                return needs("a number of frames per second from 0 (uncapped) to 1000");
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v) || !parseNumber(v, seed)) return needs("a whole number");

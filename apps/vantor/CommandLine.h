@@ -19,6 +19,7 @@ struct Options {
     int scene = 0;
     std::string screenshot;  // with `frames`: render, write the last frame, exit
     int frames = 0;
+    int fps = -1;  // -1: vsync where it paces, else the display's rate; 0: uncapped
     std::optional<std::uint64_t> seed;
     bool help = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
 #include "game/shell/SavedDataAtStart.h"
+#include "game/shell/pauser.h"
 #include "sdlfront/App.h"
 #include "sdlfront/Paths.h"
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     bool screenshot = !options.screenshot.empty();
     settings.hidden = screenshot;
     settings.vsync = !screenshot;
+    settings.frameRate = options.fps;
     settings.needsDisplay = !screenshot;
     if (!app.open(settings)) {
         std::cerr << "vantor: " << app.error() << "\n";
@@ -134,8 +136,12 @@ int main(int argc, char** argv) {
         return written && saved ? 0 : 1;
     }
     app.setQuitCheck([desktop] { return desktop->quitRequested(); });
-    // What was earned since the last save point survives the app being closed from outside.
-    app.setOnBackground([&world] { world.prefs().save(); });
+    // What was earned since the last save point survives the app being closed from outside, and
+    // a game left in the background waits, paused, with its pause menu up.
+    app.setOnBackground([&world] {
+        world.prefs().save();
+        vantor::pauseRunningGame(world);
+    });
     // Closing the window and the quit after a data reset both end here.
     app.run();
     return savedAtExit(world.prefs()) ? 0 : 1;

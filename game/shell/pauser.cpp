@@ -37,4 +37,14 @@ void pauser::showMenu(bool shown) {
     if (engine::Object* menu = pauseMenu.get()) menu->setActive(shown);
 }
 
+bool pauseRunningGame(engine::World& world) {
+    for (pauser* p : world.findComponents<pauser>()) {
+        if (!p->isActiveAndEnabled() || p->paused) continue;
+        if (!p->pauseButton || !p->pauseButton->activeInHierarchy()) continue;
+        p->pause();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace vantor

@@ -27,4 +27,9 @@ private:
     bool enabledOnce_ = false;
 };
 
+// Pauses the game running in `world`, as the pause button would, when there is one that can be
+// paused now (a live pauser whose button is on show and that is not paused already). True when
+// it paused. For the app leaving the foreground: the pause menu is up on its return.
+bool pauseRunningGame(engine::World& world);
+
 }  // namespace vantor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -124,6 +125,46 @@ TEST(App, GoingToTheBackgroundRunsTheHandler) {
         app.pushWindowChange(change);
     app.frames(1);
     EXPECT_EQ(calls, 2);  // moving the window is not leaving it
+}
+
+}  // namespace
+
+namespace {
+
+// Runs run() for `count` frames and returns the wall time it took.
+double secondsToRun(sdlfront::App& app, int count) {
+    long start = app.stats().frames;
+    app.setQuitCheck([&app, start, count] { return app.stats().frames - start >= count; });
+    auto begin = std::chrono::steady_clock::now();
+    app.run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The frame cap is a lower bound on time only: a loaded machine can be slower, never faster.
+TEST(AppPacing, CappedAtSixtyAHundredAndTwentyFramesTakeAtLeastOneAndAHalfSeconds) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.app().setFrameRate(60);
+    EXPECT_FALSE(app.app().pacedByVsync());
+    EXPECT_DOUBLE_EQ(app.app().pacedFrameRate(), 60);
+    EXPECT_GE(secondsToRun(app.app(), 120), 1.5);
+}
+
+// Asked for vsync in a shown window, the app either finds that the swap waits or caps frames
+// at the display's rate (60 when unknown): never runs unpaced.
+TEST(AppPacing, WithVsyncAskedForFramesArePacedEitherWay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::World world;
+    sdlfront::App app(world);
+    sdlfront::AppSettings settings;
+    settings.vsync = true;
+    settings.audio = false;
+    settings.needsDisplay = false;
+    ASSERT_TRUE(app.open(settings)) << app.error();
+    double seconds = secondsToRun(app, 120);
+    ASSERT_GT(app.pacedFrameRate(), 0);
+    EXPECT_GE(seconds, 0.75 * 120 / app.pacedFrameRate());
 }
 
 }  // namespace

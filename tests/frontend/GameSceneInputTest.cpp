@@ -1,11 +1,15 @@
-// Touches through the SDL event path steer the real game scene, and a press on the pause
-// button belongs to the button alone.
+// Touches through the SDL event path steer the real game scene, a press on the pause button
+// belongs to the button alone, and leaving the window pauses the game.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "FrontendTestSupport.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/ShellScenes.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/pauser.h"
 
@@ -64,3 +68,51 @@ TEST(GameSceneInput, PressingPauseAndResumeQueuesNoHop) {
 }
 
 }  // namespace
+
+// The app's background hook wired to the game's pauser, as the vantor program wires it:
+// losing focus, minimising or hiding the window pauses a running game with its menu up, once.
+TEST(GameSceneInput, LeavingTheWindowPausesTheRunningGame) {
+    const Uint8 changes[] = {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                             SDL_WINDOWEVENT_HIDDEN};
+    for (Uint8 change : changes) {
+        SCOPED_TRACE(int(change));
+        GameScene game;
+        ASSERT_TRUE(game.app.ok()) << game.app.error();
+        int paused = 0;
+        game.app.app().setOnBackground([&] {
+            if (vantor::pauseRunningGame(game.app.world())) ++paused;
+        });
+        auto* pauser = game.app.world().findComponent<vantor::pauser>();
+        ASSERT_NE(pauser, nullptr);
+        ASSERT_FALSE(pauser->paused);
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = change;
+        SDL_PushEvent(&e);
+        SDL_PushEvent(&e);  // a second event finds the game already paused
+        game.app.frames(1);
+        EXPECT_TRUE(pauser->paused);
+        EXPECT_EQ(paused, 1);
+        EXPECT_EQ(game.app.world().timeScale(), 0);
+        engine::Object* menu = pauser->pauseMenu.get();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->activeInHierarchy());
+        // On return the menu's Resume carries on.
+        ASSERT_TRUE(game.app.tapUi("Resume Button"));
+        EXPECT_FALSE(pauser->paused);
+    }
+}
+
+// Nothing to pause on the title screen: the hook leaves it alone.
+TEST(GameSceneInput, LeavingTheWindowOnTheTitleChangesNothing) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    vantor::firstRunSetup(app.world().prefs());
+    vantor::registerScenes(app.world());
+    vantor::registerShellScenes(app.world());
+    app.world().loadSceneNow(vantor::sceneIndex::title);
+    app.frames(2);
+    EXPECT_FALSE(vantor::pauseRunningGame(app.world()));
+    EXPECT_EQ(app.world().timeScale(), 1);
+}

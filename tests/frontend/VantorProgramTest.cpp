@@ -88,8 +88,10 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    ProgramRun run(const std::filesystem::path& data, Ending ending) {
+    ProgramRun run(const std::filesystem::path& data, Ending ending,
+                   const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"--data", data.string(), "--seed", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
         if (ending == Ending::Screenshot)
             args.insert(args.end(), {"--screenshot", shot().string(), "--frames", "5"});
         return run(args, ending);
@@ -260,6 +262,20 @@ TEST_F(VantorProgram, BadOptionsStopBeforeTheGameWithExitCodeTwo) {
         EXPECT_NE(first.find(c.mentions), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(shot()));
         EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
+    }
+}
+
+TEST_F(VantorProgram, AFrameRateOutOfRangeIsRefusedNamingTheOption) {
+    for (const char* bad : {"-1", "1001", "sixty", "60fps", ""}) {
+        SCOPED_TRACE(std::string("--fps '") + bad + "'");
+        ProgramRun r = run(dir.path() / "data", Ending::Screenshot, {"--fps", bad});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("vantor: --fps ", 0), 0u) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(shot()));
+    }
+    for (const char* good : {"0", "30", "1000"}) {
+        SCOPED_TRACE(std::string("--fps ") + good);
+        EXPECT_EQ(run(dir.path() / "data", Ending::Screenshot, {"--fps", good}).exitCode, 0);
     }
 }
 

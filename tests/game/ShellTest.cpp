@@ -5,6 +5,7 @@
 
 #include "engine/AudioSource.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RigidBody.h"
 #include "engine/Text.h"
@@ -58,6 +59,43 @@ TEST(Splash, ClipRunsInRealTimeEvenWhenTheGameIsPaused) {
     for (int i = 0; i < 200 && app.world.activeSceneIndex() == sceneIndex::splash; ++i)
         app.runner.frame();
     EXPECT_EQ(app.world.activeSceneIndex(), sceneIndex::title);
+}
+
+// A tap, a click (the mouse is touch 0) or a key skips the rest of the clip, once.
+TEST(Splash, ATapAClickOrAKeySkipsToTheTitle) {
+    struct Case {
+        const char* name;
+        void (*press)(engine::Input&);
+    };
+    const Case cases[] = {
+        {"tap",
+         [](engine::Input& in) {
+             in.touchDown(1, {540, 960});
+         }},
+        {"click",
+         [](engine::Input& in) {
+             in.touchDown(0, {10, 10});
+         }},
+        {"key", [](engine::Input& in) { in.keyDown("space"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellWorld app;
+        engine::LogCapture log(app.world.log());
+        ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::splash));
+        app.runner.runFor(0.2);
+        ASSERT_EQ(app.world.activeSceneIndex(), sceneIndex::splash);
+        c.press(app.world.input());
+        app.runner.frame();
+        app.runner.frame();
+        EXPECT_EQ(app.world.activeSceneIndex(), sceneIndex::title);
+        // The clip's own end, had it come, would not open the title a second time.
+        vantor::ShellSettings defaults;
+        app.runner.runFor(defaults.splashSeconds);
+        EXPECT_EQ(app.world.activeSceneIndex(), sceneIndex::title);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Splash Scene loaded"));
+        EXPECT_EQ(log.count("Splash Scene about to unload"), 1);
+    }
 }
 
 // --- the title menu's play buttons ---

@@ -4,8 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "AnimationDriver.h"
 #include "AudioMixer.h"
@@ -43,8 +48,35 @@ bool offscreenUnasked() {
 
 }  // namespace
 
+using PaceClock = std::chrono::steady_clock;
+
+// How run() spaces its frames.
+enum class Pacing {
+    Uncapped,  // as fast as frames come
+    Probing,   // vsync asked for: the first frames show whether the swap waits for the display
+    Vsync,     // the swap waits; nothing more to do
+    Sleep,     // sleep to a deadline one period after the last one
+};
+
+// Frames watched before deciding whether vsync paces (the first few are skipped: uploads).
+constexpr int kProbeSkipped = 3;
+constexpr int kProbeFrames = 12;
+
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 struct App::Impl {
     AppSettings settings;
+    Pacing pacing = Pacing::Uncapped;
+    double period = 0;  // seconds per frame while capped
+    PaceClock::time_point deadline;
+    bool haveDeadline = false;
+    int probed = 0;
+    std::vector<double> probeFrames, probeWork;
+    double lastSwapSeconds = 0;
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
@@ -139,7 +171,7 @@ bool App::open(const AppSettings& settings) {
                  SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(0);  // run() turns vsync on (startPacing) and checks that it paces
 
     std::string problem;
     s.scene = std::make_unique<SceneRenderer>();
@@ -181,7 +213,17 @@ namespace {
 bool goesToBackground(const SDL_Event& e) {
     if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
     return e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                         e.window.event == SDL_WINDOWEVENT_HIDDEN ||
                                          e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+// The refresh rate of the display the window is on; 60 when SDL does not know it.
+int refreshRateOf(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 }  // namespace
@@ -218,7 +260,10 @@ void App::render() {
     // A hidden window shows nothing: the frame stays in the target for read-back.
     if (!s.settings.hidden) {
         s.target->finish(w, h);
+        Uint64 swapBegin = SDL_GetPerformanceCounter();
         SDL_GL_SwapWindow(s.window);
+        s.lastSwapSeconds =
+            double(SDL_GetPerformanceCounter() - swapBegin) / double(SDL_GetPerformanceFrequency());
     }
     s.text->endFrame();
     s.drawn = true;
@@ -244,18 +289,85 @@ bool App::step(double seconds) {
     return !quit_;
 }
 
+void App::setFrameRate(int framesPerSecond) {
+    impl_->settings.frameRate = framesPerSecond;
+    if (isOpen()) startPacing();
+}
+
+double App::pacedFrameRate() const {
+    return impl_->pacing == Pacing::Uncapped ? 0 : 1 / impl_->period;
+}
+
+bool App::pacedByVsync() const {
+    return impl_->pacing == Pacing::Vsync;
+}
+
+void App::startPacing() {
+    Impl& s = *impl_;
+    s.haveDeadline = false;
+    s.probed = 0;
+    s.probeFrames.clear();
+    s.probeWork.clear();
+    const int fps = s.settings.frameRate;
+    s.period = 1.0 / double(fps > 0 ? fps : refreshRateOf(s.window));
+    // A hidden window never swaps, so only a cap can pace it.
+    bool tryVsync = fps == kAutoFrameRate && s.settings.vsync && !s.settings.hidden;
+    if (tryVsync && SDL_GL_SetSwapInterval(1) == 0) {
+        s.pacing = Pacing::Probing;
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    s.pacing = fps == 0 ? Pacing::Uncapped : Pacing::Sleep;
+}
+
+void App::pace(double frameSeconds, double swapSeconds) {
+    Impl& s = *impl_;
+    if (s.pacing == Pacing::Probing) {
+        if (++s.probed > kProbeSkipped) {
+            s.probeFrames.push_back(frameSeconds);
+            s.probeWork.push_back(frameSeconds - swapSeconds);
+        }
+        if (int(s.probeFrames.size()) < kProbeFrames) return;
+        // Paced: frames last about a period although the work in them takes clearly less, the
+        // rest spent waiting in the swap. Frames whose work alone fills the period cannot tell,
+        // and a cap costs them nothing.
+        double frame = medianOf(s.probeFrames), work = medianOf(s.probeWork);
+        bool paced = frame >= 0.75 * s.period && work < 0.75 * s.period;
+        s.probeFrames.clear();
+        s.probeWork.clear();
+        if (paced) {
+            s.pacing = Pacing::Vsync;
+            world_.log().info("Frame pacing: vsync");
+            return;
+        }
+        SDL_GL_SetSwapInterval(0);
+        s.pacing = Pacing::Sleep;
+        world_.log().info("Frame pacing: vsync does not wait here; capped at " +
+                          std::to_string(int(std::lround(1 / s.period))) + " fps");
+    }
+    if (s.pacing != Pacing::Sleep) return;
+    auto now = PaceClock::now();
+    auto period =
+        std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(s.period));
+    s.deadline = s.haveDeadline ? s.deadline + period : now + period;
+    s.haveDeadline = true;
+    // Far behind (a stall, a slow frame): start again from now rather than rush to catch up.
+    if (s.deadline + period < now) s.deadline = now;
+    if (s.deadline > now) std::this_thread::sleep_until(s.deadline);
+}
+
 void App::run() {
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = double(SDL_GetPerformanceFrequency());
+    if (!isOpen()) return;
+    startPacing();
+    auto last = PaceClock::now();
     while (!quit_) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        double seconds = double(now - last) / frequency;
-        last = now;
+        auto begin = PaceClock::now();
+        double seconds = std::chrono::duration<double>(begin - last).count();
+        last = begin;
+        impl_->lastSwapSeconds = 0;
         if (!step(seconds)) break;
-        // Without vsync, stay near 60 frames per second instead of spinning.
-        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-        if (!impl_->settings.vsync || SDL_GL_GetSwapInterval() == 0)
-            if (spent < 1.0 / 60.0) SDL_Delay(Uint32((1.0 / 60.0 - spent) * 1000.0));
+        pace(std::chrono::duration<double>(PaceClock::now() - begin).count(),
+             impl_->lastSwapSeconds);
     }
 }
 

@@ -193,7 +193,8 @@ void main() {
 )";
 
 // Fast approximate anti-aliasing: where the luma changes across a pixel, blend along the edge
-// direction found from the four diagonal neighbours.
+// direction found from the four diagonal neighbours. Those five taps sit on texel centres, so
+// they are fetched unfiltered (texelFetch): the software renderer's filtered path costs more.
 inline const char* kFxaaFragment = R"(
 precision highp float;
 in vec2 vUv;
@@ -203,12 +204,13 @@ layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 offset) { return texture(uFrame, vUv + offset * uTexel).rgb; }
 void main() {
-    vec3 middle = texture(uFrame, vUv).rgb;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 middle = texelFetch(uFrame, p, 0).rgb;
     float lm = luma(middle);
-    float nw = luma(at(vec2(-1.0, 1.0)));
-    float ne = luma(at(vec2(1.0, 1.0)));
-    float sw = luma(at(vec2(-1.0, -1.0)));
-    float se = luma(at(vec2(1.0, -1.0)));
+    float nw = luma(texelFetch(uFrame, p + ivec2(-1, 1), 0).rgb);
+    float ne = luma(texelFetch(uFrame, p + ivec2(1, 1), 0).rgb);
+    float sw = luma(texelFetch(uFrame, p + ivec2(-1, -1), 0).rgb);
+    float se = luma(texelFetch(uFrame, p + ivec2(1, -1), 0).rgb);
     float lowest = min(lm, min(min(nw, ne), min(sw, se)));
     float highest = max(lm, max(max(nw, ne), max(sw, se)));
     if (highest - lowest < max(0.04, highest * 0.12)) {

@@ -61,14 +61,22 @@ public:
 
     // One frame of `seconds` of real time. False once the app should quit.
     bool step(double seconds);
-    // Frames in real time until the window closes or the quit check says so.
+    // Frames in real time until the window closes or the quit check says so, paced as
+    // AppSettings::vsync and frameRate say.
     void run();
+    // Changes the pacing of run() (AppSettings::frameRate): kAutoFrameRate, 0 uncapped, or N.
+    void setFrameRate(int framesPerSecond);
+    // What run() paces to now: 0 uncapped, else frames per second; vsync is true while the
+    // display's swap does the waiting.
+    double pacedFrameRate() const;
+    bool pacedByVsync() const;
     // `count` frames of `secondsPerFrame` each (screenshots, tests, benchmarks).
     void renderFrames(int count, double secondsPerFrame = 1.0 / 60.0);
     // Called every frame; true ends run() (the platform's quit request, say).
     void setQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
-    // Runs when the window is minimised or loses focus, or the system sends the app to the
-    // background: the moment a phone app must assume it may be killed.
+    // Runs when the window is minimised, hidden or loses focus, or the system sends the app to
+    // the background: the moment a phone app must assume it may be killed, and a running game
+    // should pause.
     void setOnBackground(std::function<void()> handler) { onBackground_ = std::move(handler); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -98,6 +106,8 @@ private:
     struct Impl;
     void pollEvents();
     void render();
+    void startPacing();
+    void pace(double frameSeconds, double swapSeconds);
 
     engine::World& world_;
     std::unique_ptr<Impl> impl_;

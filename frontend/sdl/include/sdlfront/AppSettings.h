@@ -8,6 +8,8 @@ namespace sdlfront {
 // time that 4x multisampling takes.
 enum class Antialiasing { None, Fxaa, Multisample };
 
+inline constexpr int kAutoFrameRate = -1;
+
 // How the window opens.
 struct AppSettings {
     std::string title = "Game";
@@ -16,7 +18,13 @@ struct AppSettings {
     bool fullscreen = false;
     // No visible window (tests, screenshots, benchmarks).
     bool hidden = false;
+    // Frame pacing in run(): with vsync, the swap waits for the display when the driver honours
+    // it (measured over the first frames: software renderers and off-screen drivers often do
+    // not); otherwise frames are held to the display's refresh rate, or 60 when it is unknown.
     bool vsync = true;
+    // Frames per second for run(): kAutoFrameRate paces as above, 0 runs uncapped (benchmarks),
+    // N > 0 holds frames to N per second without vsync.
+    int frameRate = kAutoFrameRate;
     bool audio = true;
     Antialiasing antialiasing = Antialiasing::Fxaa;
     // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (what a phone offers).
