@@ -7,5 +7,7 @@ inline constexpr int splash = 0;
 inline constexpr int title = 1;
 inline constexpr int tutorial = 2;
 inline constexpr int game = 3;
+inline constexpr int store = 4;
+inline constexpr int achievements = 5;
 
 }  // namespace vantor::sceneIndex

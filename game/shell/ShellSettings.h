@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace ads {
+class RewardedVideoService;
+}
+
 namespace vantor {
 
 inline constexpr const char* kDefaultPrivacyPolicyUrl = "https://vantor.example/privacy";
@@ -13,6 +17,11 @@ struct ShellSettings {
     std::string privacyPolicyUrl = kDefaultPrivacyPolicyUrl;
     // Length of the splash clip, in real seconds.
     float splashSeconds = 2.5f;
+    // The rewarded-video service the store's video button uses, owned by the program and
+    // outliving every scene; none: every video reports failed.
+    ads::RewardedVideoService* rewardedVideos = nullptr;
+    // The game's identifier at the rewarded-video service.
+    std::string rewardedVideoGameId = "vantor-house";
 };
 
 }  // namespace vantor
