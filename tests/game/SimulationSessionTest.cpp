@@ -59,7 +59,7 @@ TEST(SimulationSession, StartsAtTheRequestedLevelWithItsSpawnRate) {
 
 TEST(SimulationSession, TheEndSequencePaysOutBeforeTheRunStops) {
     SimulationSettings settings;
-    settings.presets = {{"lives", 1}, {"gold", 10}};
+    settings.presets = {{"lives", 1}, {"gold", 10}, {"TutorialStep", 1}};
     settings.startLevel = 5;
     settings.seconds = 400;
     SimulationSession session(settings);
