@@ -58,8 +58,13 @@ void GameController::activateInvincibility() {
 
 void GameController::activateRapidFire() {
     activate(TextToggle::RapidFire);
-    // The next physics step fires at once.
-    if (scene.playerObjectController) scene.playerObjectController->nextShot = 0;
+    // The next physics step fires at once. It comes before the next check, so the rapid rate
+    // is set here too: that shot already schedules the next one 0.15 s on, not a normal
+    // interval later.
+    if (playerController* pc = scene.playerObjectController.get()) {
+        pc->nextShot = 0;
+        pc->fireRate = PowerUpTimers::rapidFireRate;
+    }
 }
 
 void GameController::activateFreeze() {
