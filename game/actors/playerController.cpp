@@ -24,6 +24,10 @@ constexpr int kFirstIdleVariantDraw = 194;
 
 }  // namespace
 
+float playerController::normalFireRate(int frLv) {
+    return kBaseFireRate + static_cast<float>(frLv) * kFireRatePerLevel;
+}
+
 void playerController::onCreate() {
     animator = object().get<engine::Animator>();
 }
@@ -32,8 +36,7 @@ void playerController::onStart() {
     setAnimation("jumping", false);
     setAnimation("spinJumping", false);
     nextShot = 0;
-    float level = static_cast<float>(savedData::readInt(world().prefs(), keys::frLv));
-    fireRate = kBaseFireRate + level * kFireRatePerLevel;
+    fireRate = normalFireRate(savedData::readInt(world().prefs(), keys::frLv));
     tapTR = tapBR = tapTL = tapBL = false;
     gameOver = false;
     jumping = false;
@@ -55,6 +58,7 @@ void playerController::onFrame() {
     if (isAwaitingTap) {
         // The tap belongs to the in-game prompt that waits for it, not to steering.
         isAwaitingTap = false;
+        if (gc) gc->ProgressTutorial();
         return;
     }
     if (isTutorial) {

@@ -47,6 +47,10 @@ public:
     float fireRate = 1;  // seconds between automatic shots
     bool invincible = false;
 
+    // Seconds between shots at a fire-rate upgrade level: 1.05 less 0.05 a level (level 1:
+    // 1.0 s, level 10: 0.55 s), in 32-bit floats.
+    static float normalFireRate(int frLv);
+
     // Facing flags: exactly one is set, naming the heading the character faces.
     bool downL = true, downR = false, upL = false, upR = false;
 

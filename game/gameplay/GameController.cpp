@@ -91,6 +91,7 @@ void GameController::onStart() {
     }
 
     gameparts::setShown(scene.userPortal, abilityOwned(Ability::Teleporter));
+    startTutorialIfDue();
 }
 
 void GameController::startAudio() {
@@ -141,6 +142,7 @@ void GameController::UpdateLevelMode() {
 void GameController::runFrame(GameMode mode) {
     if (progress.gameEnded) return;
 
+    CheckPowerUpsActive();
     labels.refreshScore(progress.score);
 
     SetLivesActive(progress.lives);
@@ -336,9 +338,6 @@ void GameController::LevelBeaten() {
     for (auto& block : scene.BlockControllers)
         if (block) block->resetToLevelColor();
 }
-
-// Nothing to advance: the controller opens no tutorial prompt, so no tap is ever awaited.
-void GameController::ProgressTutorial() {}
 
 // ---------------------------------------------------------------- helpers
 

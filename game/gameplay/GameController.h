@@ -8,8 +8,9 @@
 // (`roster`), the spawn clock (`spawning`), the effect timers (`powerUps`), the tutorial
 // prompts (`tutorial`) and the feed of game events that tools listen to (`events`). The operations
 // other components call keep the game's own names. Its code is split by concern: GameController.cpp
-// (start, frame loop, colouring, scoring), GameControllerSpawning.cpp (enemies and items) and
-// GameControllerLives.cpp (deaths, game end).
+// (start, frame loop, colouring, scoring), GameControllerSpawning.cpp (enemies and items),
+// GameControllerLives.cpp (deaths, game end), GameControllerPowerUps.cpp (the timed effects of
+// the pickups) and GameControllerTutorial.cpp (the prompts of a first game).
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -35,6 +36,9 @@ public:
     static constexpr int NUM_BLOCKS = GameSceneWiring::NUM_BLOCKS;
     static constexpr int NUM_BLOCK_COLORS = GameSceneWiring::NUM_BLOCK_COLORS;
     static constexpr int MAX_LIVES_SHOWN = GameLabels::MAX_LIVES_SHOWN;
+
+    // The four effect labels, by the effect they show.
+    enum class TextToggle { Multiplier = 0, Invincible = 1, Freeze = 2, RapidFire = 3 };
 
     // --- set by the scene ---
     GameSceneWiring scene;
@@ -65,6 +69,11 @@ public:
     // from acting (so they cannot chain). `cause` goes to the event feed.
     void killEnemy(engine::Object& enemy, bool ignoreAbility,
                    EnemyDeath cause = EnemyDeath::ability);
+    // The pickups start their timed effects; a second pickup restarts its effect from now.
+    void activateMultiplier();
+    void activateInvincibility();
+    void activateRapidFire();
+    void activateFreeze();
     // The character reports a tap while a tutorial prompt waits for one.
     void ProgressTutorial();
 
@@ -102,6 +111,36 @@ private:
     engine::Routine CycleBlockColors(int p);
     engine::Routine lifeLost();
     engine::Routine endGame();
+
+    // --- timed effects (GameControllerPowerUps.cpp) ---
+    struct Effect;
+    Effect effect(TextToggle which);
+    void activate(TextToggle which);
+    void CheckPowerUpsActive();
+    void checkMultiplier();
+    void checkRapidFire();
+    void checkFreeze();
+    void checkInvincibility();
+    // Whether the effect runs on this frame; ends it (gate, label, event) once its time is up.
+    bool effectRunsOn(TextToggle which);
+    void blinkStep(TextToggle which);
+    engine::Routine WaitSecondsForPowerup(TextToggle label, float t);
+    void playPickupSound();
+    void setPlayerMaterial(const engine::MaterialRef& material);
+    // Whether something other than the caller keeps the enemies frozen: a running freeze, an
+    // open tutorial prompt or the ready/go sequence.
+    bool enemiesHeld() const;
+    // Unfreezes every enemy in play, unless they are still held.
+    void releaseEnemies();
+    void freezeEnemies();
+
+    // --- tutorial prompts (GameControllerTutorial.cpp) ---
+    void startTutorialIfDue();
+    void PauseForTutorial();
+    void UnpauseTutorial();
+    void closeTutorialForGameEnd();
+    engine::Routine WaitThenTutorial();
+    engine::Routine WaitThenAllowTouch(int opening);
 
     const engine::TemplateRef& enemyTemplate(int enemy) const;
     const engine::TemplateRef& itemTemplate(spawnRules::ItemKind kind) const;

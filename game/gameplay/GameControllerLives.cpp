@@ -71,10 +71,10 @@ engine::Routine GameController::lifeLost() {
     if (engine::Animator* animator = gameparts::animatorOf(scene.player))
         animator->setBool("dead", false);
     if (scene.playerObjectController) scene.playerObjectController->unFreezePlayer();
-    dropDeadEnemies();
-    for (auto& controller : roster.enemyControllers) controller->unFreezeEnemy();
-    spawning.enemyNextSpawn = world().now() + spawning.enemySpawnRate + world().random().unit() * 5;
     progress.lifeMethodRunning = false;
+    // A freeze or a tutorial prompt still running keeps the enemies frozen.
+    releaseEnemies();
+    spawning.enemyNextSpawn = world().now() + spawning.enemySpawnRate + world().random().unit() * 5;
 }
 
 void GameController::killEnemy(engine::Object& enemy, bool ignoreAbility, EnemyDeath cause) {
@@ -134,6 +134,7 @@ void GameController::gameOver() {
     // The list keeps its (now empty) handles.
     for (auto& enemy : roster.enemies)
         if (enemy) enemy->destroy();
+    closeTutorialForGameEnd();
     GameLabels::setText(labels.ready, "Game Over");
     GameLabels::showPanel(labels.ready, true);
     startRoutine(endGame());

@@ -62,6 +62,11 @@ void GameController::spawnEnemy() {
     roster.add(*copy, controller);
     events.emit(world().now(), "enemy_spawned",
                 {{"kind", row.enemy}, {"block", block}, {"golden", row.buffed}});
+    if (!tutorial.tutorialComplete && tutorial.tutorialCount == 1)
+        PauseForTutorial();
+    else if (tutorial.tutorialActive && controller)
+        // The level mode spawns on while a prompt is open; the prompt holds the newcomer too.
+        controller->freezeEnemy();
 }
 
 void GameController::spawnItem() {

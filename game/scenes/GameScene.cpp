@@ -138,6 +138,8 @@ void fillUi(GameController& gc, const gameScene::GameUi& ui) {
     gc.labels.go = ui.go;
     gc.scene.restartButton = ui.restartButton;
     gc.scene.menuButton = ui.menuButton;
+    gc.tutorial.tutorialRoot = ui.tutorialRoot;
+    gc.tutorial.tutorialText = ui.tutorialText;
 }
 
 void fillSounds(GameController& gc) {

@@ -91,6 +91,18 @@ void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) 
     out.menuButton = &menu;
 }
 
+// The prompts of a first game: a panel across the middle of the screen, over the playfield.
+void buildTutorialPrompt(engine::World& world, engine::Object& canvas, GameUi& out) {
+    engine::Image& panel = ui::image(world, canvas, "Tutorial Prompt Panel",
+                                     {centre, {0, 0}, {980, 460}}, panelColour);
+    panel.cornerRadius = 48;
+    out.tutorialText =
+        &ui::label(world, panel.object(), "Tutorial Prompt Label", "", {centre, {}, {920, 420}},
+                   {54, Color::white(), TextAlign::Center});
+    out.tutorialRoot = &panel.object();
+    panel.object().setActive(false);
+}
+
 }  // namespace
 
 GameUi buildGameUi(engine::World& world) {
@@ -102,6 +114,7 @@ GameUi buildGameUi(engine::World& world) {
     out.ready = &centreMessage(world, canvas, "Ready", "Ready?");
     out.go = &centreMessage(world, canvas, "Go", "Go!");
     buildEndButtons(world, canvas, out);
+    buildTutorialPrompt(world, canvas, out);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game scene's canvas: the top labels, the hearts, the power-up labels, the centre ready
-// and go messages in their own panels, and the restart and menu buttons.
+// and go messages in their own panels, the restart and menu buttons, and the tutorial prompt.
 
 #include <array>
 
@@ -19,6 +19,9 @@ struct GameUi {
     // Each centre label sits alone in its own panel (its parent object).
     engine::Ref<engine::Text> ready, go;
     engine::Ref<engine::Button> restartButton, menuButton;
+    // The tutorial prompt panel, hidden, and the prompt's text inside it.
+    engine::Ref<engine::Object> tutorialRoot;
+    engine::Ref<engine::Text> tutorialText;
 };
 
 GameUi buildGameUi(engine::World& world);

@@ -24,6 +24,7 @@ struct GameScene {
 
     GameScene() {
         vantor::firstRunSetup(app.world().prefs());
+        app.world().prefs().setInt("TutorialStep", 1);  // no in-game prompts
         vantor::registerScenes(app.world());
         app.world().loadSceneNow(vantor::sceneIndex::game);
         app.frames(30);

@@ -32,6 +32,7 @@ struct GameSceneApp {
     GameSceneApp() {
         // Saved data as after the first start of the title menu.
         vantor::firstRunSetup(app.world().prefs());
+        app.world().prefs().setInt("TutorialStep", 1);  // no prompt panel over the blocks
         vantor::registerScenes(app.world());
         app.world().loadSceneNow(vantor::sceneIndex::game);
     }

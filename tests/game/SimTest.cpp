@@ -177,7 +177,9 @@ TEST_F(Sim, ScriptedKeysAndTouchesSteerTheCharacter) {
                              "touch bl 0.1\nwait 0.4\ntouch br 0.3\n"};
     for (const char* text : scripts) {
         SCOPED_TRACE(text);
-        SimRun r = run("--script " + writeScript(text).string() + " --seconds 3");
+        // No tutorial prompt holds the character's input.
+        SimRun r =
+            run("--script " + writeScript(text).string() + " --seconds 3 --set TutorialStep=1");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(field(r.out, "blocks_coloured"), "3");
         EXPECT_EQ(field(r.out, "score"), "150");
@@ -186,8 +188,8 @@ TEST_F(Sim, ScriptedKeysAndTouchesSteerTheCharacter) {
 
 TEST_F(Sim, DataFolderGetsTheFirstRunSetUpAndKeepsWhatTheGameSaved) {
     std::filesystem::path data = dir.path() / "player";
-    SimRun first =
-        run("--data " + data.string() + " --mode level --level 5 --set lives=1 --seconds 300");
+    SimRun first = run("--data " + data.string() +
+                       " --mode level --level 5 --set lives=1 --set TutorialStep=1 --seconds 300");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_TRUE(std::filesystem::exists(data / "prefs.sqlite"));
     EXPECT_EQ(field(first.out, "mode"), "\"level\"");

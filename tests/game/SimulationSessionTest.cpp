@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Button.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/GameEventFeed.h"
 #include "simulation/SimulationSession.h"
 
 namespace vantor {
@@ -59,7 +63,7 @@ TEST(SimulationSession, StartsAtTheRequestedLevelWithItsSpawnRate) {
 
 TEST(SimulationSession, TheEndSequencePaysOutBeforeTheRunStops) {
     SimulationSettings settings;
-    settings.presets = {{"lives", 1}, {"gold", 10}};
+    settings.presets = {{"lives", 1}, {"gold", 10}, {"TutorialStep", 1}};
     settings.startLevel = 5;
     settings.seconds = 400;
     SimulationSession session(settings);
@@ -72,6 +76,53 @@ TEST(SimulationSession, TheEndSequencePaysOutBeforeTheRunStops) {
     EXPECT_EQ(result.goldEarned, result.score / 10);
     EXPECT_EQ(result.highScore, result.score);
     EXPECT_EQ(result.highLevel, 5);
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(SimulationSession, TheBotAnswersEachPromptOfAFirstGameOnceItCanBeDismissed) {
+    SimulationSettings settings;
+    settings.bot = true;
+    settings.seconds = 40;
+    SimulationSession session(settings);
+    std::vector<GameEvent> prompts;
+    session.setEventListener([&prompts](const GameEvent& e) {
+        if (e.type.rfind("prompt_", 0) == 0) prompts.push_back(e);
+    });
+    session.run();
+    ASSERT_EQ(prompts.size(), 8u);
+    for (std::size_t i = 0; i < prompts.size(); i += 2) {
+        EXPECT_EQ(prompts[i].type, "prompt_shown");
+        EXPECT_EQ(prompts[i + 1].type, "prompt_dismissed");
+        EXPECT_EQ(std::get<int>(prompts[i].fields[0].second), static_cast<int>(i / 2));
+        // Dismissed at the first frame the tap counts: one second and a frame or two on.
+        EXPECT_NEAR(prompts[i + 1].time - prompts[i].time, 1.0, 0.05);
+    }
+    EXPECT_EQ(session.world().prefs().getInt("TutorialStep"), 1);
+}
+
+TEST(SimulationSession, PowerUpSecondsAddUpTheEffectsThatRan) {
+    SimulationSettings settings;
+    settings.seconds = 20;
+    settings.presets = {{"TutorialStep", 1}, {"dpLv", 5}, {"rfLv", 1}};
+    SimulationSession session(settings);
+    bool given = false;
+    session.setInputFeeder([&given](engine::World& world) {
+        if (given || world.now() < 1) return;
+        given = true;
+        // Both effects side by side: 10 s and 5 s.
+        auto* gc = world.findComponent<GameController>();
+        gc->activateMultiplier();
+        gc->activateRapidFire();
+    });
+    SimulationResult result = session.run();
+    EXPECT_NEAR(result.powerUpSeconds, 15, 0.05);
+    EXPECT_NE(result.toJson().find("\"powerup_seconds\":15.0"), std::string::npos)
+        << result.toJson();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Object.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/GameEventFeed.h"
 
 namespace vantor {
 
@@ -35,6 +36,39 @@ void SimulationStats::countEnemies(const GameController& gc) {
         for (std::uint64_t id : alive_)
             if (!stillHere(id)) ++killed_;
     alive_.swap(now_);
+}
+
+namespace {
+
+std::string kindOf(const GameEvent& event) {
+    for (const auto& [name, value] : event.fields)
+        if (name == "kind")
+            if (auto* text = std::get_if<std::string>(&value)) return *text;
+    return "";
+}
+
+}  // namespace
+
+void SimulationStats::hear(const GameEvent& event) {
+    if (ended_) return;
+    if (event.type == "effect_started") {
+        effectStarts_.try_emplace(kindOf(event), event.time);
+    } else if (event.type == "effect_ended") {
+        auto running = effectStarts_.find(kindOf(event));
+        if (running == effectStarts_.end()) return;
+        powerUpSeconds_ += event.time - running->second;
+        effectStarts_.erase(running);
+    } else if (event.type == "game_ended") {
+        // The effects are no longer checked once the game is over: they stop with it.
+        finish(event.time);
+    }
+}
+
+void SimulationStats::finish(double now) {
+    if (ended_) return;
+    ended_ = true;
+    for (const auto& [kind, start] : effectStarts_) powerUpSeconds_ += now - start;
+    effectStarts_.clear();
 }
 
 void SimulationStats::countLives(const GameController& gc) {

@@ -1,8 +1,11 @@
 #pragma once
 // Counts what happens in a game from the outside, frame by frame: enemies that appear and
-// vanish, lives lost, touches that counted towards a level's target.
+// vanish, lives lost, touches that counted towards a level's target; and from the game's
+// events, how long the pickups' effects ran.
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -11,16 +14,24 @@
 namespace vantor {
 
 class GameController;
+struct GameEvent;
 
 class SimulationStats {
 public:
     // Call after every frame.
     void observe(engine::World& world);
+    // Call with every game event.
+    void hear(const GameEvent& event);
+    // Effects still running when the game ended (or the run stopped at `now`) count up to then.
+    void finish(double now);
 
     int enemiesSpawned() const { return spawned_; }
     int enemiesKilled() const { return killed_; }
     int deaths() const { return deaths_; }
     int blocksColoured() const { return coloured_; }
+    // Seconds of effect time, each effect counted on its own: two effects side by side for a
+    // second add two.
+    double powerUpSeconds() const { return powerUpSeconds_; }
 
 private:
     void countEnemies(const GameController& gc);
@@ -37,6 +48,10 @@ private:
     int lastLives_ = -1;
     int lastTouched_ = 0;
     int lastLevel_ = 0;
+    // Start time of each effect that runs, by kind; a restart keeps the first start.
+    std::map<std::string, double> effectStarts_;
+    double powerUpSeconds_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace vantor

@@ -59,6 +59,8 @@ struct SimulationResult {
     int enemiesSpawned = 0;
     int enemiesKilled = 0;  // enemies removed during play (not those cleared at the game's end)
     int deaths = 0;
+    // Seconds the pickups' effects ran, each effect counted on its own.
+    double powerUpSeconds = 0;
     bool gameEnded = false;
     SimulationStop stopped = SimulationStop::timeLimit;
     double simulatedSeconds = 0;
@@ -97,8 +99,8 @@ private:
     void prepareStore();
     void startGame();
     void applyStartLevel();
-    SimulationStop play(SimulationStats& stats);
-    SimulationResult summarise(const SimulationStats& stats, int goldAtStart) const;
+    SimulationStop play();
+    SimulationResult summarise(int goldAtStart) const;
     void remember(const GameController& gc);
 
     SimulationSettings settings_;
@@ -106,6 +108,7 @@ private:
     std::function<void(engine::World&)> feeder_;
     GameEventFeed::Listener eventListener_;
     AutoPlayer bot_;
+    std::unique_ptr<SimulationStats> stats_;
     engine::Ref<GameController> game_;
     // The game as last seen, for the summary once the scene is gone.
     struct Snapshot {
