@@ -91,13 +91,14 @@ void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) 
     out.menuButton = &menu;
 }
 
-// The prompts of a first game: a panel across the middle of the screen, over the playfield.
+// The prompts of a first game: a panel below the playfield, so the blocks, the character and
+// the enemies it speaks of stay in view.
 void buildTutorialPrompt(engine::World& world, engine::Object& canvas, GameUi& out) {
     engine::Image& panel = ui::image(world, canvas, "Tutorial Prompt Panel",
-                                     {centre, {0, 0}, {980, 460}}, panelColour);
+                                     {{0.5f, 0.2f}, {0, 0}, {980, 340}}, panelColour);
     panel.cornerRadius = 48;
     out.tutorialText =
-        &ui::label(world, panel.object(), "Tutorial Prompt Label", "", {centre, {}, {920, 420}},
+        &ui::label(world, panel.object(), "Tutorial Prompt Label", "", {centre, {}, {920, 300}},
                    {54, Color::white(), TextAlign::Center});
     out.tutorialRoot = &panel.object();
     panel.object().setActive(false);

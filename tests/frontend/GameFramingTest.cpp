@@ -14,6 +14,7 @@
 #include "game/actors/BlockController.h"
 #include "game/actors/enemyController.h"
 #include "game/data/FirstRunSetup.h"
+#include "game/data/PrefKeys.h"
 #include "game/data/Playfield.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
@@ -49,6 +50,8 @@ struct FramedGame {
 
     explicit FramedGame(WindowSize size = {540, 960}) : app(sized(size)) {
         vantor::firstRunSetup(app.world().prefs());
+        // No in-game tutorial prompts: these tests look at the playfield itself.
+        app.world().prefs().setInt(vantor::keys::TutorialStep, 1);
         vantor::registerScenes(app.world());
         app.world().loadSceneNow(vantor::sceneIndex::game);
         app.frames(2);
