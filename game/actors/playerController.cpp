@@ -62,10 +62,9 @@ void playerController::onFrame() {
         return;
     }
     if (isTutorial) {
-        readTutorialKeys();
-        // Touches on the quarters steer the tutorial as they steer the game, so the corner
-        // prompts work on a touch screen too.
-        if (touchCounts()) readQuarters();
+        // The step takes the tutorial's input as it comes; a frame that ran no step keeps
+        // its taps for the next one, so a quick tap is never lost.
+        if (lastStepFrame != world().time().frameCount) takeTutorialInput();
         return;
     }
     readQuarters();
@@ -96,13 +95,26 @@ void playerController::readQuarters() {
     if (p.x < w && p.y < h) tapBL = true;
 }
 
-// In the tutorial each tap flag follows its arrow key.
+// In the tutorial each arrow key down (held, or pressed and let go since the last frame) sets
+// its quarter's flag.
 void playerController::readTutorialKeys() {
     const engine::Input& input = world().input();
-    tapTR = input.keyHeld(hopKey(HopDirection::UpRight));
-    tapTL = input.keyHeld(hopKey(HopDirection::UpLeft));
-    tapBR = input.keyHeld(hopKey(HopDirection::DownRight));
-    tapBL = input.keyHeld(hopKey(HopDirection::DownLeft));
+    auto down = [&](HopDirection d) {
+        return input.keyHeld(hopKey(d)) || input.keyPressed(hopKey(d));
+    };
+    tapTR = tapTR || down(HopDirection::UpRight);
+    tapTL = tapTL || down(HopDirection::UpLeft);
+    tapBR = tapBR || down(HopDirection::DownRight);
+    tapBL = tapBL || down(HopDirection::DownLeft);
+}
+
+// Touches on the quarters steer the tutorial as they steer the game, so the corner prompts
+// work on a touch screen too; only a touch that has just begun counts, so a finger that came
+// down before the prompt showed asks for nothing.
+void playerController::takeTutorialInput() {
+    readTutorialKeys();
+    const engine::Input& input = world().input();
+    if (input.touchCount() > 0 && input.touch(0).phase == engine::TouchPhase::Began) readQuarters();
 }
 
 // --- every physics step: motion, falling, firing ---
@@ -115,6 +127,10 @@ void playerController::onStep() {
         return;
     }
     rb->isKinematic = false;
+    lastStepFrame = world().time().frameCount;
+    // The tutorial's input is read in the step that takes it, so a hop starts in the very
+    // frame of the touch or key.
+    if (isTutorial) takeTutorialInput();
     checkFalling();
     if (!isTutorial) autoFire();
     if (world().now() > nextTime && !jumping && !freezeTouch) takeInput();
@@ -149,7 +165,11 @@ void playerController::autoFire() {
 
 void playerController::takeInput() {
     teleporting = false;
-    if (isTutorial && !tutorialLetsThrough()) return;
+    if (isTutorial && !tutorialLetsThrough()) {
+        // A tap the lesson does not ask for now is dropped, not kept for a later prompt.
+        clearTaps();
+        return;
+    }
     if (world().random().intRange(1, kSpinOdds + 1) == kSpinOdds)
         setAnimation("spinJumping", true);
     else
@@ -264,7 +284,7 @@ void playerController::landingTest() {
     if (engine::Vec3::distance(startPos, newPos) + 0.05f < kLandingDistance) return;
     rb->velocity = {};
     rb->angularVelocity = {};
-    tapTR = tapBR = tapTL = tapBL = false;
+    clearTaps();
     setAnimation("jumping", false);
     setAnimation("spinJumping", false);
     jumping = false;

@@ -77,6 +77,9 @@ public:
     bool isTeleporting() const { return teleporting; }
     bool touchFrozen() const { return freezeTouch; }
     float inputReadyTime() const { return nextTime; }
+    // Tutorial: drops the taps taken so far, so that a hop the lesson starts to accept now
+    // comes only from input given from now on.
+    void forgetTaps() { clearTaps(); }
     // The direction the facing flags name.
     HopDirection facing() const;
 
@@ -92,6 +95,9 @@ private:
     bool touchCounts() const;
     void readQuarters();
     void readTutorialKeys();
+    // Tutorial: adds the taps of this frame's input (a touch that has just begun on a quarter,
+    // an arrow key down) to the quarter flags.
+    void takeTutorialInput();
 
     void checkFalling();
     void autoFire();
@@ -107,6 +113,7 @@ private:
     void hopTutorial(HopDirection d);
     void jump();
     void landingTest();
+    void clearTaps() { tapTR = tapBR = tapTL = tapBL = false; }
     void setAnimation(const char* name, bool value);
 
     engine::Ref<engine::Animator> animator;
@@ -123,6 +130,7 @@ private:
     bool gameOver = false;  // frozen
     bool freezeTouch = false;
     bool isAwaitingTap = false;
+    long lastStepFrame = -1;  // frame count of the last physics step
 };
 
 }  // namespace vantor

@@ -152,6 +152,8 @@ engine::Image& cornerPrompt(engine::World& world, Object& canvas, const char* na
     engine::Image& image = ui::image(world, canvas, name, {quarterMiddle, nudge, {240, 240}},
                                      Color::hex(0xffe14d, 0.9f));
     image.sprite = assets::tapSprite();
+    // Hidden until the lesson asks for its hop, so no frame ever shows it early.
+    image.object().setActive(false);
     return image;
 }
 
@@ -163,6 +165,8 @@ void buildCanvas(engine::World& world, tutorialController& lesson) {
             ui::label(world, canvas, "Tutorial Text " + std::to_string(i), lessonTexts[i],
                       {{0.5f, 1}, {0, -170}, {1040, 240}, {0.5f, 1}},
                       {56, Color::white(), engine::TextAlign::Center, true});
+        // Only the welcome is on show from the start.
+        text.object().setActive(i == 0);
         lesson.tutTexts.push_back(&text);
     }
     // Each prompt sits in the middle of its quarter of the screen.

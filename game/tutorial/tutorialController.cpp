@@ -5,6 +5,7 @@
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/World.h"
+#include "game/actors/playerController.h"
 #include "game/data/PrefKeys.h"
 #include "game/shell/SceneIndex.h"
 
@@ -105,28 +106,37 @@ engine::Routine tutorialController::nextInstruction(float seconds, engine::Ref<e
     setShown(from.get(), false);
     nextText();
     setShown(to.get(), true);
+    openHopOf(to.get());
+}
+
+void tutorialController::openHopOf(const engine::Image* prompt) {
+    if (!prompt) return;
+    // In the frame its prompt is drawn first, no earlier and no later.
+    if (prompt == botLeft.get()) canFirstTap = true;
+    if (prompt == topRight.get()) firstTap = true;
+    if (prompt == topLeft.get()) secondTap = true;
+    if (prompt == botRight.get()) thirdTap = true;
+    // What was touched or pressed before the prompt could be seen asks for nothing.
+    if (engine::Object* character = player.get())
+        if (auto* steering = character->get<playerController>()) steering->forgetTaps();
 }
 
 engine::Routine tutorialController::howToPlay() {
     co_await waitSeconds(5);
     co_await nextInstruction(1, {}, botLeft);
-    canFirstTap = true;
 }
 
 engine::Routine tutorialController::fadeToTR() {
     canFirstTap = false;
     co_await nextInstruction(2, botLeft, topRight);
-    firstTap = true;
 }
 
 engine::Routine tutorialController::fadeToTL() {
     co_await nextInstruction(2, topRight, topLeft);
-    secondTap = true;
 }
 
 engine::Routine tutorialController::fadeToBR() {
     co_await nextInstruction(2, topLeft, botRight);
-    thirdTap = true;
 }
 
 engine::Routine tutorialController::fadeToShoot() {

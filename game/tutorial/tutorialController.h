@@ -56,10 +56,13 @@ protected:
 private:
     engine::Routine howToPlay();
     // Fades the shown instruction and the corner picture `from` out over `seconds`, then
-    // shows the next instruction and the picture `to` (either picture may be empty).
+    // shows the next instruction and the picture `to` (either picture may be empty) and opens
+    // the hop `to` asks for, all in one frame.
     engine::Routine nextInstruction(float seconds, engine::Ref<engine::Image> from,
                                     engine::Ref<engine::Image> to);
 
+    // Lets the character make the hop that `prompt` asks for.
+    void openHopOf(const engine::Image* prompt);
     void nextText();
     void showText(int index, bool shown);
     void fireAtTargets();

@@ -154,7 +154,7 @@ namespace {
 // The tutorial's top rings stay clear of the instruction texts, in portrait and landscape,
 // and every ring lies in the quarter of the window it asks the player to touch.
 TEST(ShellRender, TutorialRingsClearTheTextsAndSitInTheirQuarters) {
-    for (auto [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{360, 640}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         sdlfront::TestAppOptions options;
         options.width = width;
@@ -191,9 +191,30 @@ TEST(ShellRender, TutorialRingsClearTheTextsAndSitInTheirQuarters) {
                 EXPECT_TRUE(apart) << ring.name << " overlaps text " << i;
             }
         }
+        std::string size = std::to_string(width) + "x" + std::to_string(height);
         app.frames(60 * 7);
-        EXPECT_TRUE(app.screenshot(screenshotDir() / ("tutorial-prompt-" + std::to_string(width) +
-                                                      "x" + std::to_string(height) + ".png")));
+        EXPECT_TRUE(app.screenshot(screenshotDir() / ("tutorial-prompt-" + size + ".png")));
+        // The four hops, each touched in the middle of its quarter, and a picture of each of
+        // the top prompts and of the targets.
+        auto* lesson = app.world().findComponent<vantor::tutorialController>();
+        ASSERT_NE(lesson, nullptr);
+        struct Hop {
+            bool right, top;
+            const char* shot;  // the picture taken once the next prompt shows
+        };
+        for (Hop hop :
+             {Hop{false, false, "tutorial-top-right-"}, Hop{true, true, "tutorial-top-left-"},
+              Hop{false, true, nullptr}, Hop{true, false, nullptr}}) {
+            app.tap({w * (hop.right ? 1.5f : 0.5f), h * (hop.top ? 1.5f : 0.5f)});
+            app.frames(60 * 3);
+            if (hop.shot) {
+                EXPECT_TRUE(app.screenshot(screenshotDir() / (hop.shot + size + ".png")));
+            }
+        }
+        EXPECT_TRUE(lesson->fourthTap);
+        for (int i = 0; i < 60 * 12 && !app.world().findByName("Target"); ++i) app.frames(1);
+        app.frames(2);
+        EXPECT_TRUE(app.screenshot(screenshotDir() / ("tutorial-targets-" + size + ".png")));
     }
 }
 

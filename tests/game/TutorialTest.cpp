@@ -11,6 +11,7 @@
 #include "game/shell/SceneIndex.h"
 #include "game/shell/titleMenuDataSender.h"
 #include "game/tutorial/tutorialController.h"
+#include "headless/InputScript.h"
 #include "tests/game/ShellSceneFixture.h"
 
 namespace shelltest {
@@ -153,6 +154,120 @@ TEST_F(Tutorial, TouchesOnTheQuartersMakeThePromptedHops) {
     app.runner.tap(headless::Quarter::TopRight);
     app.runner.runFor(0.4);
     EXPECT_EQ(block(), 5);
+}
+
+// The first prompt takes the asked hop from the first frame it has been drawn on, by touch or
+// by key, and nothing that came before it: not an input in the frame that shows it (given
+// before it could be seen), nor one long before it.
+TEST(TutorialFirstPrompt, TakesTheAskedHopFromTheFrameItShowsAndNothingEarlier) {
+    // Frames from the scene's load until the first prompt is on show (the same in every world).
+    long framesToPrompt = 0;
+    {
+        ShellWorld probe;
+        ASSERT_TRUE(probe.world.loadSceneNow(sceneIndex::tutorial));
+        auto* lesson = probe.world.findComponent<vantor::tutorialController>();
+        ASSERT_NE(lesson, nullptr);
+        // As built, before any frame (a scene change draws one before the lesson starts): no
+        // ring, and the welcome alone.
+        for (auto* prompt :
+             {&lesson->botLeft, &lesson->topRight, &lesson->topLeft, &lesson->botRight})
+            EXPECT_FALSE((*prompt)->object().activeInHierarchy());
+        for (std::size_t i = 0; i < lesson->tutTexts.size(); ++i)
+            EXPECT_EQ(lesson->tutTexts[i]->object().activeInHierarchy(), i == 0) << i;
+        while (!lesson->botLeft->object().activeInHierarchy()) {
+            ASSERT_LT(framesToPrompt, 1000);
+            probe.runner.frame();
+            ++framesToPrompt;
+        }
+        EXPECT_TRUE(lesson->canFirstTap);
+    }
+    struct Case {
+        const char* name;
+        bool byKey;
+        long framesEarly;  // 0: the input comes in the first frame after the prompt was drawn
+        bool hops;
+    };
+    for (Case c : {Case{"touch as the prompt shows", false, 0, true},
+                   Case{"key as the prompt shows", true, 0, true},
+                   Case{"touch in the frame that shows it", false, 1, false},
+                   Case{"key in the frame that shows it", true, 1, false},
+                   Case{"touch a second before", false, 50, false},
+                   Case{"key a second before", true, 50, false}}) {
+        SCOPED_TRACE(c.name);
+        ShellWorld app;
+        ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::tutorial));
+        auto* lesson = app.world.findComponent<vantor::tutorialController>();
+        ASSERT_NE(lesson, nullptr);
+        app.runner.runFrames(framesToPrompt - c.framesEarly);
+        EXPECT_EQ(lesson->botLeft->object().activeInHierarchy(), c.framesEarly == 0);
+        auto& character = *app.world.findWithTag("Player")->get<vantor::playerController>();
+        engine::Vec3 start = character.transform().position();
+        engine::Input& input = app.world.input();
+        engine::Vec2 bottomLeft = headless::quarterPixel(headless::Quarter::BottomLeft, 1080, 1920);
+        if (c.byKey)
+            input.keyDown("down");
+        else
+            input.touchDown(1, bottomLeft);
+        app.runner.frame();
+        if (c.byKey)
+            input.keyUp("down");
+        else
+            input.touchUp(1, bottomLeft);
+        if (c.hops) {
+            // Under way in that very frame.
+            EXPECT_TRUE(character.isHopping());
+            EXPECT_NE(character.transform().position(), start);
+            app.runner.runFor(0.5);
+            engine::Vec3 p = character.transform().position();
+            EXPECT_EQ(vantor::playfield::setCurBlock(p.x, p.z), 8);
+            continue;
+        }
+        app.runner.runFor(1);
+        EXPECT_TRUE(lesson->botLeft->object().activeInHierarchy());
+        EXPECT_TRUE(lesson->canFirstTap);
+        EXPECT_FALSE(character.isHopping());
+        EXPECT_EQ(character.transform().position(), start);
+    }
+}
+
+// Frame by frame through the whole lesson: a target is never seen anywhere but standing on
+// block 14, in line with the bullets, and it stays until a bullet pops it there.
+TEST_F(Tutorial, TargetsAreOnlyEverSeenOnTheirBlock) {
+    const engine::Vec3 block14 = vantor::playfield::blockCentre(14);
+    int framesWithTarget = 0;
+    bool popped = false;
+    auto targetsPlaced = [&] {
+        popped = popped || app.world.findByName("Target Burst") != nullptr;
+        for (engine::Object* o : app.world.objects()) {
+            if (o->name() != "Target" || !o->activeInHierarchy()) continue;
+            ++framesWithTarget;
+            engine::Vec3 p = o->transform().position();
+            EXPECT_FLOAT_EQ(p.x, block14.x) << "frame " << app.world.time().frameCount;
+            EXPECT_FLOAT_EQ(p.z, block14.z) << "frame " << app.world.time().frameCount;
+            EXPECT_FLOAT_EQ(p.y, 1) << "frame " << app.world.time().frameCount;
+            EXPECT_EQ(vantor::playfield::setCurBlock(p.x, p.z), 14);
+        }
+        return !::testing::Test::HasFailure();
+    };
+    auto until = [&](const std::function<bool()>& done, double seconds) {
+        ASSERT_TRUE(
+            app.runner.runUntil([&] { return !targetsPlaced() || done(); }, seconds).done());
+        ASSERT_FALSE(::testing::Test::HasFailure());
+    };
+    until([&] { return lesson->canFirstTap; }, 7);
+    for (auto [key, done] : {std::pair<const char*, bool*>{"down", &lesson->firstTap},
+                             {"up", &lesson->secondTap},
+                             {"left", &lesson->thirdTap},
+                             {"right", &lesson->fourthTap}}) {
+        app.world.input().keyDown(key);
+        app.runner.frame();
+        app.world.input().keyUp(key);
+        bool* flag = done;
+        until([&] { return *flag; }, 3);
+    }
+    until([&] { return lesson->isOver(); }, 20);
+    EXPECT_GT(framesWithTarget, 0);
+    EXPECT_TRUE(popped);
 }
 
 TEST_F(Tutorial, SkipLeavesAsTheEndTouchDoesAndKeepsTheMode) {
