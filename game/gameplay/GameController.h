@@ -53,6 +53,11 @@ public:
     void counter(int index);
     void addScore(int s);
     void addGold(int s);
+    // The four timed effects the pickups start.
+    void activateMultiplier();
+    void activateInvincibility();
+    void activateRapidFire();
+    void activateFreeze();
     int getLevel() const { return progress.level; }
     // The live lists themselves, not copies.
     std::vector<engine::Ref<engine::Object>>& GetEnemies() { return roster.enemies; }
