@@ -55,7 +55,8 @@ bool endSequenceDone(const GameController& gc) {
 
 SimulationSession::SimulationSession(SimulationSettings settings, engine::Log::Sink logSink)
     : settings_(std::move(settings)),
-      world_(std::make_unique<engine::World>(worldSettingsFor(settings_.seed))) {
+      world_(std::make_unique<engine::World>(worldSettingsFor(settings_.seed))),
+      stats_(std::make_unique<SimulationStats>()) {
     if (logSink) world_->log().addSink(std::move(logSink));
     prepareStore();
     registerScenes(*world_);
@@ -84,8 +85,11 @@ void SimulationSession::startGame() {
     if (auto* holder = holderObject.get<titleMenuDataSender>())
         holder->currentGameMode = settings_.mode;
     world.loadSceneNow(sceneIndex::game);
-    if (GameController* gc = world.findComponent<GameController>(); gc && eventListener_)
-        gc->events.listen(eventListener_);
+    if (GameController* gc = world.findComponent<GameController>()) {
+        SimulationStats* stats = stats_.get();
+        gc->events.listen([stats](const GameEvent& event) { stats->hear(event); });
+        if (eventListener_) gc->events.listen(eventListener_);
+    }
     // A frame of no time runs every first-enable hook: the game has started.
     world.frame(0);
     applyStartLevel();
@@ -97,7 +101,7 @@ void SimulationSession::applyStartLevel() {
     gc->startAtLevel(settings_.startLevel);
 }
 
-SimulationStop SimulationSession::play(SimulationStats& stats) {
+SimulationStop SimulationSession::play() {
     engine::World& world = *world_;
     double endedAt = -1;
     double lastNow = world.now();
@@ -116,7 +120,7 @@ SimulationStop SimulationSession::play(SimulationStats& stats) {
         if (feeder_) feeder_(world);
         if (settings_.bot) bot_.update(world);
         world.frame(frameSeconds);
-        stats.observe(world);
+        stats_->observe(world);
     }
     return SimulationStop::left;
 }
@@ -130,11 +134,10 @@ SimulationResult SimulationSession::run() {
     startGame();
     game_ = world_->findComponent<GameController>();
     int goldAtStart = savedData::readInt(world_->prefs(), keys::gold);
-    SimulationStats stats;
-    stats.observe(*world_);
-    SimulationStop stopped = play(stats);
+    stats_->observe(*world_);
+    SimulationStop stopped = play();
 
-    SimulationResult result = summarise(stats, goldAtStart);
+    SimulationResult result = summarise(goldAtStart);
     result.stopped = stopped;
     if (settings_.dataDir) result.saved = world_->prefs().save();
     result.wallSeconds =
@@ -142,7 +145,8 @@ SimulationResult SimulationSession::run() {
     return result;
 }
 
-SimulationResult SimulationSession::summarise(const SimulationStats& stats, int goldAtStart) const {
+SimulationResult SimulationSession::summarise(int goldAtStart) const {
+    const SimulationStats& stats = *stats_;
     SimulationResult result;
     result.seed = settings_.seed;
     result.mode = settings_.mode;
@@ -166,23 +170,27 @@ SimulationResult SimulationSession::summarise(const SimulationStats& stats, int 
     result.enemiesSpawned = stats.enemiesSpawned();
     result.enemiesKilled = stats.enemiesKilled();
     result.deaths = stats.deaths();
+    result.pickupsCollected = stats.pickupsCollected();
+    result.nukes = stats.nukes();
+    result.robotKills = stats.robotKills();
     result.simulatedSeconds = world_->now();
     return result;
 }
 
 std::string SimulationResult::toJson() const {
-    char buffer[640];
+    char buffer[768];
     std::snprintf(
         buffer, sizeof buffer,
         "{\"seed\":%llu,\"mode\":\"%s\",\"level\":%d,\"score\":%d,\"lives\":%d,"
         "\"gold_earned\":%d,\"gold_saved\":%d,\"high_score\":%d,\"high_level\":%d,"
         "\"blocks_coloured\":%d,\"enemies_spawned\":%d,\"enemies_killed\":%d,\"deaths\":%d,"
-        "\"game_ended\":%s,\"stopped\":\"%s\",\"simulated_seconds\":%.2f,"
+        "\"pickups_collected\":%d,\"nukes\":%d,\"robot_kills\":%d,\"game_ended\":%s,\"stopped\":\"%"
+        "s\",\"simulated_seconds\":%.2f,"
         "\"wall_seconds\":%.3f}",
         static_cast<unsigned long long>(seed), mode == GameMode::levelMode ? "level" : "default",
         level, score, lives, goldEarned, goldSaved, highScore, highLevel, blocksColoured,
-        enemiesSpawned, enemiesKilled, deaths, gameEnded ? "true" : "false", stopName(stopped),
-        simulatedSeconds, wallSeconds);
+        enemiesSpawned, enemiesKilled, deaths, pickupsCollected, nukes, robotKills,
+        gameEnded ? "true" : "false", stopName(stopped), simulatedSeconds, wallSeconds);
     return buffer;
 }
 

@@ -16,6 +16,12 @@ void SimulationStats::observe(engine::World& world) {
     countTouches(*gc);
 }
 
+void SimulationStats::hear(const GameEvent& event) {
+    if (event.type == "pickup_collected") ++pickups_;
+    if (event.type == "nuke_blast") ++nukes_;
+    if (event.type == "robot_kill") ++robotKills_;
+}
+
 // The controller lists every enemy in play from its spawn until it is killed.
 void SimulationStats::countEnemies(const GameController& gc) {
     now_.clear();

@@ -59,6 +59,9 @@ struct SimulationResult {
     int enemiesSpawned = 0;
     int enemiesKilled = 0;  // enemies removed during play (not those cleared at the game's end)
     int deaths = 0;
+    int pickupsCollected = 0;
+    int nukes = 0;       // nukes that blew up
+    int robotKills = 0;  // enemies the robot ally took with it
     bool gameEnded = false;
     SimulationStop stopped = SimulationStop::timeLimit;
     double simulatedSeconds = 0;
@@ -97,8 +100,8 @@ private:
     void prepareStore();
     void startGame();
     void applyStartLevel();
-    SimulationStop play(SimulationStats& stats);
-    SimulationResult summarise(const SimulationStats& stats, int goldAtStart) const;
+    SimulationStop play();
+    SimulationResult summarise(int goldAtStart) const;
     void remember(const GameController& gc);
 
     SimulationSettings settings_;
@@ -106,6 +109,7 @@ private:
     std::function<void(engine::World&)> feeder_;
     GameEventFeed::Listener eventListener_;
     AutoPlayer bot_;
+    std::unique_ptr<SimulationStats> stats_;
     engine::Ref<GameController> game_;
     // The game as last seen, for the summary once the scene is gone.
     struct Snapshot {
