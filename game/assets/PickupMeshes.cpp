@@ -20,7 +20,7 @@ constexpr Color kGold = Color::hex(0xffc83d);
 constexpr Color kDarkGold = Color::hex(0xc98a12);
 constexpr Color kInk = Color::hex(0x1b1f2a);
 // Badges lean back by this much, towards the camera that looks down on the field.
-constexpr float kLeanBack = -35;
+constexpr float kLeanBack = 50;
 
 engine::MeshRef share(Mesh mesh, const char* name) {
     mesh.name = name;
@@ -109,9 +109,9 @@ Mesh makeCoinStack() {
     mesh.append(coin, {-0.24f, 0.03f, 0.05f}, {0.3f, 0.06f, 0.3f}, kGold);
     mesh.append(coin, {-0.24f, 0.09f, 0.05f}, {0.3f, 0.06f, 0.3f}, kGold);
     mesh.append(coin, {0.2f, 0.16f, -0.12f}, {0.3f, 0.05f, 0.3f}, kGold,
-                Quat::axisAngle({1, 0, 0}, 70));
+                Quat::axisAngle({1, 0, 0}, -60));
     mesh.append(coin, {0.2f, 0.16f, -0.15f}, {0.18f, 0.02f, 0.18f}, kDarkGold,
-                Quat::axisAngle({1, 0, 0}, 70));
+                Quat::axisAngle({1, 0, 0}, -60));
     return mesh;
 }
 

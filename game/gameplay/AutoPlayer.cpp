@@ -173,25 +173,30 @@ bool safeForItem(int block, const std::vector<Threat>& threats) {
     return dangerAt(block, threats) < nextToEnemy;
 }
 
-// Hops from `from` to the nearest safe block holding an item, around enemies; 0 when there is
-// none to go for.
-int hopsToItem(int from, const AutoPlayer::View& view, const std::vector<Threat>& threats) {
-    std::array<int, playfield::blockCount + 1> dist{};
+// Hops from each block to the nearest safe block holding an item, around enemies (hops go
+// both ways, so one search outwards from the items serves every block); 0 where none can be
+// reached or there is none to go for.
+using ItemHops = std::array<int, playfield::blockCount + 1>;
+ItemHops hopsToItems(const AutoPlayer::View& view, const std::vector<Threat>& threats) {
+    ItemHops dist{};
     dist.fill(-1);
-    std::vector<int> queue{from};
-    dist[static_cast<std::size_t>(from)] = 0;
+    std::vector<int> queue;
+    for (int b = 1; b <= playfield::blockCount; ++b)
+        if (view.item[static_cast<std::size_t>(b - 1)] && safeForItem(b, threats)) {
+            dist[static_cast<std::size_t>(b)] = 0;
+            queue.push_back(b);
+        }
     for (std::size_t i = 0; i < queue.size(); ++i) {
         int b = queue[i];
-        if (view.item[static_cast<std::size_t>(b - 1)] && safeForItem(b, threats)) return dist[b];
         for (Hop hop : allHops) {
             int next = AutoPlayer::destination(b, hop);
             if (next == playfield::noBlock || dist[static_cast<std::size_t>(next)] >= 0) continue;
-            if (occupied(next, threats)) continue;
             dist[static_cast<std::size_t>(next)] = dist[static_cast<std::size_t>(b)] + 1;
-            queue.push_back(next);
+            if (!occupied(next, threats)) queue.push_back(next);
         }
     }
-    return 0;
+    for (int& d : dist) d = std::max(d, 0);
+    return dist;
 }
 
 constexpr float wantedBlockBonus = 30;
@@ -200,12 +205,12 @@ constexpr float standingStillWhileColouring = 6;
 constexpr float enemyInLineBonus = 15;
 
 float valueOf(int block, bool staying, const AutoPlayer::View& view,
-              const std::vector<Threat>& threats) {
+              const std::vector<Threat>& threats, const ItemHops& itemHops) {
     float value = -dangerAt(block, threats);
     if (!staying && view.item[static_cast<std::size_t>(block - 1)] && safeForItem(block, threats))
         value += itemBonus;
     else
-        value -= perHopToItem * static_cast<float>(hopsToItem(block, view, threats));
+        value -= perHopToItem * static_cast<float>(itemHops[static_cast<std::size_t>(block)]);
     if (anyWanted(view)) {
         if (!staying && view.wanted[static_cast<std::size_t>(block - 1)])
             value += wantedBlockBonus;
@@ -243,12 +248,16 @@ AutoPlayer::Hop AutoPlayer::facingOf(float yawDegrees) {
 AutoPlayer::Decision AutoPlayer::decide(const View& view) {
     std::vector<Threat> threats = threatsOf(view.enemies);
     Decision decision;
-    float best = valueOf(view.playerBlock, true, view, threats);
+    ItemHops itemHops{};
+    if (std::any_of(view.item.begin(), view.item.end(), [](bool i) { return i; }))
+        itemHops = hopsToItems(view, threats);
+    float best = valueOf(view.playerBlock, true, view, threats, itemHops);
     for (Hop hop : allHops) {
         int next = destination(view.playerBlock, hop);
         if (next == playfield::noBlock) continue;
         // Turning first costs a moment; a hop straight ahead is worth a little more.
-        float value = valueOf(next, false, view, threats) + (hop == view.facing ? 1.0f : 0.0f);
+        float value =
+            valueOf(next, false, view, threats, itemHops) + (hop == view.facing ? 1.0f : 0.0f);
         if (value > best) best = value, decision.hop = hop;
     }
     if (decision.hop == Hop::none) {
