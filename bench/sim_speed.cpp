@@ -1,5 +1,7 @@
 // How fast the headless game runs: simulated game seconds per wall-clock second, with the bot
-// playing from level 1 and from level 20 (a crowded, fast-spawning field), on one core.
+// playing from level 1 and from level 20 (a crowded, fast-spawning field), on one core. The
+// saved data has the drop rates of fully bought upgrades and a bought robot, so items, nukes
+// and the robot are in play as well.
 // The counter "sim_x_realtime" is that ratio; the goal at level 20 is 2000 or more.
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,10 @@ vantor::SimulationSettings settingsFor(int level, std::uint64_t seed) {
     settings.startLevel = level;
     settings.seconds = 120;
     // Ten lives keep the bot on a full field for the whole stretch; no tutorial prompts.
-    settings.presets = {{"lives", 10}, {"TutorialStep", 1}};
+    settings.presets = {{"lives", 10},         {"TutorialStep", 1},         {"botLv", 5},
+                        {"botSpawnRate", 10},  {"multiplierSpawnRate", 15}, {"rapidSpawnRate", 10},
+                        {"nukeSpawnRate", 10}, {"freezeSpawnRate", 10},     {"goldSpawnRate", 15},
+                        {"invSpawnRate", 15}};
     return settings;
 }
 

@@ -7,7 +7,9 @@
 #include "engine/Animator.h"
 #include "engine/RigidBody.h"
 #include "game/actors/HopDirection.h"
+#include "game/actors/nukeController.h"
 #include "game/actors/playerController.h"
+#include "game/actors/robo3controller.h"
 #include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
 
@@ -163,14 +165,52 @@ bool anyWanted(const AutoPlayer::View& view) {
     return std::any_of(view.wanted.begin(), view.wanted.end(), [](bool w) { return w; });
 }
 
+// An item is worth a detour only where no enemy stands within a hop of it.
+constexpr float itemBonus = 40;
+constexpr float perHopToItem = 3;
+
+bool safeForItem(int block, const std::vector<Threat>& threats) {
+    return dangerAt(block, threats) < nextToEnemy;
+}
+
+// Hops from each block to the nearest safe block holding an item, around enemies (hops go
+// both ways, so one search outwards from the items serves every block); 0 where none can be
+// reached or there is none to go for.
+using ItemHops = std::array<int, playfield::blockCount + 1>;
+ItemHops hopsToItems(const AutoPlayer::View& view, const std::vector<Threat>& threats) {
+    ItemHops dist{};
+    dist.fill(-1);
+    std::vector<int> queue;
+    for (int b = 1; b <= playfield::blockCount; ++b)
+        if (view.item[static_cast<std::size_t>(b - 1)] && safeForItem(b, threats)) {
+            dist[static_cast<std::size_t>(b)] = 0;
+            queue.push_back(b);
+        }
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        int b = queue[i];
+        for (Hop hop : allHops) {
+            int next = AutoPlayer::destination(b, hop);
+            if (next == playfield::noBlock || dist[static_cast<std::size_t>(next)] >= 0) continue;
+            dist[static_cast<std::size_t>(next)] = dist[static_cast<std::size_t>(b)] + 1;
+            if (!occupied(next, threats)) queue.push_back(next);
+        }
+    }
+    for (int& d : dist) d = std::max(d, 0);
+    return dist;
+}
+
 constexpr float wantedBlockBonus = 30;
 constexpr float perHopToWanted = 4;
 constexpr float standingStillWhileColouring = 6;
 constexpr float enemyInLineBonus = 15;
 
 float valueOf(int block, bool staying, const AutoPlayer::View& view,
-              const std::vector<Threat>& threats) {
+              const std::vector<Threat>& threats, const ItemHops& itemHops) {
     float value = -dangerAt(block, threats);
+    if (!staying && view.item[static_cast<std::size_t>(block - 1)] && safeForItem(block, threats))
+        value += itemBonus;
+    else
+        value -= perHopToItem * static_cast<float>(itemHops[static_cast<std::size_t>(block)]);
     if (anyWanted(view)) {
         if (!staying && view.wanted[static_cast<std::size_t>(block - 1)])
             value += wantedBlockBonus;
@@ -208,12 +248,16 @@ AutoPlayer::Hop AutoPlayer::facingOf(float yawDegrees) {
 AutoPlayer::Decision AutoPlayer::decide(const View& view) {
     std::vector<Threat> threats = threatsOf(view.enemies);
     Decision decision;
-    float best = valueOf(view.playerBlock, true, view, threats);
+    ItemHops itemHops{};
+    if (std::any_of(view.item.begin(), view.item.end(), [](bool i) { return i; }))
+        itemHops = hopsToItems(view, threats);
+    float best = valueOf(view.playerBlock, true, view, threats, itemHops);
     for (Hop hop : allHops) {
         int next = destination(view.playerBlock, hop);
         if (next == playfield::noBlock) continue;
         // Turning first costs a moment; a hop straight ahead is worth a little more.
-        float value = valueOf(next, false, view, threats) + (hop == view.facing ? 1.0f : 0.0f);
+        float value =
+            valueOf(next, false, view, threats, itemHops) + (hop == view.facing ? 1.0f : 0.0f);
         if (value > best) best = value, decision.hop = hop;
     }
     if (decision.hop == Hop::none) {
@@ -255,7 +299,7 @@ bool AutoPlayer::characterReady() const {
            !character_.body->isKinematic;
 }
 
-AutoPlayer::View AutoPlayer::look(const GameController& gc) const {
+AutoPlayer::View AutoPlayer::look(engine::World& world, const GameController& gc) const {
     engine::Vec3 p = character_.object->transform().position();
     View view;
     view.playerBlock = playfield::setCurBlock(p.x, p.z);
@@ -264,6 +308,14 @@ AutoPlayer::View AutoPlayer::look(const GameController& gc) const {
         view.wanted[i] =
             !gc.progress.touched[i] || (gc.progress.level >= 10 && !gc.progress.touched2[i]);
     if (gc.progress.allTouched) view.wanted.fill(false);
+    // Items lie tagged "powerUp"; a nuke in flight and the robot are not to be picked up.
+    for (engine::Object* item : world.findAllWithTag("powerUp")) {
+        if (item->get<robo3controller>()) continue;
+        if (auto* nuke = item->get<nukeController>(); nuke && nuke->moving) continue;
+        engine::Vec3 at = item->transform().position();
+        if (int block = nearestBlock(at.x, at.z))
+            view.item[static_cast<std::size_t>(block - 1)] = true;
+    }
     for (const engine::Ref<engine::Object>& enemy : gc.roster.enemies) {
         if (!enemy) continue;
         engine::Vec3 e = enemy->transform().position();
@@ -286,7 +338,7 @@ void AutoPlayer::update(engine::World& world) {
     }
     // Mid-hop, dead or frozen: let go and decide again once it stands ready.
     if (!characterReady()) return release(world);
-    View view = look(*gc_);
+    View view = look(world, *gc_);
     if (view.playerBlock == playfield::noBlock) return release(world);
 
     Decision decision = decide(view);

@@ -1,7 +1,8 @@
 #pragma once
 // A bot that plays the game scene through the arrow keys, as a player at a keyboard would: it
-// hops towards blocks that still need colour, keeps away from enemies, turns to shoot them
-// once the blocks are done, and never hops off the playfield on purpose.
+// hops towards blocks that still need colour, keeps away from enemies, picks up the items on
+// blocks no enemy is near, turns to shoot enemies once the blocks are done, and never hops off
+// the playfield on purpose.
 //
 // Call update() once before every frame. It reads the world (the controller's touch arrays,
 // the character's pose and body, the enemies' positions and velocities) and changes only the
@@ -35,6 +36,7 @@ public:
         int playerBlock = 1;  // 1..15
         Hop facing = Hop::downLeft;
         std::array<bool, 15> wanted{};  // block n - 1 still counts towards the level's target
+        std::array<bool, 15> item{};    // an item to pick up lies on block n - 1
         std::vector<EnemyView> enemies;
     };
     struct Decision {
@@ -66,7 +68,7 @@ private:
     bool findParts(engine::World& world);
     // The character stands still on a block and takes input.
     bool characterReady() const;
-    View look(const GameController& gc) const;
+    View look(engine::World& world, const GameController& gc) const;
     void hold(engine::World& world, const std::string& key);
 
     engine::Ref<GameController> gc_;

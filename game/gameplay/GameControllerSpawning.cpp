@@ -92,6 +92,8 @@ void GameController::spawnItem() {
     spawnRules::ItemPlacement placement = spawnRules::itemPlacement(kind);
     engine::Vec3 at = blockPosition(block);
     spawnCopy(tmpl, {at.x + placement.xShift, placement.height, at.z}, tmpl->rotation);
+    events.emit(world().now(), "item_spawned",
+                {{"kind", std::string(spawnRules::itemName(kind))}, {"block", block}});
 }
 
 const engine::TemplateRef& GameController::enemyTemplate(int enemy) const {

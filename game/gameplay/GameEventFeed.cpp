@@ -34,6 +34,10 @@ const char* toString(EnemyDeath cause) {
             return "ability";
         case EnemyDeath::boundary:
             return "boundary";
+        case EnemyDeath::nuke:
+            return "nuke";
+        case EnemyDeath::robot:
+            return "robot";
     }
     return "";
 }

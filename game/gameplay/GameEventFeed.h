@@ -13,7 +13,7 @@
 namespace vantor {
 
 // How an enemy left the game.
-enum class EnemyDeath { bullet, contact, ability, boundary };
+enum class EnemyDeath { bullet, contact, ability, boundary, nuke, robot };
 const char* toString(EnemyDeath cause);
 
 struct GameEvent {

@@ -136,4 +136,26 @@ ItemPlacement itemPlacement(ItemKind kind) {
     return {};
 }
 
+const char* itemName(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::doublePoints:
+            return "double_points";
+        case ItemKind::rapidFire:
+            return "rapid_fire";
+        case ItemKind::nuke:
+            return "nuke";
+        case ItemKind::freeze:
+            return "freeze";
+        case ItemKind::goldCoins:
+            return "gold_coins";
+        case ItemKind::invincibility:
+            return "invincibility";
+        case ItemKind::weaponBox:
+            return "weapon_box";
+        case ItemKind::none:
+            break;
+    }
+    return "none";
+}
+
 }  // namespace vantor::spawnRules

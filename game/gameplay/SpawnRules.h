@@ -39,6 +39,9 @@ enum class ItemKind {
     weaponBox,
 };
 
+// The item's name in the game's event feed: "double_points", "gold_coins", ...
+const char* itemName(ItemKind kind);
+
 // The saved drop rates, whole percentages.
 struct ItemDropRates {
     int multiplier = 0;

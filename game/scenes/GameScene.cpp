@@ -23,6 +23,7 @@
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/GameSceneUi.h"
 #include "game/scenes/PauseUi.h"
+#include "game/scenes/PickupTemplates.h"
 #include "game/shell/muteIfMuted.h"
 
 namespace vantor {
@@ -198,6 +199,7 @@ void buildGameScene(engine::World& world) {
     gc.scene.blockColors = gamePalette::blockPalette();
     gc.scene.startingPos = playfield::startPosition;
     fillTemplates(gc, gameScene::makeEnemyMaterials());
+    gameScene::giveItemTemplates(gc.scene);
     fillSounds(gc);
     fillUi(gc, gameScene::buildGameUi(world));
     gameScene::addPauseUi(world);

@@ -74,10 +74,11 @@ Outcome load(const std::filesystem::path& folder, const std::string& variant,
     return logged ? Outcome::Other : Outcome::Lost;
 }
 
-// A saved file as a player has it: the first-run set-up and a bot game's gold and scores.
+// A saved file as a player has it: the first-run set-up and a bot game's gold and scores. One
+// life ends the game (and pays its gold) at the bot's first death.
 std::string realSavedFile(const std::filesystem::path& folder) {
     std::string command = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim --bot --seed 1 " +
-                          "--seconds 120 --set TutorialStep=1 --data " + folder.string() +
+                          "--set lives=1 --seconds 120 --set TutorialStep=1 --data " + folder.string() +
                           " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "";
     return readFile(folder / "prefs.sqlite");

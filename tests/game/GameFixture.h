@@ -1,10 +1,8 @@
 #pragma once
 // The game scene as the app builds it (registerScenes, then the game's build index), with
 // first-run saved data and no in-game tutorial prompts. The fixture finds the scene's parts
-// through the controller's named parts and overrides only what the scene cannot give yet: the
-// item templates, which stay unset until the pickups exist, get plain stand-ins. Tests start a
-// game, then drive the controller directly or through the actors, one frame (one physics step)
-// at a time.
+// through the controller's named parts. Tests start a game, then drive the controller directly
+// or through the actors, one frame (one physics step) at a time.
 
 #include <gtest/gtest.h>
 
@@ -57,7 +55,6 @@ protected:
         ASSERT_TRUE(world.loadSceneNow(vantor::sceneIndex::game));
         findParts();
         ASSERT_TRUE(gc);
-        giveItemStandIns();
     }
     // Loads the game scene in `mode` and runs its first frame (the game starts).
     void startGame(GameMode mode = GameMode::defaultMode) {
@@ -166,23 +163,6 @@ private:
         menuButton = gc->scene.menuButton;
         engine::Object* audio = world.findWithTag("audio");
         audioSource = audio ? audio->get<engine::AudioSource>() : nullptr;
-    }
-
-    // The scene leaves the item templates unset until the pickups exist; each unset one gets a
-    // plain copy tagged "powerUp" and named after its slot, so the item rules can be seen.
-    void giveItemStandIns() {
-        auto standIn = [](engine::TemplateRef& slot, const std::string& name) {
-            if (!slot)
-                slot = engine::makeTemplate(name, [](engine::Object& o) { o.setTag("powerUp"); });
-        };
-        vantor::GameSceneWiring& s = gc->scene;
-        standIn(s.multiplierObj, "multiplierObj");
-        standIn(s.rapidFire, "rapidFire");
-        standIn(s.nukeObj, "nukeObj");
-        standIn(s.freezeObj, "freezeObj");
-        standIn(s.goldCoinsObj, "goldCoinsObj");
-        standIn(s.invObj, "invObj");
-        standIn(s.weaponBox, "weaponBox");
     }
 };
 

@@ -178,10 +178,9 @@ std::vector<Piece> scenePieces(const GameController& c) {
 }
 
 TEST_F(GameScene, ControllerHasEveryPieceTheSceneOwes) {
-    // The item templates wait for the pickups. When the scene starts to set one, this test
-    // fails: take that one off the list.
-    const std::set<std::string> notGivenYet{"multiplierObj", "rapidFire", "nukeObj",  "freezeObj",
-                                            "goldCoinsObj",  "invObj",    "weaponBox"};
+    // A piece the scene cannot give yet goes on this list; when the scene starts to set it,
+    // this test fails: take it off the list.
+    const std::set<std::string> notGivenYet{};
     GameController& c = gc();
     std::set<std::string> listed;
     for (const Piece& p : scenePieces(c)) {

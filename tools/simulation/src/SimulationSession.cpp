@@ -164,23 +164,26 @@ SimulationResult SimulationSession::summarise(int goldAtStart) const {
     result.enemiesKilled = stats.enemiesKilled();
     result.deaths = stats.deaths();
     result.powerUpSeconds = stats.powerUpSeconds();
+    result.pickupsCollected = stats.pickupsCollected();
+    result.nukes = stats.nukes();
+    result.robotKills = stats.robotKills();
     result.simulatedSeconds = world_->now();
     return result;
 }
 
 std::string SimulationResult::toJson() const {
-    char buffer[640];
+    char buffer[768];
     std::snprintf(
         buffer, sizeof buffer,
         "{\"seed\":%llu,\"mode\":\"%s\",\"level\":%d,\"score\":%d,\"lives\":%d,"
         "\"gold_earned\":%d,\"gold_saved\":%d,\"high_score\":%d,\"high_level\":%d,"
         "\"blocks_coloured\":%d,\"enemies_spawned\":%d,\"enemies_killed\":%d,\"deaths\":%d,"
-        "\"powerup_seconds\":%.2f,\"game_ended\":%s,\"stopped\":\"%s\","
-        "\"simulated_seconds\":%.2f,\"wall_seconds\":%.3f}",
+        "\"powerup_seconds\":%.2f,\"pickups_collected\":%d,\"nukes\":%d,\"robot_kills\":%d,"
+        "\"game_ended\":%s,\"stopped\":\"%s\",\"simulated_seconds\":%.2f,\"wall_seconds\":%.3f}",
         static_cast<unsigned long long>(seed), mode == GameMode::levelMode ? "level" : "default",
         level, score, lives, goldEarned, goldSaved, highScore, highLevel, blocksColoured,
-        enemiesSpawned, enemiesKilled, deaths, powerUpSeconds, gameEnded ? "true" : "false",
-        stopName(stopped), simulatedSeconds, wallSeconds);
+        enemiesSpawned, enemiesKilled, deaths, powerUpSeconds, pickupsCollected, nukes, robotKills,
+        gameEnded ? "true" : "false", stopName(stopped), simulatedSeconds, wallSeconds);
     return buffer;
 }
 

@@ -50,6 +50,9 @@ std::string kindOf(const GameEvent& event) {
 }  // namespace
 
 void SimulationStats::hear(const GameEvent& event) {
+    if (event.type == "pickup_collected") ++pickups_;
+    if (event.type == "nuke_blast") ++nukes_;
+    if (event.type == "robot_kill") ++robotKills_;
     if (ended_) return;
     if (event.type == "effect_started") {
         effectStarts_.try_emplace(kindOf(event), event.time);

@@ -1,7 +1,8 @@
 #pragma once
 // Counts what happens in a game from the outside, frame by frame: enemies that appear and
-// vanish, lives lost, touches that counted towards a level's target; and from the game's
-// events, how long the pickups' effects ran.
+// vanish, lives lost, touches that counted towards a level's target; and, from the game's event
+// feed, how long the pickups' effects ran, the pickups collected, the nukes that blew and the
+// robot's kills.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "engine/Ref.h"
 #include "engine/World.h"
+#include "game/gameplay/GameEventFeed.h"
 
 namespace vantor {
 
@@ -32,6 +34,9 @@ public:
     // Seconds of effect time, each effect counted on its own: two effects side by side for a
     // second add two.
     double powerUpSeconds() const { return powerUpSeconds_; }
+    int pickupsCollected() const { return pickups_; }
+    int nukes() const { return nukes_; }
+    int robotKills() const { return robotKills_; }
 
 private:
     void countEnemies(const GameController& gc);
@@ -52,6 +57,9 @@ private:
     std::map<std::string, double> effectStarts_;
     double powerUpSeconds_ = 0;
     bool ended_ = false;
+    int pickups_ = 0;
+    int nukes_ = 0;
+    int robotKills_ = 0;
 };
 
 }  // namespace vantor

@@ -61,6 +61,9 @@ struct SimulationResult {
     int deaths = 0;
     // Seconds the pickups' effects ran, each effect counted on its own.
     double powerUpSeconds = 0;
+    int pickupsCollected = 0;
+    int nukes = 0;       // nukes that blew up
+    int robotKills = 0;  // enemies the robot ally took with it
     bool gameEnded = false;
     SimulationStop stopped = SimulationStop::timeLimit;
     double simulatedSeconds = 0;

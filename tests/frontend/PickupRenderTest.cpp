@@ -1,0 +1,118 @@
+// Screenshots of the items on the blocks, the nuke's blast and the robot, close up through the
+// game camera's angle, in the build folder's screenshots.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrontendTestSupport.h"
+#include "game/data/FirstRunSetup.h"
+#include "game/data/Playfield.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/SpawnRules.h"
+#include "game/scenes/GameCamera.h"
+#include "game/scenes/PickupTemplates.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/SceneIndex.h"
+
+namespace {
+
+using engine::Vec3;
+using namespace frontend_test;
+using vantor::spawnRules::ItemKind;
+
+struct PickupShot {
+    sdlfront::TestApp app;
+    vantor::GameController* gc = nullptr;
+
+    PickupShot() {
+        vantor::firstRunSetup(app.world().prefs());
+        app.world().prefs().setInt("TutorialStep", 1);
+        vantor::registerScenes(app.world());
+        app.world().loadSceneNow(vantor::sceneIndex::game);
+        app.frames(2);
+        gc = app.world().findComponent<vantor::GameController>();
+        gc->spawning.enemyNextSpawn = 1e9f;
+        gc->spawning.itemSpawnNext = 1e9f;
+    }
+    // The camera at the game's own angle, `distance` from `target`: a close-up, so the
+    // framing that follows the window lets go of it.
+    void lookAt(Vec3 target, float distance) {
+        engine::Object* eye = app.world().findByName("Main Camera");
+        if (auto* framing = eye->get<vantor::gameCamera::Framing>()) framing->setEnabled(false);
+        vantor::gameCamera::Pose pose = vantor::gameCamera::poseFor(app.width(), app.height());
+        eye->transform().setRotation(pose.rotation);
+        eye->transform().setPosition(target - pose.rotation.forward() * distance);
+    }
+    engine::Object& item(ItemKind kind, int block) {
+        const vantor::GameSceneWiring& s = gc->scene;
+        const engine::TemplateRef* slots[] = {nullptr,    &s.multiplierObj, &s.rapidFire,
+                                              &s.nukeObj, &s.freezeObj,     &s.goldCoinsObj,
+                                              &s.invObj,  &s.weaponBox};
+        const engine::TemplateRef& tmpl = *slots[static_cast<int>(kind)];
+        auto place = vantor::spawnRules::itemPlacement(kind);
+        Vec3 c = vantor::playfield::blockCentre(block);
+        return app.world().spawn(*tmpl, {c.x + place.xShift, place.height, c.z}, tmpl->rotation);
+    }
+};
+
+TEST(PickupRender, EachItemOnABlock) {
+    for (ItemKind kind :
+         {ItemKind::doublePoints, ItemKind::rapidFire, ItemKind::nuke, ItemKind::freeze,
+          ItemKind::goldCoins, ItemKind::invincibility, ItemKind::weaponBox}) {
+        PickupShot shot;
+        ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+        shot.item(kind, 8);
+        shot.app.frames(20);
+        shot.lookAt(vantor::playfield::blockCentre(8) + Vec3{0, 0.7f, 0}, 4);
+        shot.app.frames(1);
+        std::string file = std::string("item-") + vantor::spawnRules::itemName(kind) + ".png";
+        EXPECT_TRUE(shot.app.screenshot(screenshotDir() / file));
+    }
+}
+
+TEST(PickupRender, AllItemsInTheGame) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    int block = 4;
+    for (ItemKind kind :
+         {ItemKind::doublePoints, ItemKind::rapidFire, ItemKind::nuke, ItemKind::freeze,
+          ItemKind::goldCoins, ItemKind::invincibility, ItemKind::weaponBox})
+        shot.item(kind, block++);
+    shot.app.frames(20);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "items-in-game.png"));
+}
+
+TEST(PickupRender, TheNukeInFlightAndItsBlast) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    // On the character's block: the touch sends it up at once.
+    shot.item(ItemKind::nuke, 1);
+    shot.app.frames(40);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "nuke-flying.png"));
+    int waited = 0;
+    while (!shot.app.world().findByName("Nuke Blast") && waited++ < 400) shot.app.frames(1);
+    ASSERT_NE(shot.app.world().findByName("Nuke Blast"), nullptr) << "the nuke came down";
+    shot.app.frames(12);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "nuke-blast.png"));
+}
+
+TEST(PickupRender, TheRobotWalksToItsTargetAndBlowsUp) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    Vec3 c = vantor::playfield::blockCentre(8);
+    shot.app.world().spawn(*vantor::gameScene::robotTemplate(), {c.x, 0.8f, c.z}, {});
+    Vec3 e = vantor::playfield::blockCentre(14);
+    shot.app.world().spawn(*shot.gc->scene.enemy1, {e.x, 0.8f, e.z},
+                           shot.gc->object().transform().rotation());
+    shot.app.frames(30);
+    shot.lookAt(c + Vec3{1, 0.5f, -1}, 7);
+    shot.app.frames(1);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "robot-walking.png"));
+    int waited = 0;
+    while (!shot.app.world().findByName("Robot Blast") && waited++ < 600) shot.app.frames(1);
+    shot.app.frames(6);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "robot-blast.png"));
+}
+
+}  // namespace
