@@ -145,6 +145,10 @@ void achievementController::refreshCounterRow() {
     }
 
     if (achLvl >= maxLevel) {
+        // The description names the last target, also on a row first shown at this level.
+        const Step& last = row.steps.back();
+        if (achievementText)
+            achievementText->text = row.before + std::to_string(last.target) + row.after;
         setFill(1);
         if (statusText) statusText->text = std::to_string(curAmount);
         if (rewardText) rewardText->text.clear();

@@ -57,11 +57,11 @@ void buildRow(engine::World& world, Object& canvas, int buttonNum, engine::Text&
                                    {40, Color::white(), engine::TextAlign::Left, true, false});
 
     engine::Image& barBack = ui::image(world, row, name + " Bar",
-                                       {bottomLeft, {34, 36}, {580, 28}, {0, 0.5f}}, barBackColour);
+                                       {bottomLeft, {34, 36}, {540, 28}, {0, 0.5f}}, barBackColour);
     barBack.cornerRadius = 14;
     // Full until the row's first refresh says otherwise; a claimable row keeps it full.
     engine::Image& fill = ui::image(world, barBack.object(), name + " Bar Fill",
-                                    {{0.5f, 0.5f}, {}, {580, 28}}, shellUi::playColour);
+                                    {{0.5f, 0.5f}, {}, {540, 28}}, shellUi::playColour);
     fill.cornerRadius = 14;
     fill.fillMethod = engine::FillMethod::Horizontal;
 
@@ -69,11 +69,11 @@ void buildRow(engine::World& world, Object& canvas, int buttonNum, engine::Text&
     for (int i = 0; i < 3; ++i) {
         stars[static_cast<std::size_t>(i)] =
             &ui::image(world, row, name + " Star " + std::to_string(i + 1),
-                       {topLeft, {668 + static_cast<float>(i) * 58, -44}, {54, 54}}, unlitStar);
+                       {topLeft, {624 + static_cast<float>(i) * 56, -44}, {52, 52}}, unlitStar);
         stars[static_cast<std::size_t>(i)]->sprite = assets::starSprite();
     }
     engine::Text& status =
-        ui::label(world, row, name + " Status", "", {bottomLeft, {726, 36}, {230, 48}},
+        ui::label(world, row, name + " Status", "", {bottomLeft, {680, 36}, {210, 48}},
                   {36, Color::hex(0xd8def0), engine::TextAlign::Center});
 
     engine::Button& claim = ui::button(world, row, name + " Claim", "Claim",

@@ -200,6 +200,7 @@ TEST_F(AchievementsTest, ARowShownAtTheLastLevelOffersNothing) {
     preset(keys::ACH_KillsVal, 4321);
     open();
     Row r = row(3);
+    EXPECT_EQ(r.text, "Kill 1000 enemies") << "not left blank";
     EXPECT_EQ(r.status, "4321");
     EXPECT_EQ(r.reward, "");
     EXPECT_EQ(r.fill, 1);
