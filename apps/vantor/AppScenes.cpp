@@ -8,10 +8,13 @@
 
 namespace vantor::app {
 
-void registerAppScenes(engine::World& world, const Options& options) {
+void registerAppScenes(engine::World& world, const Options& options,
+                       ads::RewardedVideoService* videos) {
     registerScenes(world);
     ShellSettings shell;
     shell.privacyPolicyUrl = options.privacyUrl;
+    shell.rewardedVideos = videos;
+    shell.rewardedVideoGameId = options.videoGameId;
     registerShellScenes(world, shell);
 }
 

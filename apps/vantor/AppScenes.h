@@ -8,10 +8,15 @@
 namespace engine {
 class World;
 }
+namespace ads {
+class RewardedVideoService;
+}
 
 namespace vantor::app {
 
-void registerAppScenes(engine::World& world, const Options& options);
+// `videos`, owned by the program, outlives the world's scenes (may be null).
+void registerAppScenes(engine::World& world, const Options& options,
+                       ads::RewardedVideoService* videos = nullptr);
 // The bundled font for UI text.
 std::string fontPath();
 

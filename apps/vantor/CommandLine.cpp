@@ -27,6 +27,9 @@ std::string usage() {
            "  --seed N            seed of the game's random numbers\n"
            "  --fps N             frames per second, 0 for uncapped (default: vsync where the\n"
            "                      display paces it, else the display's refresh rate or 60)\n"
+           "  --video-game-id ID  the game's identifier at the rewarded-video service\n"
+           "                      (default vantor-house)\n"
+           "  --video-mode MODE   house videos: plays (default), fails or unready\n"
            "  --help              show this text\n"
            "Play: touch or click a quarter of the screen to hop that way (top right: up and\n"
            "right). Keys: Up hops up-right, Left up-left, Right down-right, Down down-left;\n"
@@ -72,6 +75,12 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--fps") {
             if (!value(v) || !parseNumber(v, o.fps) || o.fps < 0 || o.fps > 1000)
                 return needs("a number of frames per second from 0 (uncapped) to 1000");
+        } else if (a == "--video-game-id") {
+            if (!value(o.videoGameId) || o.videoGameId.empty()) return needs("an identifier");
+        } else if (a == "--video-mode") {
+            if (!value(v) || (v != "plays" && v != "fails" && v != "unready"))
+                return needs("plays, fails or unready");
+            o.videoMode = v;
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v) || !parseNumber(v, seed)) return needs("a whole number");

@@ -22,6 +22,10 @@ struct Options {
     int fps = -1;  // -1: vsync where it paces, else the display's rate; 0: uncapped
     std::optional<std::uint64_t> seed;
     bool help = false;
+    // The house video: the game's identifier at the service, and "plays", "fails" or
+    // "unready" (every placement unready), so the game's notices can be seen.
+    std::string videoGameId = "vantor-house";
+    std::string videoMode = "plays";
 };
 
 // Parses the arguments after the program name. Returns an error text, or "" on success.

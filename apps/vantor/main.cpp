@@ -12,6 +12,7 @@
 #include "AppScenes.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "ads/HouseVideoProvider.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -103,7 +104,13 @@ int main(int argc, char** argv) {
     auto platform = std::make_unique<engine::DesktopPlatform>(data, world.log());
     engine::DesktopPlatform* desktop = platform.get();
     world.usePlatform(std::move(platform));
-    vantor::app::registerAppScenes(world, options);
+    // The rewarded-video service: the house video, made before the scenes that use it and gone
+    // after them (it is destroyed before the world).
+    ads::HouseVideoSettings videoSettings;
+    if (options.videoMode == "fails") videoSettings.mode = ads::HouseVideoMode::fails;
+    if (options.videoMode == "unready") videoSettings.mode = ads::HouseVideoMode::neverReady;
+    ads::HouseVideoProvider videos(world, videoSettings);
+    vantor::app::registerAppScenes(world, options, &videos);
     if (!world.hasScene(options.scene)) {
         std::cerr << "vantor: there is no scene with build index " << options.scene << "\n";
         return 2;

@@ -99,6 +99,33 @@ Color heartAt(float x, float y) {
     return Color::lerp(Color::hex(0xff3355), Color::hex(0xffd6de), shine * 0.8f);
 }
 
+// A five-pointed star, point up, white so an image tints it; a thin darker rim.
+float starEdge(float sx, float sy) {
+    constexpr float kPi = 3.14159265f;
+    constexpr float kOuter = 0.98f, kInner = 0.42f;
+    float radius = std::sqrt(sx * sx + sy * sy);
+    // The angle from the top point, folded into the half of one point's sector.
+    float angle = std::atan2(sx, sy);
+    constexpr float kSector = 2 * kPi / 5;
+    angle = std::fmod(std::fabs(angle), kSector);
+    if (angle > kSector / 2) angle = kSector - angle;
+    float px = radius * std::cos(angle), py = radius * std::sin(angle);
+    // The side from the outer point (kOuter, 0) to the inner corner at half a sector.
+    float ix = kInner * std::cos(kSector / 2), iy = kInner * std::sin(kSector / 2);
+    // Positive outside the side, in units of the side's normal.
+    float ex = ix - kOuter, ey = iy;
+    float length = std::sqrt(ex * ex + ey * ey);
+    return ((px - kOuter) * ey - py * ex) / length;
+}
+
+Color starAt(float x, float y) {
+    float sx = (x - 0.5f) * 2, sy = (0.52f - y) * 2;
+    float edge = starEdge(sx, sy);
+    if (edge > 0) return kNone;
+    if (edge > -0.06f) return Color{0.78f, 0.78f, 0.78f, 1};
+    return Color::white();
+}
+
 // A fat arrow pointing right: a shaft and a triangular head, white so an image tints it.
 Color arrowAt(float x, float y) {
     float cy = std::fabs(y - 0.5f);
@@ -261,6 +288,11 @@ engine::SpriteRef musicOnSprite() {
 
 engine::SpriteRef musicOffSprite() {
     static const engine::SpriteRef sprite = paint("musicOff", 64, 64, musicOffAt);
+    return sprite;
+}
+
+engine::SpriteRef starSprite() {
+    static const engine::SpriteRef sprite = paint("star", 64, 64, starAt);
     return sprite;
 }
 

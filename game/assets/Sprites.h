@@ -15,6 +15,8 @@ engine::SpriteRef musicOnSprite();
 engine::SpriteRef musicOffSprite();
 // A touch ripple (dot and rings) for "touch here" prompts, white.
 engine::SpriteRef tapSprite();
+// A five-pointed star, white, for an image to tint.
+engine::SpriteRef starSprite();
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();

@@ -33,6 +33,8 @@ void expectSame(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.frames, expected.frames);
     EXPECT_EQ(actual.seed, expected.seed);
     EXPECT_EQ(actual.help, expected.help);
+    EXPECT_EQ(actual.videoGameId, expected.videoGameId);
+    EXPECT_EQ(actual.videoMode, expected.videoMode);
 }
 
 TEST(CommandLine, GoodOptionsSetTheirSettingAndLeaveTheRestAtTheDefaults) {
@@ -55,6 +57,9 @@ TEST(CommandLine, GoodOptionsSetTheirSettingAndLeaveTheRestAtTheDefaults) {
         {"--seed 0", [](Options& o) { o.seed = 0; }},
         {"--seed 18446744073709551615", [](Options& o) { o.seed = 18446744073709551615u; }},
         {"--help", [](Options& o) { o.help = true; }},
+        {"--video-game-id g-42", [](Options& o) { o.videoGameId = "g-42"; }},
+        {"--video-mode fails", [](Options& o) { o.videoMode = "fails"; }},
+        {"--video-mode unready", [](Options& o) { o.videoMode = "unready"; }},
         {"-h --scene 2", [](Options& o) { o.help = true, o.scene = 2; }},
     };
     for (const Case& c : cases) {
@@ -72,14 +77,33 @@ TEST(CommandLine, TheDefaultsAreThoseTheUsageTextPromises) {
     EXPECT_EQ(o.width, 540);
     EXPECT_EQ(o.height, 960);
     EXPECT_EQ(o.scene, 0);
+    EXPECT_EQ(o.videoGameId, "vantor-house");
+    EXPECT_EQ(o.videoMode, "plays");
     EXPECT_EQ(o.privacyUrl.rfind("https://", 0), 0u) << o.privacyUrl;
     const std::string usage = vantor::app::usage();
     EXPECT_NE(usage.find("default 540"), std::string::npos);
     EXPECT_NE(usage.find("default 960"), std::string::npos);
     EXPECT_NE(usage.find("default 60"), std::string::npos);
-    for (const char* option : {"--data", "--privacy-url", "--width", "--height", "--fullscreen",
-                               "--scene", "--screenshot", "--frames", "--seed", "--help"})
+    for (const char* option :
+         {"--data", "--privacy-url", "--width", "--height", "--fullscreen", "--scene",
+          "--screenshot", "--frames", "--seed", "--video-game-id", "--video-mode", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, TheHouseVideoOptionsRefuseWhatTheyCannotUse) {
+    struct Case {
+        const char* args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--video-mode", "--video-mode needs plays, fails or unready"},
+        {"--video-mode sometimes", "--video-mode needs plays, fails or unready, not 'sometimes'"},
+        {"--video-game-id", "--video-game-id needs an identifier"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        EXPECT_EQ(vantor::app::parseCommandLine(words(c.args), o), c.error) << c.args;
+    }
 }
 
 }  // namespace
