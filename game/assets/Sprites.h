@@ -15,6 +15,9 @@ engine::SpriteRef musicOnSprite();
 engine::SpriteRef musicOffSprite();
 // A touch ripple (dot and rings) for "touch here" prompts, white.
 engine::SpriteRef tapSprite();
+// The store's ability pictures: an owned ability (a prism gem) and a locked one (a padlock).
+engine::SpriteRef abilityOwnedSprite();
+engine::SpriteRef abilityLockedSprite();
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();

@@ -1,6 +1,6 @@
 #pragma once
-// The app shell's scenes: the splash (build index 0), the title menu (1) and the tutorial (2),
-// and the pause button and menu that the game scene carries.
+// The app shell's scenes: the splash (build index 0), the title menu (1), the tutorial (2) and
+// the store (4), and the pause button and menu that the game scene carries.
 
 #include "engine/World.h"
 #include "game/shell/ShellSettings.h"
@@ -10,12 +10,14 @@ namespace vantor {
 inline constexpr const char* splashSceneName = "Splash";
 inline constexpr const char* titleSceneName = "Title";
 inline constexpr const char* tutorialSceneName = "Tutorial";
+inline constexpr const char* storeSceneName = "Store";
 
-// Registers the three scenes; called again with other settings, it replaces them.
+// Registers the four scenes; called again with other settings, it replaces them.
 void registerShellScenes(engine::World& world, const ShellSettings& settings = {});
 
 void buildSplashScene(engine::World& world, const ShellSettings& settings);
 void buildTitleScene(engine::World& world, const ShellSettings& settings);
 void buildTutorialScene(engine::World& world);
+void buildStoreScene(engine::World& world, const ShellSettings& settings);
 
 }  // namespace vantor
