@@ -30,7 +30,7 @@ void PowerUpView::SetItems(int currentLevel) {
     for (int i = 0; i < reached; ++i) {
         auto index = static_cast<std::size_t>(i);
         if (index < powerUpButtons.size() && powerUpButtons[index])
-            powerUpButtons[index]->interactable = false;
+            powerUpButtons[index]->setEnabled(false);
         if (index < powerUpImages.size() && powerUpImages[index])
             powerUpImages[index]->color = color;
     }

@@ -50,7 +50,8 @@ public:
     engine::Color color{0, 1, 0, 1};        // a reached level's mark
     engine::Ref<engine::Object> maxedMark;  // set by the scene, may be none: shown at the top level
 
-    // Marks the first `currentLevel` marks as reached: unpressable and coloured; with every mark
+    // Marks the first `currentLevel` marks as reached: their buttons switched off (a press there
+    // reaches the row itself) and their images coloured; with every mark
     // reached, the row shows its maxed mark.
     void SetItems(int currentLevel);
 

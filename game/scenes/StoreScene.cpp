@@ -80,9 +80,9 @@ const char* rowName(Kind kind) {
 // A card that covers the screen until a press anywhere on it (or its OK button) hides it.
 engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager& hider,
                            const std::string& name, const std::string& text) {
-    shellUi::Panel panel = shellUi::panel(world, canvas, name, {860, 460});
-    ui::label(world, *panel.card, name + " Text", text, {top, {0, -60}, {780, 220}, {0.5f, 1}},
-              {62, Color::white(), TextAlign::Center, true, false});
+    shellUi::Panel panel = shellUi::panel(world, canvas, name, {880, 520});
+    ui::label(world, *panel.card, name + " Text", text, {top, {0, -60}, {800, 250}, {0.5f, 1}},
+              {56, Color::white(), TextAlign::Center, true, false});
     engine::Button& ok = ui::button(world, *panel.card, name + " OK Button", "OK",
                                     {bottom, {0, 50}, {360, 120}, {0.5f, 0}}, shellUi::helpColour);
     engine::Ref<Object> root = panel.root;
@@ -101,10 +101,10 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
               {92, Color::white(), TextAlign::Center, true});
 
     store.goldText =
-        &ui::label(world, canvas, "Gold Label", "Gold: 0", {top, {-265, -205}, {500, 84}},
+        &ui::label(world, canvas, "Gold Label", "Gold: 0", {top, {-265, -215}, {500, 84}},
                    {60, goldColour, TextAlign::Center, true});
     store.prismText =
-        &ui::label(world, canvas, "Prisms Label", "Prisms: 0", {top, {265, -205}, {500, 84}},
+        &ui::label(world, canvas, "Prisms Label", "Prisms: 0", {top, {265, -215}, {500, 84}},
                    {60, prismColour, TextAlign::Center, true});
     ui::label(world, canvas, "Exchange Rate", "Exchange: 20000 Gold = 50 Prisms",
               {top, {0, -275}, {1000, 56}}, {40, softText, TextAlign::Center, false});
@@ -131,14 +131,14 @@ void buildUpgradeRows(engine::World& world, Object& list, storeController& store
         row.cornerRadius = 28;
         row.object().add<engine::Button>();
         ui::label(world, row.object(), name + " Name", rowName(kind),
-                  {left, {30, 0}, {280, 70}, {0, 0.5f}},
-                  {44, Color::white(), TextAlign::Left, true, false});
+                  {left, {28, 0}, {320, 70}, {0, 0.5f}},
+                  {40, Color::white(), TextAlign::Left, true, false});
         auto& view = row.object().add<PowerUpView>();
         view.powerUpType = kind;
         view.color = reachedColour;
         // One mark per level up to the kind's maximum, across a strip of equal width.
         int marks = StoreConstants::maxLevel(kind);
-        constexpr float stripLeft = 300, stripWidth = 570;
+        constexpr float stripLeft = 350, stripWidth = 530;
         float slot = stripWidth / static_cast<float>(marks);
         for (int m = 0; m < marks; ++m) {
             engine::Image& mark = ui::image(
@@ -263,7 +263,7 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
     video.successfulMSG =
         notice(world, canvas, hider, "Video Watched", "Thanks for watching!\n+500 Gold");
     video.unsuccessfulMSG = notice(world, canvas, hider, "Video Unavailable",
-                                   "No video right now.\nFive videos a day at most.");
+                                   "No video right now.\nAt most five a day.");
     video.skippedMSG =
         notice(world, canvas, hider, "Video Skipped", "Video skipped:\nno gold this time.");
     onClick(watch, video, [](playRewardedVideo& v) { v.ShowRewardedAd(); });

@@ -71,7 +71,7 @@ TEST_P(StoreUpgrade, ConfirmedFromTheRow) {
     EXPECT_EQ(file->getInt(c.levelKey), levelAfter);
     // The row shows the new level: its marks up to it can no longer be pressed.
     auto& mark = s.button(std::string(c.row) + " Row Mark " + std::to_string(c.level + 1));
-    EXPECT_EQ(mark.interactable, !c.bought);
+    EXPECT_EQ(mark.enabled(), !c.bought);
 }
 
 INSTANTIATE_TEST_SUITE_P(
