@@ -138,7 +138,7 @@ void buildUpgradeRows(engine::World& world, Object& list, storeController& store
         view.color = reachedColour;
         // One mark per level up to the kind's maximum, across a strip of equal width.
         int marks = StoreConstants::maxLevel(kind);
-        constexpr float stripLeft = 350, stripWidth = 530;
+        constexpr float stripLeft = 350, stripWidth = 490;
         float slot = stripWidth / static_cast<float>(marks);
         for (int m = 0; m < marks; ++m) {
             engine::Image& mark = ui::image(
