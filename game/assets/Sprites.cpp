@@ -263,6 +263,36 @@ Color tapAt(float x, float y) {
     return kNone;
 }
 
+// An owned ability: a faceted prism gem, cyan with a white-hot upper facet and a dark rim.
+Color abilityOwnedAt(float x, float y) {
+    float dx = std::fabs(x - 0.5f), dy = y - 0.5f;
+    // A diamond: a flat crown above the girdle (y 0.38), a long point below it.
+    bool crown = dy >= -0.3f && dy <= -0.12f && dx <= 0.28f + (dy + 0.12f) * 0.6f;
+    bool pavilion =
+        dy > -0.12f && dy <= 0.36f && dx <= 0.4f * (0.36f - dy) / 0.48f + 0.0f && dx <= 0.4f;
+    bool girdle = std::fabs(dy + 0.12f) < 0.02f && dx <= 0.4f;
+    if (!crown && !pavilion && !girdle) return kNone;
+    if (girdle) return Color::hex(0x0b4f6c);
+    if (crown) return dx < 0.1f ? Color::hex(0xf2ffff) : Color::hex(0x8ff3ff);
+    // The pavilion's facets: lighter towards the middle line.
+    return Color::lerp(Color::hex(0x1fb6e0), Color::hex(0x6fe8ff), 1 - dx / 0.4f);
+}
+
+// A not-owned ability: a grey padlock, its shackle above a rounded body with a keyhole.
+Color abilityLockedAt(float x, float y) {
+    float cx = x - 0.5f;
+    float ring = std::hypot(cx, y - 0.4f);
+    bool shackle = y <= 0.46f && std::fabs(ring - 0.17f) < 0.045f;
+    bool body = std::fabs(cx) <= 0.28f && y >= 0.44f && y <= 0.86f;
+    if (body) {
+        bool hole = std::hypot(cx, y - 0.6f) < 0.055f ||
+                    (std::fabs(cx) < 0.025f && y >= 0.6f && y <= 0.74f);
+        if (hole) return Color::hex(0x2a3142);
+        return Color::lerp(Color::hex(0xb9c2d6), Color::hex(0x7c869c), (y - 0.44f) / 0.42f);
+    }
+    return shackle ? Color::hex(0x9aa4ba) : kNone;
+}
+
 }  // namespace
 
 engine::SpriteRef heartSprite() {
@@ -307,6 +337,16 @@ std::string fontPath() {
 
 std::string boldFontPath() {
     return std::string(VANTOR_FONT_DIR) + "/DejaVuSans-Bold.ttf";
+}
+
+engine::SpriteRef abilityOwnedSprite() {
+    static const engine::SpriteRef sprite = paint("abilityOwned", 96, 96, abilityOwnedAt);
+    return sprite;
+}
+
+engine::SpriteRef abilityLockedSprite() {
+    static const engine::SpriteRef sprite = paint("abilityLocked", 96, 96, abilityLockedAt);
+    return sprite;
 }
 
 }  // namespace vantor::assets

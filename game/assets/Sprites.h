@@ -17,6 +17,9 @@ engine::SpriteRef musicOffSprite();
 engine::SpriteRef tapSprite();
 // A five-pointed star, white, for an image to tint.
 engine::SpriteRef starSprite();
+// The store's ability pictures: an owned ability (a prism gem) and a locked one (a padlock).
+engine::SpriteRef abilityOwnedSprite();
+engine::SpriteRef abilityLockedSprite();
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();

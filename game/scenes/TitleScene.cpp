@@ -15,6 +15,7 @@
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
 #include "game/shell/DeleteSavedData.h"
+#include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
 #include "game/shell/muteIfMuted.h"
 #include "game/shell/privacyPolicyLink.h"
@@ -99,6 +100,15 @@ void buildPlayButtons(engine::World& world, Object& canvas, loadScene& loader) {
     onClick(endless, loader, [](loadScene& l) { l.LoadDefaultMode(); });
 }
 
+// The way into the store, in the top-right corner clear of the logo.
+void buildStoreButton(engine::World& world, Object& canvas, loadScene& loader) {
+    constexpr Vec2 topRight{1, 1};
+    engine::Button& store =
+        ui::button(world, canvas, "Store Button", "Store",
+                   {topRight, {-40, -30}, {240, 90}, {1, 1}}, Color::hex(0xc9962a));
+    onClick(store, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::store); });
+}
+
 // A confirmation card in front of the two ways to wipe the saved data.
 void buildResetPanel(engine::World& world, Object& canvas, engine::Button& opener) {
     shellUi::Panel panel = shellUi::panel(world, canvas, "Reset Data Panel", {900, 900});
@@ -143,6 +153,7 @@ void buildMenu(engine::World& world, const ShellSettings& settings) {
     Object& loaderObject = world.create("Scene Loader");
     auto& loader = loaderObject.add<loadScene>();
     buildPlayButtons(world, canvas, loader);
+    buildStoreButton(world, canvas, loader);
 
     engine::Button& help = ui::button(world, canvas, "How To Play Button", "How to Play",
                                       {centre, {0, -510}, {720, 140}}, shellUi::helpColour);

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SceneShot{vantor::sceneIndex::splash, "scene-0-splash.png"},
                       SceneShot{vantor::sceneIndex::title, "scene-1-title.png"},
                       SceneShot{vantor::sceneIndex::tutorial, "scene-2-tutorial.png"},
-                      SceneShot{vantor::sceneIndex::game, "scene-3-game.png"}),
+                      SceneShot{vantor::sceneIndex::game, "scene-3-game.png"},
+                      SceneShot{vantor::sceneIndex::store, "scene-4-store.png"}),
     [](const auto& shot) {
         std::string name = shot.param.file;  // "scene-1-title.png" -> "title"
         return name.substr(8, name.size() - 12);

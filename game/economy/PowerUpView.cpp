@@ -1,0 +1,44 @@
+#include "game/economy/PowerUpView.h"
+
+#include <algorithm>
+
+namespace vantor {
+
+void PowerUpView::onCreate() {
+    engine::Ref<PowerUpView> self = this;
+    auto handler = [self] {
+        if (self) self->pressed();
+    };
+    if (auto* own = object().get<engine::Button>()) own->addListener(handler);
+    powerUpButtons.clear();
+    powerUpImages.clear();
+    for (const engine::Ref<engine::Object>& item : powerUpItems) {
+        engine::Button* button = item ? item->get<engine::Button>() : nullptr;
+        powerUpButtons.emplace_back(button);
+        powerUpImages.emplace_back(item ? item->get<engine::Image>() : nullptr);
+        if (button) button->addListener(handler);
+    }
+}
+
+void PowerUpView::onDestroy() {
+    for (const engine::Ref<engine::Button>& button : powerUpButtons)
+        if (button) button->removeAllListeners();
+}
+
+void PowerUpView::SetItems(int currentLevel) {
+    int reached = std::clamp(currentLevel, 0, static_cast<int>(powerUpItems.size()));
+    for (int i = 0; i < reached; ++i) {
+        auto index = static_cast<std::size_t>(i);
+        if (index < powerUpButtons.size() && powerUpButtons[index])
+            powerUpButtons[index]->setEnabled(false);
+        if (index < powerUpImages.size() && powerUpImages[index])
+            powerUpImages[index]->color = color;
+    }
+    if (maxedMark) maxedMark->setActive(reached == static_cast<int>(powerUpItems.size()));
+}
+
+void PowerUpView::pressed() {
+    if (!ButtonPress.empty()) ButtonPress.raise(powerUpType);
+}
+
+}  // namespace vantor
