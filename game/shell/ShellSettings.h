@@ -7,6 +7,9 @@
 namespace ads {
 class RewardedVideoService;
 }
+namespace backend {
+class BackendClient;
+}
 
 namespace vantor {
 
@@ -20,6 +23,9 @@ struct ShellSettings {
     // The rewarded-video service the store's video button uses, owned by the program and
     // outliving every scene; none: every video reports failed.
     ads::RewardedVideoService* rewardedVideos = nullptr;
+    // The online service's client, owned by the program and outliving every scene; none: every
+    // online call fails at once (the game plays on offline).
+    backend::BackendClient* backendClient = nullptr;
     // The game's identifier at the rewarded-video service.
     std::string rewardedVideoGameId = "vantor-house";
 };
