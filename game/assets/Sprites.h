@@ -15,6 +15,9 @@ engine::SpriteRef musicOnSprite();
 engine::SpriteRef musicOffSprite();
 // A touch ripple (dot and rings) for "touch here" prompts, white.
 engine::SpriteRef tapSprite();
+// The two currencies: a gold coin and a violet prism, in their own colours.
+engine::SpriteRef coinSprite();
+engine::SpriteRef prismSprite();
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();
