@@ -1,5 +1,6 @@
 #include "game/scenes/DailyRewardPanel.h"
 
+#include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Template.h"
 #include "engine/UiRect.h"
@@ -36,7 +37,7 @@ engine::TemplateRef dayTemplate(engine::World& world) {
         face.color = kItemColour;
         face.cornerRadius = 30;
         auto& item = o.add<DailyRewardItem>();
-        item.dayText = &ui::label(world, o, "Day Text", "Day 1", {left, {36, 0}, {230, 80}, left},
+        item.dayText = &ui::label(world, o, "Day Text", "Day 1", {left, {36, 0}, {220, 80}, left},
                                   {52, Color::white(), engine::TextAlign::Left, true, false});
         item.rewardImage =
             &ui::image(world, o, "Reward Image", {left, {310, 0}, {96, 96}}, Color::white());
@@ -63,16 +64,22 @@ DailyRewardController& addDailyRewardPanel(engine::World& world, engine::Object&
     engine::Button& opener = ui::button(world, canvas, "Daily Rewards Button", "Daily Rewards",
                                         buttonAt, Color::hex(0xc9891a));
 
-    shellUi::Panel panel = shellUi::panel(world, canvas, "Daily Rewards Panel", {980, 1680});
+    // The panel is a layer of its own above the host's canvas, whatever the host builds after
+    // it, and its dimmed backdrop spans the whole window.
+    const auto* host = canvas.get<engine::Canvas>();
+    Object& layer =
+        ui::canvas(world, "Daily Rewards Canvas", (host ? host->sortOrder : 0) + 10, true);
+    shellUi::Panel panel = shellUi::panel(world, layer, "Daily Rewards Panel", {980, 1680});
     // The backdrop takes the presses that miss the card's buttons, so nothing behind it reacts.
     panel.root->add<engine::Button>();
     Object& card = *panel.card;
     ui::label(world, card, "Daily Rewards Title", "Daily Rewards", {top, {0, -90}, {900, 100}},
               {76, Color::white(), engine::TextAlign::Center, true});
-    ui::label(world, card, "Week Multiplier Caption", "Week bonus", {top, {-70, -200}, {420, 80}},
+    ui::label(world, card, "Week Multiplier Caption", "Week bonus",
+              {top, {-10, -200}, {420, 80}, right},
               {48, Color::hex(0xd8def0), engine::TextAlign::Right, false, false});
     engine::Image& badge = ui::image(world, card, "Week Multiplier Badge",
-                                     {top, {110, -200}, {170, 86}}, kRewardColour);
+                                     {top, {10, -200}, {170, 86}, left}, kRewardColour);
     badge.cornerRadius = 43;
     engine::Text& multiplier =
         ui::label(world, badge.object(), "Week Multiplier", "1x", {centre, {}, {170, 86}},

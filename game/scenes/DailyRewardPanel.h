@@ -1,7 +1,8 @@
 #pragma once
 // The daily-reward calendar as a scene piece: a "Daily Rewards" button at the given place and
-// the calendar panel it opens over the whole canvas (the week's seven days, the week multiplier,
-// a countdown to the next day and a close button). Any scene with a canvas can host it.
+// the calendar panel it opens (the week's seven days, the week multiplier, a countdown to the
+// next day and a close button), on a canvas of its own above the host's. Any scene with a
+// canvas can host it.
 
 #include "engine/Object.h"
 #include "engine/World.h"

@@ -207,8 +207,6 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
         if (pagesRoot) pagesRoot->setActive(true);
     });
     buildResetPanel(world, canvas, reset);
-    // The calendar draws over everything else of the menu.
-    rewards.dailyRewardHolder->transform().setParent(&canvas, false);
 }
 
 }  // namespace
