@@ -11,6 +11,16 @@
 
 namespace vantor {
 
+namespace {
+
+// "100 Gold", "10 Prisms".
+std::string amountText(const DailyRewardData& data) {
+    return std::to_string(data.RewardAmount) +
+           (data.CurrentRewardType == RewardType::prism ? " Prisms" : " Gold");
+}
+
+}  // namespace
+
 void DailyRewardItem::onEnable() {
     claim_.subscribe(claimButton.get());
     stopRoutines();
@@ -27,10 +37,7 @@ void DailyRewardItem::Initialize(DailyRewardData data) {
     stopRoutines();
     if (dayText)
         dayText->text = rewardData.Claimable ? "Today" : "Day " + std::to_string(rewardData.Day);
-    if (rewardAmountText)
-        rewardAmountText->text =
-            std::to_string(rewardData.RewardAmount) +
-            (rewardData.CurrentRewardType == RewardType::prism ? " Prisms" : " Gold");
+    if (rewardAmountText) rewardAmountText->text = amountText(rewardData);
     if (rewardImage) rewardImage->sprite = rewardData.RewardSprite;
     if (claimButton) claimButton->object().setActive(rewardData.Claimable);
     bool waiting = rewardData.IsNextClaimable && !rewardData.Claimable;
@@ -71,7 +78,12 @@ void DailyRewardItem::OnClaim() {
 }
 
 void DailyRewardItem::ShowClaimPopup() {
-    if (claimSuccessObject) claimSuccessObject->setActive(true);
+    if (claimSuccessObject) {
+        // A notice with a label says what was paid.
+        if (auto* label = claimSuccessObject->get<engine::Text>())
+            label->text = "Claimed " + amountText(rewardData) + "!";
+        claimSuccessObject->setActive(true);
+    }
     // Last: the callback rebuilds the panel, this item among it.
     if (rewardData.OnClaimComplete) {
         std::function<void()> done = rewardData.OnClaimComplete;

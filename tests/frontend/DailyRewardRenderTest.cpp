@@ -1,6 +1,7 @@
 // The title menu and its daily-reward calendar through the SDL front end at a tall phone, a
-// small phone and a landscape window: screenshots in <build>/screenshots/ and pixel checks that
-// the open calendar shows today's claim button and the currencies' pictures.
+// small phone and a landscape window: screenshots in <build>/screenshots/ (the menu, the open
+// calendar, the calendar after a claim) and pixel checks that the open calendar shows today's
+// claim button and the currencies' pictures.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,13 @@ TEST_P(DailyRewardRender, TitleAndTheOpenCalendar) {
     // Greyed by its veil, but still violet: blue well above green.
     Color prism = colourAt(centreOf(seventh.rewardImage->object()) + Vec2{0, 1});
     EXPECT_GT(prism.b, prism.g * 1.3f) << describe(prism);
+
+    // Claimed: the notice, and the next day counting down.
+    app.click(Vec2{button.x + button.width / 2, button.y + button.height / 2});
+    app.frames(3);
+    EXPECT_TRUE(world.findByName("Daily Reward Claimed")->activeInHierarchy());
+    EXPECT_EQ(world.prefs().getInt(vantor::keys::gold), 1000);
+    EXPECT_TRUE(app.screenshot(screenshotDir() / ("title-daily-claimed-" + suffix())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DailyRewardRender,

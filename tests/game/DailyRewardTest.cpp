@@ -117,8 +117,12 @@ TEST_F(Calendar, FreshInstallStartsAStreakAndShowsWeekOneWithItsCountdown) {
     app.world.runFor(1.1);
     EXPECT_EQ(day(0).availableAtText->text, "Available in: 23:59:49");
 
+    // While it is open nothing of the menu behind it can be pressed.
+    EXPECT_FALSE(app.press("Play Levels Button"));
+    EXPECT_FALSE(app.press("Reset Data Button"));
     closeCalendar();
     EXPECT_FALSE(app.named("Daily Rewards Panel").activeSelf());
+    EXPECT_TRUE(app.press("Reset Data Button"));
 }
 
 // One fetch over saved instants and a clock reading: which day the streak is at, whether it can
@@ -191,7 +195,9 @@ TEST_F(Calendar, ClaimingPaysTheDayAndTurnsItIntoTheNextDaysCountdown) {
     ASSERT_TRUE(claim(0));
     EXPECT_EQ(prefs().getInt(keys::gold), 140);
     EXPECT_EQ(prefs().getString(keys::lastStreakAwarded), instant::format(after(30 * kH)));
-    EXPECT_TRUE(app.named("Daily Reward Claimed").activeInHierarchy());
+    engine::Object& notice = app.named("Daily Reward Claimed");
+    EXPECT_TRUE(notice.activeInHierarchy());
+    EXPECT_EQ(notice.get<engine::Text>()->text, "Claimed 100 Gold!");
     // Rebuilt at once: day 2 is next, 24 hours away, and nothing can be claimed again.
     EXPECT_EQ(claimButtonsShown(), 0);
     EXPECT_EQ(day(0).dayText->text, "Day 1");
@@ -248,6 +254,28 @@ TEST_F(Calendar, GoldNearTheTopSaturatesInsteadOfWrapping) {
     openCalendar();
     ASSERT_TRUE(claim(0));
     EXPECT_EQ(prefs().getInt(keys::gold), INT_MAX);
+}
+
+TEST_F(Calendar, AStreakOfMillenniaPaysTheLargestAmountsWithoutWrapping) {
+    // Claimed every day since year 1, as far as the saved pair and the clock say.
+    const engine::UtcTime year9000{sys_days{year{9000} / January / 1}.time_since_epoch()};
+    store(engine::UtcTime{sys_days{year{1} / January / 2}.time_since_epoch()},
+          year9000 - hours{13});
+    clock->set(year9000 + hours{12});
+    openTitle();
+    openCalendar();
+    EXPECT_GT(rewards->weeklyMultiplier, 400'000);
+    ASSERT_GE(rewards->claimableIndex, 0);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_GT(day(i).rewardData.RewardAmount, 0) << i;
+        EXPECT_GT(day(i).rewardData.Day, 0) << i;
+    }
+    EXPECT_EQ(day(5).rewardData.RewardAmount, INT_MAX);
+    prefs().setInt(keys::gold, INT_MAX - 10);
+    prefs().setInt(keys::prisms, INT_MAX - 10);
+    int index = rewards->claimableIndex;
+    ASSERT_TRUE(claim(index));
+    EXPECT_EQ(prefs().getInt(index == 6 ? keys::prisms : keys::gold), INT_MAX);
 }
 
 TEST_F(Calendar, AClockSetBackCountsTheWholeWaitAndTheStreakGoesOnOnceTimeCatchesUp) {

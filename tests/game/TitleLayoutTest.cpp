@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/Object.h"
 #include "engine/UiRect.h"
+#include "engine/WallClock.h"
+#include "game/data/PrefKeys.h"
 #include "game/economy/DailyRewardController.h"
+#include "game/economy/StoredInstant.h"
 #include "game/shell/SceneIndex.h"
 #include "tests/game/ShellSceneFixture.h"
 
@@ -91,8 +96,49 @@ protected:
         }
     }
 
+    void expectCalendarFits() {
+        engine::Object& card = app.named("Daily Rewards Panel Card");
+        expectApartAndInside(shownChildren(card), window());
+        auto* rewards = app.world.findComponent<vantor::DailyRewardController>();
+        ASSERT_NE(rewards, nullptr);
+        std::vector<Box> days;
+        for (auto& item : rewards->rewardItemObjects) days.push_back({item->name(), rectOf(*item)});
+        ASSERT_EQ(days.size(), 7u);
+        expectApartAndInside(days, rectOf(app.named("Daily Reward Days")));
+        // Within a day: its number, picture, amount and claim button or countdown side by side
+        // (the grey veil covers the whole day on purpose).
+        for (auto& item : rewards->rewardItemObjects) {
+            std::vector<Box> parts;
+            for (const Box& b : shownChildren(*item))
+                if (b.name != "Gray Gradient") parts.push_back(b);
+            SCOPED_TRACE(item->name());
+            expectApartAndInside(parts, rectOf(*item));
+        }
+    }
+
     ShellWorld app;
 };
+
+TEST_P(TitleLayout, TheOpenCalendarFitsWithItsDaysApart) {
+    // Day 1 can be claimed: a claim button first, then the notice and day 2's countdown.
+    const engine::UtcTime start{
+        std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 1}.time_since_epoch()};
+    app.world.prefs().setString(vantor::keys::dailyStreakStart,
+                                vantor::storedInstant::format(start));
+    app.world.prefs().setString(vantor::keys::lastStreakAwarded,
+                                vantor::storedInstant::format(vantor::storedInstant::never()));
+    app.world.useWallClock(
+        std::make_unique<engine::ManualWallClock>(start + std::chrono::hours{30}));
+    ASSERT_TRUE(app.press("Daily Rewards Button"));
+    {
+        SCOPED_TRACE("claimable");
+        expectCalendarFits();
+    }
+    ASSERT_TRUE(app.press("Claim Button"));
+    ASSERT_TRUE(app.named("Daily Reward Claimed").activeInHierarchy());
+    SCOPED_TRACE("claimed");
+    expectCalendarFits();
+}
 
 TEST_P(TitleLayout, EveryElementIsInsideTheWindowAndNoneOverlaps) {
     std::vector<Box> boxes = shownChildren(app.named("Title Canvas"));
@@ -106,27 +152,6 @@ TEST_P(TitleLayout, EveryElementIsInsideTheWindowAndNoneOverlaps) {
     for (const Box& b : boxes) names.push_back(b.name);
     EXPECT_EQ(names, expected);
     expectApartAndInside(boxes, window());
-}
-
-TEST_P(TitleLayout, TheOpenCalendarFitsWithItsDaysApart) {
-    ASSERT_TRUE(app.press("Daily Rewards Button"));
-    engine::Object& card = app.named("Daily Rewards Panel Card");
-    expectApartAndInside(shownChildren(card), window());
-    auto* rewards = app.world.findComponent<vantor::DailyRewardController>();
-    ASSERT_NE(rewards, nullptr);
-    std::vector<Box> days;
-    for (auto& item : rewards->rewardItemObjects) days.push_back({item->name(), rectOf(*item)});
-    ASSERT_EQ(days.size(), 7u);
-    expectApartAndInside(days, rectOf(app.named("Daily Reward Days")));
-    // Within a day: its number, picture, amount and countdown side by side (the grey veil
-    // covers the whole day on purpose).
-    for (auto& item : rewards->rewardItemObjects) {
-        std::vector<Box> parts;
-        for (const Box& b : shownChildren(*item))
-            if (b.name != "Gray Gradient") parts.push_back(b);
-        SCOPED_TRACE(item->name());
-        expectApartAndInside(parts, rectOf(*item));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TitleLayout,
