@@ -93,6 +93,8 @@ void DailyRewardController::FetchDailyRewardInfo(bool display) {
             currentIndex = 0;
         };
         if (last == never) {
+            // Nothing of this streak claimed yet: its first week.
+            weeklyMultiplier = 1;
             currentIndex = 0;
             nextClaimTime = start + kDay;
             if (sinceStart == 1) claimableIndex = 0;
