@@ -293,6 +293,42 @@ Color abilityLockedAt(float x, float y) {
     return shackle ? Color::hex(0x9aa4ba) : kNone;
 }
 
+// A gold coin seen face on: a bright face, a darker rim and a raised inner ring, lit from the
+// top left.
+Color coinAt(float x, float y) {
+    float dx = x - 0.5f, dy = y - 0.5f;
+    float r = std::sqrt(dx * dx + dy * dy);
+    if (r > 0.47f) return kNone;
+    float light = 0.5f - (dx + dy) * 0.6f;  // 0..1, brighter to the top left
+    if (r > 0.40f) return Color::lerp(Color::hex(0xb7741a), Color::hex(0xf0b43a), light);
+    if (r > 0.31f && r < 0.35f)
+        return Color::lerp(Color::hex(0xc98a1e), Color::hex(0xffd45c), light);
+    Color face = Color::lerp(Color::hex(0xf2a922), Color::hex(0xffe27a), light);
+    // A small shine up on the left.
+    float sx = x - 0.36f, sy = y - 0.32f;
+    if (sx * sx + sy * sy < 0.006f) return Color::lerp(face, Color::white(), 0.6f);
+    return face;
+}
+
+// A cut gem: a hexagon whose facets catch the light differently, in the prisms' violet.
+Color prismAt(float x, float y) {
+    float dx = x - 0.5f, dy = y - 0.5f;
+    float ax = std::abs(dx), ay = std::abs(dy);
+    // A pointy-topped hexagon of circumradius 0.46.
+    constexpr float kR = 0.46f;
+    if (ay > kR || ax > kR * 0.866f || ax * 0.5f + ay * 0.866f > kR * 0.866f) return kNone;
+    // Rim, table (the inner hexagon) and six facets between them.
+    float inner = ax * 0.5f + ay * 0.866f;
+    if (ax > kR * 0.866f - 0.035f || inner > kR * 0.866f - 0.035f) return Color::hex(0x4a1f8c);
+    if (ax < kR * 0.45f && inner < kR * 0.40f)
+        return Color::lerp(Color::hex(0xc7a4ff), Color::hex(0xf3e9ff), 0.5f - dy);
+    bool upper = dy < 0, left = dx < 0;
+    if (upper && left) return Color::hex(0xe0c8ff);
+    if (upper) return Color::hex(0xa874ff);
+    if (left) return Color::hex(0x8a4fe8);
+    return Color::hex(0x6a34c8);
+}
+
 }  // namespace
 
 engine::SpriteRef heartSprite() {
@@ -328,6 +364,16 @@ engine::SpriteRef starSprite() {
 
 engine::SpriteRef tapSprite() {
     static const engine::SpriteRef sprite = paint("tap", 96, 96, tapAt);
+    return sprite;
+}
+
+engine::SpriteRef coinSprite() {
+    static const engine::SpriteRef sprite = paint("coin", 96, 96, coinAt);
+    return sprite;
+}
+
+engine::SpriteRef prismSprite() {
+    static const engine::SpriteRef sprite = paint("prism", 96, 96, prismAt);
     return sprite;
 }
 

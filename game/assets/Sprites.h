@@ -20,6 +20,9 @@ engine::SpriteRef starSprite();
 // The store's ability pictures: an owned ability (a prism gem) and a locked one (a padlock).
 engine::SpriteRef abilityOwnedSprite();
 engine::SpriteRef abilityLockedSprite();
+// The two currencies: a gold coin and a violet prism, in their own colours.
+engine::SpriteRef coinSprite();
+engine::SpriteRef prismSprite();
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();

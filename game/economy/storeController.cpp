@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
+#include "game/economy/DailyRewardController.h"
 
 namespace vantor {
 
@@ -142,8 +143,19 @@ void storeController::onCreate() {
             savedData::readInt(world().prefs(), StoreConstants::purchaseTextsAbilities[j]) == 1;
         if (picture) picture->sprite = owned ? ownedAbilityImage : unownedAbilityImage;
     }
-    // The daily-reward calendar fetches its state here, without showing it, and its button is
-    // wired to FetchRewards.
+    if (DailyRewardController* rewards = dailyRewardController.get()) {
+        rewards->FetchDailyRewardInfo(false);
+        rewardsClick_.subscribe(rewards->DailyRewardButton());
+    }
+}
+
+void storeController::onDisable() {
+    rewardsClick_.unsubscribe();
+}
+
+void storeController::FetchRewards() {
+    if (DailyRewardController* rewards = dailyRewardController.get())
+        rewards->FetchDailyRewardInfo(true);
 }
 
 void storeController::onStart() {

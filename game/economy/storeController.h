@@ -20,6 +20,8 @@
 
 namespace vantor {
 
+class DailyRewardController;
+
 class storeController : public engine::Component {
 public:
     using Kind = StoreConstants::powerUpType;
@@ -49,8 +51,9 @@ public:
     engine::SpriteRef ownedAbilityImage, unownedAbilityImage;
     std::vector<engine::Ref<engine::Button>> closePurchaseButtons;
     engine::Ref<engine::Button> confirmPurchaseButton;
-    // The daily-reward calendar joins here: its controller, fetched without display when the
-    // store is made and with display from its button (FetchRewards).
+    // The daily-reward calendar: fetched without display when the store is made, and with
+    // display from its button (FetchRewards).
+    engine::Ref<DailyRewardController> dailyRewardController;
 
     std::vector<int> powerUpLevels;  // the nine levels in powerUpType order
     bool powerUpViewShowing = true;
@@ -64,6 +67,8 @@ public:
     void ExchangeCurrency(bool goldForPrisms);
     // Saves the preference store and shows the saved gold and prisms.
     void ResetPrismGoldCounts();
+    // Opens the daily-reward calendar.
+    void FetchRewards();
 
     void goldBuy();
     void dpBuy();
@@ -82,6 +87,7 @@ public:
 protected:
     void onCreate() override;
     void onStart() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:
@@ -103,6 +109,7 @@ private:
     ButtonSubscription switchView_{[this] { OnSwitchViewButttonPressed(); }};
     std::vector<ButtonSubscription> abilityClicks_;
     std::vector<ButtonSubscription> closeClicks_;
+    ButtonSubscription rewardsClick_{[this] { FetchRewards(); }};
     std::vector<std::pair<engine::Ref<PowerUpView>, int>> rowSubscriptions_;
 };
 

@@ -10,6 +10,7 @@
 #include "game/economy/playRewardedVideo.h"
 #include "game/economy/storeController.h"
 #include "game/economy/upgradeManager.h"
+#include "game/scenes/DailyRewardPanel.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
@@ -245,10 +246,10 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
     store.abilitiesScrollView = &abilities;
 
     engine::Button& watch =
-        ui::button(world, canvas, "Video Button", "Watch a Video: +500 Gold",
-                   {bottom, {0, 150}, {820, 130}, {0.5f, 0}}, shellUi::endlessColour);
-    // The daily-reward calendar's panel and its opening button join the band under the views
-    // here: addDailyRewardPanel(world, canvas, ...), its controller handed to the store.
+        ui::button(world, canvas, "Video Button", "Video: +500 Gold",
+                   {bottom, {-245, 140}, {550, 130}, {0.5f, 0}}, shellUi::endlessColour);
+    store.dailyRewardController =
+        &addDailyRewardPanel(world, canvas, {bottom, {290, 140}, {440, 130}, {0.5f, 0}});
 
     buildPurchasePanel(world, canvas, store);
     store.InsufficientFunds =

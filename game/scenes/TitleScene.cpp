@@ -7,9 +7,11 @@
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Ref.h"
+#include "engine/Text.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
+#include "game/scenes/DailyRewardPanel.h"
 #include "game/scenes/HowToPlayPanel.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
@@ -91,22 +93,42 @@ engine::Ref<engine::AudioSource> buildMusic(engine::World& world) {
     return source;
 }
 
+// The title's layout in canvas units (the canvas keeps its portrait shape at every window
+// size): the logo and the lines of text on top, the play buttons, help, then two rows of smaller
+// buttons, and the sound switch, data reset and privacy link along the bottom. The slots are
+// the places kept for what joins the menu later.
+constexpr Vec2 kWideButton{720, 160};
+constexpr Vec2 kRowButton{355, 120};
+constexpr float kRowLeft = -182.5f, kRowRight = 182.5f;
+constexpr float kRowFont = 40;
+
+// A button of the two short rows: the caption a little smaller, to fit half a row.
+engine::Button& rowButton(engine::World& world, Object& canvas, const std::string& name,
+                          const std::string& caption, Vec2 at, Color colour) {
+    engine::Button& b = ui::button(world, canvas, name, caption, {top, at, kRowButton}, colour);
+    for (Object* child : b.object().transform().children())
+        if (auto* text = child->get<engine::Text>()) text->fontSize = kRowFont;
+    return b;
+}
+
 void buildPlayButtons(engine::World& world, Object& canvas, loadScene& loader) {
     engine::Button& levels = ui::button(world, canvas, "Play Levels Button", "Play Levels",
-                                        {centre, {0, -120}, {720, 170}}, shellUi::playColour);
+                                        {top, {0, -620}, kWideButton}, shellUi::playColour);
     onClick(levels, loader, [](loadScene& l) { l.LoadIfTutorial(); });
     engine::Button& endless = ui::button(world, canvas, "Play Endless Button", "Play Endless",
-                                         {centre, {0, -320}, {720, 170}}, shellUi::endlessColour);
+                                         {top, {0, -800}, kWideButton}, shellUi::endlessColour);
     onClick(endless, loader, [](loadScene& l) { l.LoadDefaultMode(); });
 }
 
-// The way into the store, in the top-right corner clear of the logo.
-void buildStoreButton(engine::World& world, Object& canvas, loadScene& loader) {
-    constexpr Vec2 topRight{1, 1};
+// The store and the achievements are scenes of their own, loaded by index (the store is saved
+// first, as with every load by index).
+void buildSceneButtons(engine::World& world, Object& canvas, loadScene& loader) {
     engine::Button& store =
-        ui::button(world, canvas, "Store Button", "Store",
-                   {topRight, {-40, -30}, {240, 90}, {1, 1}}, Color::hex(0xc9962a));
+        rowButton(world, canvas, "Store Button", "Store", {kRowLeft, -1115}, shellUi::storeColour);
     onClick(store, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::store); });
+    engine::Button& achievements = rowButton(world, canvas, "Achievements Button", "Achievements",
+                                             {kRowRight, -1115}, shellUi::achievementsColour);
+    onClick(achievements, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::achievements); });
 }
 
 // A confirmation card in front of the two ways to wipe the saved data.
@@ -142,27 +164,37 @@ void buildResetPanel(engine::World& world, Object& canvas, engine::Button& opene
     });
 }
 
-void buildMenu(engine::World& world, const ShellSettings& settings) {
+void buildMenu(engine::World& world, const ShellSettings& settings, startMenuController& menu) {
     Object& canvas = ui::canvas(world, "Title Canvas");
     engine::Image& logo =
-        ui::image(world, canvas, "Title Logo", {top, {0, -240}, {900, 219}}, Color::white());
+        ui::image(world, canvas, "Title Logo", {top, {0, -150}, {760, 185}}, Color::white());
     logo.sprite = assets::logoSprite();
-    ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -420}, {900, 80}},
-              {56, Color::hex(0xd8def0)});
+    ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -290}, {900, 70}},
+              {52, Color::hex(0xd8def0)});
+    ui::group(world, canvas, "Welcome Line Slot", {top, {0, -375}, {960, 70}});
+    ui::group(world, canvas, "Tip Slot", {top, {0, -475}, {960, 110}});
+    ui::group(world, canvas, "Settings Slot", {{1, 1}, {-90, -90}, {120, 120}});
 
     Object& loaderObject = world.create("Scene Loader");
     auto& loader = loaderObject.add<loadScene>();
     buildPlayButtons(world, canvas, loader);
-    buildStoreButton(world, canvas, loader);
 
     engine::Button& help = ui::button(world, canvas, "How To Play Button", "How to Play",
-                                      {centre, {0, -510}, {720, 140}}, shellUi::helpColour);
-    shellUi::musicToggle(world, canvas, {bottom, {-330, 300}});
+                                      {top, {0, -965}, {720, 130}}, shellUi::helpColour);
+    buildSceneButtons(world, canvas, loader);
+    DailyRewardController& rewards =
+        addDailyRewardPanel(world, canvas, {top, {kRowLeft, -1265}, kRowButton});
+    for (Object* child : rewards.DailyRewardButton()->object().transform().children())
+        if (auto* text = child->get<engine::Text>()) text->fontSize = kRowFont;
+    menu.dailyRewardController = &rewards;
+    ui::group(world, canvas, "Leaderboard Slot", {top, {kRowRight, -1265}, kRowButton});
+
+    shellUi::musicToggle(world, canvas, {bottom, {-380, 250}});
     engine::Button& reset = ui::button(world, canvas, "Reset Data Button", "Reset Data",
-                                       {bottom, {300, 300}, {340, 110}}, shellUi::dangerColour);
+                                       {bottom, {310, 250}, {300, 110}}, shellUi::dangerColour);
     engine::Button& privacy =
         ui::button(world, canvas, "Privacy Policy Button", "Privacy Policy",
-                   {bottom, {0, 120}, {520, 90}}, Color{0.35f, 0.42f, 0.55f, 0.45f});
+                   {bottom, {0, 100}, {520, 84}}, Color{0.35f, 0.42f, 0.55f, 0.45f});
     world.create("Privacy Link", [&](Object& o) {
         auto& link = o.add<privacyPolicyLink>();
         link.policyButton = &privacy;
@@ -179,17 +211,19 @@ void buildMenu(engine::World& world, const ShellSettings& settings) {
 
 }  // namespace
 
-// The title menu: the mode holder, the first-run set-up, the play buttons, music, help, data reset
-// and the privacy link, over a small scene of the playfield's cast.
+// The title menu: the mode holder, the first-run set-up, the play buttons, help, the store, the
+// achievements, the daily rewards, music, data reset and the privacy link, over a small scene of
+// the playfield's cast.
 void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     // The music takes longest to make (the first time): it is made while the rest is built.
     std::future<engine::AudioClipRef> track = assets::musicTrackSoon();
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
-    world.create("Start Menu", [](Object& o) { o.add<startMenuController>(); });
+    startMenuController* menu = nullptr;
+    world.create("Start Menu", [&](Object& o) { menu = &o.add<startMenuController>(); });
     buildShowcase(world);
     engine::Ref<engine::AudioSource> music = buildMusic(world);
-    buildMenu(world, settings);
+    buildMenu(world, settings, *menu);
     engine::AudioClipRef clip = track.get();
     if (music) music->clip = std::move(clip);
 }

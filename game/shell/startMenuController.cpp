@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/data/FirstRunSetup.h"
+#include "game/economy/DailyRewardController.h"
 
 namespace vantor {
 
@@ -10,6 +11,20 @@ void startMenuController::onCreate() {
     // ARCHITECTURE.md, "Names and log levels").
     world().log().error("Title Scene loaded");
     world().setTimeScale(1);
+}
+
+void startMenuController::onEnable() {
+    if (!dailyRewardController) return;
+    dailyRewardController->FetchDailyRewardInfo(false);
+    rewardsClick_.subscribe(dailyRewardController->DailyRewardButton());
+}
+
+void startMenuController::onDisable() {
+    rewardsClick_.unsubscribe();
+}
+
+void startMenuController::FetchRewards() {
+    if (dailyRewardController) dailyRewardController->FetchDailyRewardInfo(true);
 }
 
 void startMenuController::onStart() {
