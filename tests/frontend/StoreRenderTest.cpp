@@ -13,6 +13,7 @@
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/PowerUpTimers.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 
@@ -133,8 +134,8 @@ TEST(StoreRender, ViewsAndPanelFitEverySize) {
     }
 }
 
-// From the title into the store with gold earned in play, a lives upgrade bought, and the next
-// game starting with the extra life; then back through the title.
+// From the title into the store with gold earned in play, a lives and a double-points upgrade
+// bought, and the next game starting with the extra life and the longer effect.
 TEST(StoreRender, BoughtUpgradeReachesTheNextGame) {
     StoreApp s;
     ASSERT_TRUE(s.app.ok()) << s.app.error();
@@ -150,6 +151,10 @@ TEST(StoreRender, BoughtUpgradeReachesTheNextGame) {
     s.tapOn("Confirm Purchase Button");
     EXPECT_EQ(s.world().prefs().getInt(vantor::keys::lives), 4);
     EXPECT_EQ(s.world().prefs().getInt(vantor::keys::gold), 1200);
+    s.tapOn("Double Points Row Mark 2");
+    s.tapOn("Confirm Purchase Button");
+    EXPECT_EQ(s.world().prefs().getInt(vantor::keys::dpLv), 2);
+    EXPECT_EQ(s.world().prefs().getInt(vantor::keys::gold), 200);
     s.shoot("store-after-purchase.png");
 
     s.tapOn("Back Button");
@@ -161,7 +166,11 @@ TEST(StoreRender, BoughtUpgradeReachesTheNextGame) {
     auto* gc = s.world().findComponent<vantor::GameController>();
     ASSERT_NE(gc, nullptr);
     EXPECT_EQ(gc->progress.lives, 4);
-    EXPECT_EQ(gc->progress.gold, 1200);
+    EXPECT_EQ(gc->progress.gold, 200);
+    // The double points bought run for their new level's time.
+    gc->activateMultiplier();
+    EXPECT_FLOAT_EQ(gc->powerUps.multiplierEndTime - s.world().now(),
+                    *vantor::PowerUpTimers::duration(2));
 }
 
 }  // namespace
