@@ -242,7 +242,7 @@ TEST_F(PowerUps, FrozenEnemiesShowTheIceAndGetTheirOwnLookBackAtTheThaw) {
         engine::MaterialRef look;
     };
     std::vector<Placed> placed;
-    // Off the line of the character's shots.
+    // Off the line of the character's shots (down-left from block 1), as block 9 is.
     int block = 12;
     for (const LookCase& c : cases) {
         auto enemy = addEnemy(block++, false);
@@ -261,7 +261,7 @@ TEST_F(PowerUps, FrozenEnemiesShowTheIceAndGetTheirOwnLookBackAtTheThaw) {
         EXPECT_EQ(material(placed[i]), ice) << cases[i].name;
     }
     seconds(2);
-    auto late = addEnemy(block, false);  // spawned during the freeze
+    auto late = addEnemy(9, false);  // spawned during the freeze
     engine::MaterialRef lateLook = late->object().get<engine::MeshRenderer>()->sharedMaterial();
     frames(1);
     EXPECT_EQ(late->object().get<engine::MeshRenderer>()->sharedMaterial(), ice);
