@@ -93,7 +93,14 @@ TEST(PickupRender, TheNukeInFlightAndItsBlast) {
     // On the character's block: the touch sends it up at once.
     shot.item(ItemKind::nuke, 1);
     shot.app.frames(40);
+    // Close on the nuke as it climbs; the blast below is seen from the game's own view.
+    engine::Object* nuke = shot.app.world().findByName("Nuke");
+    ASSERT_NE(nuke, nullptr);
+    shot.lookAt(nuke->transform().position(), 4);
+    shot.app.frames(1);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "nuke-flying.png"));
+    engine::Object* eye = shot.app.world().findByName("Main Camera");
+    if (auto* framing = eye->get<vantor::gameCamera::Framing>()) framing->setEnabled(true);
     int waited = 0;
     while (!shot.app.world().findByName("Nuke Blast") && waited++ < 400) shot.app.frames(1);
     ASSERT_NE(shot.app.world().findByName("Nuke Blast"), nullptr) << "the nuke came down";
@@ -115,6 +122,9 @@ TEST(PickupRender, TheRobotWalksToItsTargetAndBlowsUp) {
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "robot-walking.png"));
     int waited = 0;
     while (!shot.app.world().findByName("Robot Blast") && waited++ < 600) shot.app.frames(1);
+    engine::Object* blast = shot.app.world().findByName("Robot Blast");
+    ASSERT_NE(blast, nullptr) << "the robot blew up";
+    shot.lookAt(blast->transform().position() + Vec3{0, 0.3f, 0}, 6);
     shot.app.frames(6);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "robot-blast.png"));
 }
