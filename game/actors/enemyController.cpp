@@ -46,7 +46,7 @@ void enemyController::onCreate() {
     animator = object().get<engine::Animator>();
     player = world().findWithTag("Player");
 
-    jumping = falling = stop = frozen = doubleJump = false;
+    jumping = falling = stop = frozen = doubleJump = icy = false;
     waitTime = 2;
     jumpTime = (inputTime + 0.1f) * 0.5f;
     nextJump = 0;
@@ -84,6 +84,27 @@ void enemyController::unFreezeEnemy() {
     frozen = false;
     if (rb) rb->isKinematic = false;
     nextTime = world().now() + waitTime;
+}
+
+void enemyController::showIce(const engine::MaterialRef& ice) {
+    if (icy || !renderer || !ice) return;
+    icy = true;
+    lookUnderIce = renderer->sharedMaterial();
+    renderer->setSharedMaterial(ice);
+}
+
+void enemyController::thaw() {
+    if (!icy) return;
+    icy = false;
+    if (renderer) renderer->setSharedMaterial(lookUnderIce);
+    lookUnderIce.reset();
+}
+
+void enemyController::setLook(const engine::MaterialRef& material) {
+    if (icy)
+        lookUnderIce = material;
+    else if (renderer)
+        renderer->setSharedMaterial(material);
 }
 
 void enemyController::moveAwayFromStart() {
@@ -272,7 +293,7 @@ void enemyController::hitByBullet(engine::Object& bullet) {
     bullet.destroy();
     health -= damage;
     // A golden enemy loses its look at the first hit even when it survives it.
-    if (buffed && renderer) renderer->setSharedMaterial(normalMaterial);
+    if (buffed && renderer) setLook(normalMaterial);
     if (health > 0) return;
     if (enemyNum == kKingBlob) world().prefs().setInt(keys::ACH_KillBlob, 1);
     engine::Object* controller = world().findWithTag("GameController");

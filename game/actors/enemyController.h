@@ -74,6 +74,12 @@ public:
     // Resumes with the velocity it had, so a hop cut short by the freeze carries on; the next
     // move comes after the normal wait.
     void unFreezeEnemy();
+    // The freeze effect's look: `ice` replaces the enemy's material until thaw() puts back the
+    // one it had (golden, poisoned, slowed or plain). Showing it again keeps the saved look.
+    // Only the freeze effect shows it; the other holds (a prompt, a lost life, the robot's
+    // blast) leave the look alone.
+    void showIce(const engine::MaterialRef& ice);
+    void thaw();
     // Clears the blocks next to the respawn point (blocks 1, 2, 3 and 5).
     void moveAwayFromStart();
     // Kills the enemy when it is outside the play volume.
@@ -84,6 +90,7 @@ public:
     // --- read-only views for tools and tests ---
     bool isBuffed() const { return buffed; }
     bool isFrozen() const { return frozen; }
+    bool isIcy() const { return icy; }
     bool isFalling() const { return falling; }
     bool inDoubleJump() const { return doubleJump; }
     float nextMoveTime() const { return nextTime; }
@@ -112,6 +119,8 @@ private:
     bool volumeOn() const;
     // Shows a move under way on the animator, for the hop's squash and stretch.
     void showMove();
+    // Changes the look; while the ice shows, the change waits for the thaw.
+    void setLook(const engine::MaterialRef& material);
 
     engine::Ref<engine::AudioSource> sound;
     engine::Ref<engine::RigidBody> rb;
@@ -126,6 +135,8 @@ private:
     bool stop = false;   // the hop has covered one unit along x
     bool buffed = false;
     engine::MaterialRef normalMaterial;
+    engine::MaterialRef lookUnderIce;  // the material the ice covers
+    bool icy = false;
     bool frozen = false;
     bool doubleJump = false;
     engine::Vec3 startPos{};  // where the current or last hop began

@@ -110,7 +110,9 @@ Mesh makeCoinStack() {
     mesh.append(coin, {-0.24f, 0.09f, 0.05f}, {0.3f, 0.06f, 0.3f}, kGold);
     mesh.append(coin, {0.2f, 0.16f, -0.12f}, {0.3f, 0.05f, 0.3f}, kGold,
                 Quat::axisAngle({1, 0, 0}, -60));
-    mesh.append(coin, {0.2f, 0.16f, -0.15f}, {0.18f, 0.02f, 0.18f}, kDarkGold,
+    // Its face: a raised centre a shade brighter than the rim, not darker, so that it reads
+    // as a coin and not as a ring.
+    mesh.append(coin, {0.2f, 0.16f, -0.15f}, {0.2f, 0.02f, 0.2f}, Color::hex(0xffe27a),
                 Quat::axisAngle({1, 0, 0}, -60));
     return mesh;
 }
@@ -124,11 +126,19 @@ Mesh makeDoublePoints() {
     // "x"
     addBar(badge, {-0.17f, -0.07f, z}, {-0.05f, 0.07f, z}, w, d, white);
     addBar(badge, {-0.17f, 0.07f, z}, {-0.05f, -0.07f, z}, w, d, white);
-    // "2": top, upper right, middle diagonal, bottom.
-    addBar(badge, {0.03f, 0.11f, z}, {0.15f, 0.11f, z}, w, d, white);
-    addBar(badge, {0.15f, 0.11f, z}, {0.15f, 0.02f, z}, w, d, white);
-    addBar(badge, {0.15f, 0.02f, z}, {0.03f, -0.11f, z}, w, d, white);
-    addBar(badge, {0.03f, -0.11f, z}, {0.16f, -0.11f, z}, w, d, white);
+    // "2": a rounded top (short bars round an arc from the upper left over to the right, so it
+    // does not read as a "Z"), a diagonal down to the lower left and a flat bottom.
+    const Vec3 centre{0.095f, 0.05f, z};
+    constexpr float radius = 0.06f, arcW = 0.045f;
+    auto onArc = [&](float degrees) {
+        float a = degrees / engine::kRadToDeg;
+        return centre + Vec3{radius * std::cos(a), radius * std::sin(a), 0};
+    };
+    const float arc[] = {165, 120, 75, 30, -15, -45};
+    for (std::size_t i = 0; i + 1 < std::size(arc); ++i)
+        addBar(badge, onArc(arc[i]), onArc(arc[i + 1]), arcW, d, white);
+    addBar(badge, onArc(-45), {0.03f, -0.11f, z}, w, d, white);
+    addBar(badge, {0.03f, -0.11f, z}, {0.165f, -0.11f, z}, w, d, white);
     return leanBack(std::move(badge));
 }
 

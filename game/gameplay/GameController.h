@@ -133,6 +133,7 @@ private:
     // Unfreezes every enemy in play, unless they are still held.
     void releaseEnemies();
     void freezeEnemies();
+    void freezeEnemiesInIce();
 
     // --- tutorial prompts (GameControllerTutorial.cpp) ---
     void startTutorialIfDue();

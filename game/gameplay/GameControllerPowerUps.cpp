@@ -69,7 +69,7 @@ void GameController::activateRapidFire() {
 
 void GameController::activateFreeze() {
     activate(TextToggle::Freeze);
-    freezeEnemies();
+    freezeEnemiesInIce();
 }
 
 void GameController::activate(TextToggle which) {
@@ -130,9 +130,12 @@ void GameController::checkFreeze() {
     if (!powerUps.freezeActive) return;
     if (effectRunsOn(TextToggle::Freeze)) {
         // Every frame, so that enemies spawned during the freeze are frozen too.
-        freezeEnemies();
+        freezeEnemiesInIce();
         blinkStep(TextToggle::Freeze);
     } else {
+        // The ice goes with the effect even when a prompt or a lost life still holds them.
+        for (auto& controller : roster.enemyControllers)
+            if (controller) controller->thaw();
         releaseEnemies();
     }
 }
@@ -188,6 +191,15 @@ bool GameController::enemiesHeld() const {
 void GameController::freezeEnemies() {
     for (auto& controller : roster.enemyControllers)
         if (controller) controller->freezeEnemy();
+}
+
+// The freeze effect's hold, which also shows the ice; a prompt's hold does not.
+void GameController::freezeEnemiesInIce() {
+    for (auto& controller : roster.enemyControllers) {
+        if (!controller) continue;
+        controller->freezeEnemy();
+        controller->showIce(scene.frozenColor);
+    }
 }
 
 // The freeze, a tutorial prompt and the ready/go sequence each hold the enemies; whichever

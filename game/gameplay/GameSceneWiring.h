@@ -48,6 +48,7 @@ struct GameSceneWiring {
     std::vector<engine::Ref<engine::AudioSource>> sounds;
 
     engine::MaterialRef buffColor, poisonedColor, slowedColor, playerMat;
+    engine::MaterialRef frozenColor;  // what the freeze effect's enemies show
     std::array<engine::Color, NUM_BLOCK_COLORS> blockColors{};
     engine::Ref<engine::Button> restartButton, menuButton;  // offered when a game ends
 };

@@ -123,6 +123,7 @@ void fillTemplates(GameController& gc, const gameScene::EnemyMaterials& looks) {
     gc.scene.buffColor = looks.buff;
     gc.scene.poisonedColor = looks.poisoned;
     gc.scene.slowedColor = looks.slowed;
+    gc.scene.frozenColor = looks.frozen;
 }
 
 void fillUi(GameController& gc, const gameScene::GameUi& ui) {

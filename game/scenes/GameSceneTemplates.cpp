@@ -113,6 +113,11 @@ EnemyMaterials makeEnemyMaterials() {
     m.buff->shininess = 0.8f;
     m.poisoned = engine::makeMaterial("poisoned", Color::hex(0x7dff6a));
     m.slowed = engine::makeMaterial("slowed", Color::hex(0x8fb8ff));
+    // Ice: a pale blue with a cold glow that washes any body colour out towards it, glossier
+    // and paler than the slowed blue so the two never read alike.
+    m.frozen = engine::makeMaterial("frozen", Color::hex(0xa8dcff));
+    m.frozen->emission = Color::hex(0x4a7aa0);
+    m.frozen->shininess = 1.0f;
     return m;
 }
 

@@ -44,7 +44,7 @@ inline constexpr float bulletSpeed = 14;  // units per second
 inline constexpr int bulletDamage = 1;
 
 struct EnemyMaterials {
-    engine::MaterialRef normal, buff, poisoned, slowed;
+    engine::MaterialRef normal, buff, poisoned, slowed, frozen;
 };
 EnemyMaterials makeEnemyMaterials();
 

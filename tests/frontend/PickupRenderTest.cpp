@@ -1,11 +1,15 @@
 // Screenshots of the items on the blocks, the nuke's blast and the robot, close up through the
-// game camera's angle, in the build folder's screenshots.
+// game camera's angle, and of the timed effects: their labels, the invincible character and
+// frozen enemies, in the build folder's screenshots.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "FrontendTestSupport.h"
+#include "engine/MeshRenderer.h"
+#include "game/actors/enemyController.h"
+#include "game/actors/playerController.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
@@ -89,7 +93,14 @@ TEST(PickupRender, TheNukeInFlightAndItsBlast) {
     // On the character's block: the touch sends it up at once.
     shot.item(ItemKind::nuke, 1);
     shot.app.frames(40);
+    // Close on the nuke as it climbs; the blast below is seen from the game's own view.
+    engine::Object* nuke = shot.app.world().findByName("Nuke");
+    ASSERT_NE(nuke, nullptr);
+    shot.lookAt(nuke->transform().position(), 4);
+    shot.app.frames(1);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "nuke-flying.png"));
+    engine::Object* eye = shot.app.world().findByName("Main Camera");
+    if (auto* framing = eye->get<vantor::gameCamera::Framing>()) framing->setEnabled(true);
     int waited = 0;
     while (!shot.app.world().findByName("Nuke Blast") && waited++ < 400) shot.app.frames(1);
     ASSERT_NE(shot.app.world().findByName("Nuke Blast"), nullptr) << "the nuke came down";
@@ -111,8 +122,75 @@ TEST(PickupRender, TheRobotWalksToItsTargetAndBlowsUp) {
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "robot-walking.png"));
     int waited = 0;
     while (!shot.app.world().findByName("Robot Blast") && waited++ < 600) shot.app.frames(1);
+    engine::Object* blast = shot.app.world().findByName("Robot Blast");
+    ASSERT_NE(blast, nullptr) << "the robot blew up";
+    shot.lookAt(blast->transform().position() + Vec3{0, 0.3f, 0}, 6);
     shot.app.frames(6);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "robot-blast.png"));
+}
+
+// All four labels while the effects run, then double points in its last seconds, caught with
+// its label blinked off while the other three stay.
+TEST(PickupRender, TheFourEffectLabelsAndABlink) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    vantor::GameController& gc = *shot.gc;
+    gc.activateMultiplier();
+    gc.activateInvincibility();
+    gc.activateRapidFire();
+    gc.activateFreeze();
+    shot.app.frames(10);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "effects-labels.png"));
+    gc.powerUps.multiplierEndTime = shot.app.world().now() + 2.5f;
+    engine::Object& label = gc.labels.multiplierText->object();
+    int waited = 0;
+    while (label.activeSelf() && waited++ < 120) shot.app.frames(1);
+    ASSERT_FALSE(label.activeSelf()) << "the label blinked off";
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "effects-blink.png"));
+}
+
+TEST(PickupRender, TheInvincibleCharacterAndAfter) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    vantor::GameController& gc = *shot.gc;
+    gc.activateInvincibility();
+    shot.app.frames(10);
+    Vec3 at = gc.scene.player->transform().position();
+    shot.lookAt(at + Vec3{0, 0.3f, 0}, 4);
+    shot.app.frames(1);
+    EXPECT_EQ(gc.scene.playerObjectController->MeshRenderer->sharedMaterial(), gc.scene.buffColor);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "invincible-character.png"));
+    gc.powerUps.invEndTime = shot.app.world().now();
+    shot.app.frames(2);
+    EXPECT_EQ(gc.scene.playerObjectController->MeshRenderer->sharedMaterial(), gc.scene.playerMat);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "invincible-character-after.png"));
+}
+
+// A plain, a golden and a slowed enemy under the ice, then after the thaw in their own looks.
+TEST(PickupRender, FrozenEnemiesAndTheirThaw) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    vantor::GameController& gc = *shot.gc;
+    const engine::MaterialRef looks[] = {nullptr, gc.scene.buffColor, gc.scene.slowedColor};
+    // Off the line of the character's shots (down-left from block 1).
+    const int blocks[] = {8, 9, 13};
+    for (int i = 0; i < 3; ++i) {
+        const engine::MaterialRef& look = looks[i];
+        Vec3 c = vantor::playfield::blockCentre(blocks[i]);
+        engine::Object& e = shot.app.world().spawn(*gc.scene.enemy1, {c.x, 0.8f, c.z},
+                                                   gc.object().transform().rotation());
+        if (look) e.get<engine::MeshRenderer>()->setSharedMaterial(look);
+        gc.roster.add(e, e.get<vantor::enemyController>());
+    }
+    shot.app.frames(2);
+    gc.activateFreeze();
+    shot.app.frames(10);
+    shot.lookAt(vantor::playfield::blockCentre(13) + Vec3{0, 0.7f, 0.5f}, 8);
+    shot.app.frames(1);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "enemies-frozen.png"));
+    gc.powerUps.freezeEndTime = shot.app.world().now();
+    shot.app.frames(2);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "enemies-thawed.png"));
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ std::vector<Piece> scenePieces(const GameController& c) {
         piece("buffColor", s.buffColor),
         piece("poisonedColor", s.poisonedColor),
         piece("slowedColor", s.slowedColor),
+        piece("frozenColor", s.frozenColor),
         piece("playerMat", s.playerMat),
         piece("restartButton", s.restartButton),
         piece("menuButton", s.menuButton),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/bulletFly.h"
 #include "game/gameplay/GameEventFeed.h"
 #include "tests/game/GameFixture.h"
 
@@ -220,6 +221,81 @@ TEST_F(PowerUps, FreezeHoldsEnemiesThatSpawnDuringItAndReleasesAllTogether) {
     EXPECT_GT(world.now() - before, 2.9);
 }
 
+// Each look an enemy can carry under the ice, and how the spawner gives it.
+struct LookCase {
+    const char* name;
+    engine::MaterialRef vantor::GameSceneWiring::*look;  // null: the template's own
+    void (vantor::enemyController::*mark)();
+};
+
+TEST_F(PowerUps, FrozenEnemiesShowTheIceAndGetTheirOwnLookBackAtTheThaw) {
+    const LookCase cases[] = {
+        {"plain", nullptr, nullptr},
+        {"golden", &vantor::GameSceneWiring::buffColor, &vantor::enemyController::doubleHealth},
+        {"poisoned", &vantor::GameSceneWiring::poisonedColor, &vantor::enemyController::Poison},
+        {"slowed", &vantor::GameSceneWiring::slowedColor, &vantor::enemyController::Slowed},
+    };
+    const engine::MaterialRef& ice = gc->scene.frozenColor;
+    ASSERT_TRUE(ice);
+    struct Placed {
+        engine::Ref<vantor::enemyController> enemy;
+        engine::MaterialRef look;
+    };
+    std::vector<Placed> placed;
+    // Off the line of the character's shots (down-left from block 1), as block 9 is.
+    int block = 12;
+    for (const LookCase& c : cases) {
+        auto enemy = addEnemy(block++, false);
+        auto* renderer = enemy->object().get<engine::MeshRenderer>();
+        if (c.look) renderer->setSharedMaterial(gc->scene.*c.look);
+        if (c.mark) (enemy.get()->*c.mark)();
+        placed.push_back({enemy, renderer->sharedMaterial()});
+        EXPECT_NE(renderer->sharedMaterial(), ice) << c.name;
+    }
+    auto material = [](const Placed& p) {
+        return p.enemy->object().get<engine::MeshRenderer>()->sharedMaterial();
+    };
+    activate(Toggle::Freeze);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_TRUE(placed[i].enemy->isIcy()) << cases[i].name;
+        EXPECT_EQ(material(placed[i]), ice) << cases[i].name;
+    }
+    seconds(2);
+    auto late = addEnemy(9, false);  // spawned during the freeze
+    engine::MaterialRef lateLook = late->object().get<engine::MeshRenderer>()->sharedMaterial();
+    frames(1);
+    EXPECT_EQ(late->object().get<engine::MeshRenderer>()->sharedMaterial(), ice);
+    placed.push_back({late, lateLook});
+
+    runner.runUntil([&] { return !active(Toggle::Freeze); }, 10);
+    ASSERT_FALSE(active(Toggle::Freeze));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_FALSE(placed[i].enemy->isIcy()) << i;
+        EXPECT_EQ(material(placed[i]), placed[i].look) << i;
+    }
+    EXPECT_TRUE(placed[1].enemy->isBuffed());
+    EXPECT_EQ(material(placed[1]), gc->scene.buffColor);  // the golden one is still golden
+}
+
+TEST_F(PowerUps, AGoldenEnemyHitUnderTheIceThawsToThePlainLook) {
+    auto enemy = addEnemy(13, false);
+    auto* renderer = enemy->object().get<engine::MeshRenderer>();
+    engine::MaterialRef plain = renderer->sharedMaterial();
+    enemy->doubleHealth();
+    renderer->setSharedMaterial(gc->scene.buffColor);
+    activate(Toggle::Freeze);
+    // A bullet that stands on the enemy: the hit takes one of its two points of health.
+    engine::Object& bullet =
+        world.spawn(*pc->bullet, enemy->object().transform().position(), engine::Quat{});
+    bullet.get<vantor::bulletFly>()->speed = 0;
+    frames(2);
+    ASSERT_TRUE(enemy);
+    ASSERT_EQ(enemy->health, 1);
+    EXPECT_EQ(renderer->sharedMaterial(), gc->scene.frozenColor);  // the ice stays on
+    runner.runUntil([&] { return !active(Toggle::Freeze); }, 10);
+    EXPECT_EQ(renderer->sharedMaterial(), plain);
+}
+
 TEST_F(PowerUps, InvincibilityShowsTheBuffedLookAndSurvivesContact) {
     auto& renderer = *pc->MeshRenderer;
     ASSERT_EQ(renderer.sharedMaterial(), gc->scene.playerMat);
@@ -328,6 +404,7 @@ TEST_F(PowerUps, AFreezeThatEndsDuringTheReadyGoSequenceLeavesTheEnemiesToIt) {
     ASSERT_FALSE(active(Toggle::Freeze));
     ASSERT_TRUE(gc->progress.lifeMethodRunning);
     EXPECT_TRUE(enemy->isFrozen());
+    EXPECT_FALSE(enemy->isIcy());  // the ice goes with the effect; the sequence's hold stays
     runner.runUntil([&] { return !gc->progress.lifeMethodRunning; }, 5);
     EXPECT_FALSE(enemy->isFrozen());
 }
