@@ -1,5 +1,6 @@
 #include "game/data/Playfield.h"
 
+#include <array>
 #include <cmath>
 
 namespace vantor::playfield {
@@ -28,10 +29,36 @@ int setCurBlock(float x, float z) {
     return noBlock;
 }
 
-int blockAfterHop(int blockNumber, int dx, int dz) {
-    if (!isBlock(blockNumber)) return noBlock;
+namespace {
+
+int computeHop(int blockNumber, int dx, int dz) {
     engine::Vec3 c = blockCentre(blockNumber);
     return setCurBlock(c.x + static_cast<float>(dx), c.z + static_cast<float>(dz));
+}
+
+// The four diagonal hops of every block, worked out once: the bot asks for them many times a
+// frame.
+using HopTable = std::array<std::array<int, 4>, blockCount + 1>;
+const HopTable& hopTable() {
+    static const HopTable table = [] {
+        HopTable t{};
+        for (int n = 1; n <= blockCount; ++n)
+            for (int d = 0; d < 4; ++d)
+                t[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)] =
+                    computeHop(n, d & 1 ? 1 : -1, d & 2 ? 1 : -1);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+int blockAfterHop(int blockNumber, int dx, int dz) {
+    if (!isBlock(blockNumber)) return noBlock;
+    bool diagonal = (dx == 1 || dx == -1) && (dz == 1 || dz == -1);
+    if (!diagonal) return computeHop(blockNumber, dx, dz);
+    int d = (dx > 0 ? 1 : 0) | (dz > 0 ? 2 : 0);
+    return hopTable()[static_cast<std::size_t>(blockNumber)][static_cast<std::size_t>(d)];
 }
 
 bool areNeighbours(int a, int b) {
