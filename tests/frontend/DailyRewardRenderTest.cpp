@@ -27,18 +27,11 @@ using engine::Vec2;
 using namespace frontend_test;
 using namespace std::chrono;
 
-struct WindowSize {
-    int width, height;
-};
+using frontend_test::WindowSize;
 
 class DailyRewardRender : public ::testing::TestWithParam<WindowSize> {
 protected:
-    static sdlfront::TestAppOptions options() {
-        sdlfront::TestAppOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        return o;
-    }
+    static sdlfront::TestAppOptions options() { return frontend_test::sized(GetParam()); }
     std::string suffix() const {
         return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + ".png";
     }

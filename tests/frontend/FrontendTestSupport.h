@@ -95,4 +95,22 @@ inline float brightness(engine::Color c) {
     return (c.r + c.g + c.b) / 3;
 }
 
+// A window size, and the three every screen must hold up in: portrait, small portrait and
+// landscape.
+struct WindowSize {
+    int width, height;
+};
+inline constexpr WindowSize kScreenSizes[] = {{540, 960}, {360, 640}, {1280, 720}};
+
+inline sdlfront::TestAppOptions sized(WindowSize size) {
+    sdlfront::TestAppOptions options;
+    options.width = size.width;
+    options.height = size.height;
+    return options;
+}
+
+inline std::string sizeName(WindowSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
 }  // namespace frontend_test

@@ -14,8 +14,8 @@
 #include "game/actors/BlockController.h"
 #include "game/actors/enemyController.h"
 #include "game/data/FirstRunSetup.h"
-#include "game/data/PrefKeys.h"
 #include "game/data/Playfield.h"
+#include "game/data/PrefKeys.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 
@@ -34,16 +34,8 @@ constexpr float kHopRise = kHopLiftSpeed * kHopLiftSpeed / (2 * vantor::kHopGrav
 constexpr float kHopTop = vantor::enemyController::kRestHeight + kHopRise + 0.8f;
 constexpr float kBlockBottom = playfield::blockCentreY - playfield::blockSide / 2;
 
-struct WindowSize {
-    int width, height;
-};
-
-sdlfront::TestAppOptions sized(WindowSize size) {
-    sdlfront::TestAppOptions options;
-    options.width = size.width;
-    options.height = size.height;
-    return options;
-}
+using frontend_test::sized;
+using frontend_test::WindowSize;
 
 struct FramedGame {
     sdlfront::TestApp app;
@@ -73,7 +65,7 @@ struct FramedGame {
 const WindowSize kSizes[] = {{540, 960}, {1280, 720}, {360, 640}};
 
 std::string sizeName(const ::testing::TestParamInfo<WindowSize>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    return frontend_test::sizeName(info.param);
 }
 
 class GameFramingAt : public ::testing::TestWithParam<WindowSize> {};

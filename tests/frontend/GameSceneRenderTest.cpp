@@ -85,18 +85,11 @@ TEST(GameSceneRender, AScreenshotOfARunningGame) {
     EXPECT_LT(p.x, game.app.width());
 }
 
-struct WindowSize {
-    int width, height;
-};
+using frontend_test::WindowSize;
 
 class GameScreens : public ::testing::TestWithParam<WindowSize> {
 protected:
-    static sdlfront::TestAppOptions options() {
-        sdlfront::TestAppOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        return o;
-    }
+    static sdlfront::TestAppOptions options() { return frontend_test::sized(GetParam()); }
     std::string file(const char* what) const {
         return std::string("game-") + what + "-" + std::to_string(GetParam().width) + "x" +
                std::to_string(GetParam().height) + ".png";
