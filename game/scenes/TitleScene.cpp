@@ -11,6 +11,7 @@
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
 #include "game/scenes/HowToPlayPanel.h"
+#include "game/scenes/OnlineUi.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
@@ -186,10 +187,13 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     std::future<engine::AudioClipRef> track = assets::musicTrackSoon();
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
-    world.create("Start Menu", [](Object& o) { o.add<startMenuController>(); });
+    startMenuController* menu = nullptr;
+    world.create("Start Menu", [&menu](Object& o) { menu = &o.add<startMenuController>(); });
     buildShowcase(world);
     engine::Ref<engine::AudioSource> music = buildMusic(world);
     buildMenu(world, settings);
+    // The welcome line and tip, the message box, the leaderboard and the settings (OnlineUi).
+    onlineUi::buildTitleOnline(world, *menu, settings.backendClient);
     engine::AudioClipRef clip = track.get();
     if (music) music->clip = std::move(clip);
 }
