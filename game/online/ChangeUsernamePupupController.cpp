@@ -86,7 +86,8 @@ void ChangeUsernamePupupController::OnSubmit() {
     HandleTextSubmitted(inputField->text);
 }
 
-void ChangeUsernamePupupController::HandleTextSubmitted(const std::string& text) {
+void ChangeUsernamePupupController::HandleTextSubmitted(const std::string& submitted) {
+    const std::string text = submitted;  // it may be the field's own text, cleared next
     if (inputField) inputField->text.clear();
     if (blank(text)) return;
     if (BadWordList::firstFoundIn(text)) {
