@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/Platform.h"
+
 namespace vantor::app {
 
 namespace {
@@ -18,6 +20,8 @@ std::string usage() {
     return "Usage: vantor [options]\n"
            "  --data DIR          folder for saved data (default: the user's preference folder)\n"
            "  --privacy-url URL   address of the privacy-policy page (https)\n"
+           "  --backend URL       address of the online service (http or https; default: the\n"
+           "                      service on a file in the data folder)\n"
            "  --width W           window width in pixels (default 540)\n"
            "  --height H          window height in pixels (default 960)\n"
            "  --fullscreen        fill the screen\n"
@@ -59,6 +63,9 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
             if (!value(o.dataDir) || o.dataDir.empty()) return needs("a folder");
         } else if (a == "--privacy-url") {
             if (!value(o.privacyUrl)) return needs("an address");
+        } else if (a == "--backend") {
+            if (!value(v) || !engine::isWebAddress(v)) return needs("an http or https address");
+            o.backendUrl = v;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return needs("a file");
         } else if (a == "--width" || a == "--height") {

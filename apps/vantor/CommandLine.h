@@ -13,6 +13,8 @@ namespace vantor::app {
 struct Options {
     std::string dataDir;  // empty: the user's preference folder
     std::string privacyUrl = kDefaultPrivacyPolicyUrl;
+    // The online service's address; empty: the in-process service on a file in the data folder.
+    std::string backendUrl;
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -12,6 +12,9 @@
 // GameControllerLives.cpp (deaths, game end), GameControllerPowerUps.cpp (the timed effects of
 // the pickups) and GameControllerTutorial.cpp (the prompts of a first game).
 
+#include <optional>
+
+#include "backend/BackendClient.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -30,6 +33,8 @@
 #include "game/gameplay/TutorialPromptState.h"
 
 namespace vantor {
+
+class LeaderboardController;
 
 class GameController : public engine::Component {
 public:
@@ -51,6 +56,22 @@ public:
     PowerUpTimers powerUps;
     TutorialPromptState tutorial;
     GameEventFeed events;
+
+    // --- the online leaderboard after the game (GameControllerLeaderboard.cpp) ---
+    // Set by the scene: the board and the message box shown while the service works.
+    engine::Ref<LeaderboardController> leaderboardController;
+    engine::Ref<engine::Object> serverPopup;
+    // The last answers of the two leaderboard requests.
+    std::optional<backend::LeaderboardResult> aroundMeResult;
+    std::optional<backend::LeaderboardResult> leaderboardResult;
+    // The game end's submission: logs in first when this run has not, then submits.
+    void submitFinalScore(int score);
+    void SubmitScoreToLeaderboard(int score);
+    void OnAuthenticate(int score, const backend::Outcome<backend::LoginResult>& result);
+    void OnScoreSend(const backend::Outcome<backend::StatisticUpdateResult>& result);
+    void OnLeaderboardAroundMeFetched(const backend::Outcome<backend::LeaderboardResult>& result);
+    void OnLeaderboardFetched(const backend::Outcome<backend::LeaderboardResult>& result);
+    void DisplayLeaderboard();
 
     // --- operations other components call ---
     // A block reports a landing of the character; index is the block number - 1.
@@ -111,6 +132,7 @@ private:
     engine::Routine CycleBlockColors(int p);
     engine::Routine lifeLost();
     engine::Routine endGame();
+    engine::Routine WaitThenFetchLeaderboard(float timeToWait);
 
     // --- timed effects (GameControllerPowerUps.cpp) ---
     struct Effect;

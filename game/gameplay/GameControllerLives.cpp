@@ -135,6 +135,7 @@ void GameController::gameOver() {
     for (auto& enemy : roster.enemies)
         if (enemy) enemy->destroy();
     closeTutorialForGameEnd();
+    submitFinalScore(progress.score);
     GameLabels::setText(labels.ready, "Game Over");
     GameLabels::showPanel(labels.ready, true);
     startRoutine(endGame());

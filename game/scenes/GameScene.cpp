@@ -22,6 +22,7 @@
 #include "game/scenes/GamePalette.h"
 #include "game/scenes/GameSceneTemplates.h"
 #include "game/scenes/GameSceneUi.h"
+#include "game/scenes/OnlineUi.h"
 #include "game/scenes/PauseUi.h"
 #include "game/scenes/PickupTemplates.h"
 #include "game/shell/muteIfMuted.h"
@@ -204,6 +205,8 @@ void buildGameScene(engine::World& world) {
     fillSounds(gc);
     fillUi(gc, gameScene::buildGameUi(world));
     gameScene::addPauseUi(world);
+    // The leaderboard the game end shows, and its message box (OnlineUi).
+    onlineUi::buildGameOnline(world, gc);
 }
 
 }  // namespace vantor

@@ -13,6 +13,7 @@
 #include "game/assets/Sprites.h"
 #include "game/scenes/DailyRewardPanel.h"
 #include "game/scenes/HowToPlayPanel.h"
+#include "game/scenes/OnlineUi.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
@@ -171,9 +172,6 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
     logo.sprite = assets::logoSprite();
     ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -290}, {900, 70}},
               {52, Color::hex(0xd8def0)});
-    ui::group(world, canvas, "Welcome Line Slot", {top, {0, -375}, {960, 70}});
-    ui::group(world, canvas, "Tip Slot", {top, {0, -475}, {960, 110}});
-    ui::group(world, canvas, "Settings Slot", {{1, 1}, {-90, -90}, {120, 120}});
 
     Object& loaderObject = world.create("Scene Loader");
     auto& loader = loaderObject.add<loadScene>();
@@ -187,7 +185,6 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
     for (Object* child : rewards.DailyRewardButton()->object().transform().children())
         if (auto* text = child->get<engine::Text>()) text->fontSize = kRowFont;
     menu.dailyRewardController = &rewards;
-    ui::group(world, canvas, "Leaderboard Slot", {top, {kRowRight, -1265}, kRowButton});
 
     shellUi::musicToggle(world, canvas, {bottom, {-380, 250}});
     engine::Button& reset = ui::button(world, canvas, "Reset Data Button", "Reset Data",
@@ -224,6 +221,14 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     buildShowcase(world);
     engine::Ref<engine::AudioSource> music = buildMusic(world);
     buildMenu(world, settings, *menu);
+    // The welcome line and tip, the message box, the leaderboard and the settings (OnlineUi),
+    // at their places in the menu's layout.
+    onlineUi::TitlePlaces places{{top, {0, -375}, {960, 70}},
+                                 {top, {0, -475}, {960, 110}},
+                                 {top, {kRowRight, -1265}, kRowButton},
+                                 {bottom, {-410, 100}, {220, 84}},
+                                 kRowFont};
+    onlineUi::buildTitleOnline(world, *menu, settings.backendClient, places);
     engine::AudioClipRef clip = track.get();
     if (music) music->clip = std::move(clip);
 }

@@ -1,15 +1,26 @@
 #pragma once
-// The title menu's controller: it starts the clock again (a game left paused runs on) and runs
-// the first-run set-up the first time the title opens on a fresh install or after a wipe, and
-// keeps the daily-reward calendar's state current.
+// The title menu's controller: it starts the clock again (a game left paused runs on), runs the
+// first-run set-up the first time the title opens on a fresh install or after a wipe, keeps the
+// daily-reward calendar's state current, greets the player by name with a tip, logs the device
+// in, keeps the username in step with the online service and fetches the leaderboard.
 
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "backend/BackendClient.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/Text.h"
 #include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
 class DailyRewardController;
+class LeaderboardController;
 
 class startMenuController : public engine::Component {
 public:
@@ -18,10 +29,57 @@ public:
     // The scene's daily-reward calendar, or none.
     engine::Ref<DailyRewardController> dailyRewardController;
 
+    // --- set by the scene ---
+    engine::Ref<engine::Text> welcomeText;
+    engine::Ref<engine::Text> tipText;
+    // The message box shown while the online service works, its text and its close control
+    // (shown only after a failed login).
+    engine::Ref<engine::Object> serverPopup;
+    engine::Ref<engine::Text> serverPopupText;
+    engine::Ref<engine::Object> serverPopupCloseButton;
+    engine::Ref<LeaderboardController> leaderboardController;
+
+    static const std::array<const char*, 15> welcomeIntro;
+    static const std::array<const char*, 22> tipTextValues;
+    static const std::array<const char*, 22> usernamePrefix;
+    static const std::array<const char*, 19> usernameSuffix;
+
+    // The caller waiting for the outcome of the last SetUsername: "200" accepted, "401" the name
+    // is taken, "400" any other failure.
+    using UsernameCallback = std::function<void(const std::string&)>;
+    UsernameCallback usernameCallback;
+
+    // The last answers of the two leaderboard requests.
+    std::optional<backend::LeaderboardResult> aroundMeResult;
+    std::optional<backend::LeaderboardResult> leaderboardResult;
+
     // Stores the first-run values of every saved key, "firstGame" 1 among them.
     void firstGame();
     // Shows the calendar (its button's click).
     void FetchRewards();
+
+    // Logs in through the server manager with the message box up; no callback: the ordinary
+    // handler OnServerAuthenticated.
+    void AuthenticateDevice(backend::Callback<backend::LoginResult> callback = {});
+    void OnFirstGameAuthentication(const backend::Outcome<backend::LoginResult>& result);
+    void OnServerAuthenticated(const backend::Outcome<backend::LoginResult>& result);
+    void SetWelcomeText();
+    void SetTipText();
+
+    // Makes up a name, sends it and stores it at once.
+    void CreateUsername();
+    // Sends `username` as the display name; `callback` (possibly none) becomes the waiting caller.
+    void SetUsername(const std::string& username, UsernameCallback callback);
+    void OnUsernameSet(const backend::Outcome<backend::DisplayNameResult>& result);
+
+    // The leaderboard button: fetches both lists and shows the message box.
+    void FetchLeaderboard();
+    void OnLeaderboardAroundMeFetched(const backend::Outcome<backend::LeaderboardResult>& result);
+    void OnLeaderboardFetched(const backend::Outcome<backend::LeaderboardResult>& result);
+    void DisplayLeaderboard();
+
+    // Hides the message box (its close control).
+    void CloseServerPopup();
 
 protected:
     void onCreate() override;
@@ -31,6 +89,9 @@ protected:
 
 private:
     ButtonSubscription rewardsClick_{[this] { FetchRewards(); }};
+    engine::Routine delayedLogin();
+    void sendDisplayName(const std::string& name);
+    void showPopup(bool shown);
 };
 
 }  // namespace vantor

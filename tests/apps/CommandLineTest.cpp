@@ -25,6 +25,7 @@ std::vector<std::string> words(const std::string& text) {
 void expectSame(const Options& actual, const Options& expected) {
     EXPECT_EQ(actual.dataDir, expected.dataDir);
     EXPECT_EQ(actual.privacyUrl, expected.privacyUrl);
+    EXPECT_EQ(actual.backendUrl, expected.backendUrl);
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
     EXPECT_EQ(actual.fullscreen, expected.fullscreen);
@@ -47,6 +48,10 @@ TEST(CommandLine, GoodOptionsSetTheirSettingAndLeaveTheRestAtTheDefaults) {
         {"--data /tmp/vantor-here", [](Options& o) { o.dataDir = "/tmp/vantor-here"; }},
         {"--privacy-url https://x.example/p",
          [](Options& o) { o.privacyUrl = "https://x.example/p"; }},
+        {"--backend http://127.0.0.1:8080",
+         [](Options& o) { o.backendUrl = "http://127.0.0.1:8080"; }},
+        {"--backend https://play.vantor.example/api",
+         [](Options& o) { o.backendUrl = "https://play.vantor.example/api"; }},
         {"--width 64 --height 8192", [](Options& o) { o.width = 64, o.height = 8192; }},
         {"--fullscreen", [](Options& o) { o.fullscreen = true; }},
         {"--scene 3", [](Options& o) { o.scene = 3; }},
@@ -85,7 +90,7 @@ TEST(CommandLine, TheDefaultsAreThoseTheUsageTextPromises) {
     EXPECT_NE(usage.find("default 960"), std::string::npos);
     EXPECT_NE(usage.find("default 60"), std::string::npos);
     for (const char* option :
-         {"--data", "--privacy-url", "--width", "--height", "--fullscreen", "--scene",
+         {"--data", "--privacy-url", "--backend", "--width", "--height", "--fullscreen", "--scene",
           "--screenshot", "--frames", "--seed", "--video-game-id", "--video-mode", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
@@ -99,6 +104,10 @@ TEST(CommandLine, TheHouseVideoOptionsRefuseWhatTheyCannotUse) {
         {"--video-mode", "--video-mode needs plays, fails or unready"},
         {"--video-mode sometimes", "--video-mode needs plays, fails or unready, not 'sometimes'"},
         {"--video-game-id", "--video-game-id needs an identifier"},
+        {"--backend", "--backend needs an http or https address"},
+        {"--backend ftp://host/x", "--backend needs an http or https address, not 'ftp://host/x'"},
+        {"--backend localhost:8080",
+         "--backend needs an http or https address, not 'localhost:8080'"},
     };
     for (const Case& c : cases) {
         Options o;

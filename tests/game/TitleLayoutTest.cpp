@@ -142,12 +142,13 @@ TEST_P(TitleLayout, TheOpenCalendarFitsWithItsDaysApart) {
 
 TEST_P(TitleLayout, EveryElementIsInsideTheWindowAndNoneOverlaps) {
     std::vector<Box> boxes = shownChildren(app.named("Title Canvas"));
-    // The menu as it stands, with the places kept for what comes later.
+    // The online parts stand on a canvas of their own, at the places the menu keeps for them.
+    for (const Box& online : shownChildren(app.named("Online Canvas"))) boxes.push_back(online);
     std::vector<std::string> expected = {
-        "Title Logo",    "Title Tagline",       "Welcome Line Slot",    "Tip Slot",
-        "Settings Slot", "Play Levels Button",  "Play Endless Button",  "How To Play Button",
-        "Store Button",  "Achievements Button", "Daily Rewards Button", "Leaderboard Slot",
-        "Music Toggle",  "Reset Data Button",   "Privacy Policy Button"};
+        "Title Logo",         "Title Tagline",      "Play Levels Button",    "Play Endless Button",
+        "How To Play Button", "Store Button",       "Achievements Button",   "Daily Rewards Button",
+        "Music Toggle",       "Reset Data Button",  "Privacy Policy Button", "Welcome Text",
+        "Tip Text",           "Leaderboard Button", "Settings Button"};
     std::vector<std::string> names;
     for (const Box& b : boxes) names.push_back(b.name);
     EXPECT_EQ(names, expected);

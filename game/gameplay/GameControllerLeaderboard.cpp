@@ -1,0 +1,114 @@
+// The game end's online part: the final score goes to the leaderboard (after a login when this
+// run of the app has none yet), and a second after a successful submission the board of the top
+// places and the player's own is fetched and shown. The end sequence never waits for any of it.
+
+#include <utility>
+
+#include "engine/World.h"
+#include "game/gameplay/GameController.h"
+#include "game/online/BackendLogin.h"
+#include "game/online/LeaderboardController.h"
+#include "game/online/OfflineFailure.h"
+#include "game/online/ServerManager.h"
+
+namespace vantor {
+
+namespace {
+
+// The answer is dropped when the scene has gone (the player left before it came).
+template <class R, class F>
+backend::Callback<R> whileAlive(GameController& gc, F handler) {
+    engine::Ref<GameController> ref = &gc;
+    return [ref, handler](const backend::Outcome<R>& outcome) {
+        if (ref) handler(*ref, outcome);
+    };
+}
+
+}  // namespace
+
+void GameController::submitFinalScore(int score) {
+    ServerManager* manager = ServerManager::Instance(world());
+    if (!manager) {
+        world().log().warning("No online services: the score is not submitted");
+        return;
+    }
+    if (manager->IsAuthenticated()) return SubmitScoreToLeaderboard(score);
+    manager->AuthenticateDevice(whileAlive<backend::LoginResult>(
+        *this,
+        [score](GameController& gc, const auto& result) { gc.OnAuthenticate(score, result); }));
+}
+
+void GameController::OnAuthenticate(int score,
+                                    const backend::Outcome<backend::LoginResult>& /*result*/) {
+    ServerManager* manager = ServerManager::Instance(world());
+    if (manager && manager->IsAuthenticated()) SubmitScoreToLeaderboard(score);
+}
+
+void GameController::SubmitScoreToLeaderboard(int score) {
+    auto done = whileAlive<backend::StatisticUpdateResult>(
+        *this, [](GameController& gc, const auto& result) { gc.OnScoreSend(result); });
+    if (ServerManager* manager = ServerManager::Instance(world()))
+        manager->SendScore(score, std::move(done));
+    else
+        online::failSoon<backend::StatisticUpdateResult>(world(), "/v1/statistics",
+                                                         std::move(done));
+}
+
+void GameController::OnScoreSend(const backend::Outcome<backend::StatisticUpdateResult>& result) {
+    if (!result.result) return;  // no board after a failed submission
+    aroundMeResult.reset();
+    leaderboardResult.reset();
+    if (serverPopup) serverPopup->setActive(true);
+    startRoutine(WaitThenFetchLeaderboard(1));
+}
+
+engine::Routine GameController::WaitThenFetchLeaderboard(float timeToWait) {
+    co_await engine::waitSeconds(timeToWait);
+    auto around = whileAlive<backend::LeaderboardResult>(
+        *this, [](GameController& gc, const auto& r) { gc.OnLeaderboardAroundMeFetched(r); });
+    auto top = whileAlive<backend::LeaderboardResult>(
+        *this, [](GameController& gc, const auto& r) { gc.OnLeaderboardFetched(r); });
+    if (BackendLogin* client = BackendLogin::Instance(world())) {
+        client->RequestLeaderboardAroundMe(std::move(around));
+        client->RequestLeaderboard(std::move(top));
+    } else {
+        online::failSoon<backend::LeaderboardResult>(world(), "/v1/leaderboard/around-player",
+                                                     std::move(around));
+        online::failSoon<backend::LeaderboardResult>(world(), "/v1/leaderboard", std::move(top));
+    }
+}
+
+void GameController::OnLeaderboardAroundMeFetched(
+    const backend::Outcome<backend::LeaderboardResult>& result) {
+    aroundMeResult = result.result;
+    if (!result.result) {
+        world().log().error("LeaderBoard fetch failed");
+        return;
+    }
+    world().log().info("LeaderBoard fetched");
+    if (leaderboardResult) DisplayLeaderboard();
+}
+
+void GameController::OnLeaderboardFetched(
+    const backend::Outcome<backend::LeaderboardResult>& result) {
+    leaderboardResult = result.result;
+    if (!result.result) {
+        world().log().error("LeaderBoard fetch failed");
+        return;
+    }
+    world().log().info("LeaderBoard fetched");
+    if (aroundMeResult) DisplayLeaderboard();
+}
+
+void GameController::DisplayLeaderboard() {
+    if (!leaderboardResult || !aroundMeResult) return;
+    std::vector<backend::LeaderboardEntry> merged =
+        mergeLeaderboards(*leaderboardResult, *aroundMeResult);
+    if (leaderboardController) {
+        leaderboardController->object().setActive(true);
+        leaderboardController->Initialize(&merged);
+    }
+    if (serverPopup) serverPopup->setActive(false);
+}
+
+}  // namespace vantor

@@ -1,0 +1,63 @@
+#pragma once
+// The change-username popup of the title menu's settings: it refuses names holding a refused
+// word or of the wrong length, sends the rest through the title controller and tells the player
+// how it went in its message box.
+
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
+#include "game/shell/ButtonSubscription.h"
+
+namespace vantor {
+
+class startMenuController;
+
+class ChangeUsernamePupupController : public engine::Component {
+public:
+    static constexpr int minLength = 4;  // UTF-16 code units, spaces included
+    static constexpr int maxLength = 24;
+
+    // --- set by the scene ---
+    engine::Ref<engine::Button> hiddenCloseButton, closeButton, submitButton;
+    engine::Ref<engine::Object> ChangeUsernamePopupObject;
+    engine::Ref<engine::Text> ChangeUsernameTitle;
+    engine::Ref<engine::InputField> inputField;
+    engine::Ref<vantor::startMenuController> startMenuController;
+    engine::Ref<engine::Object> errorPopup;
+    engine::Ref<engine::Text> errorPopupText;
+
+    // The last name sent from the popup.
+    std::string newUsername;
+
+    void ShowChangeUsernamePopup();
+    void HideChangUsernamePopup();
+    void OnSubmit();
+    void HandleTextSubmitted(const std::string& text);
+    void OnUsernameSet(const std::string& returnCode);
+    void ActivateInputfield(const std::string& text);
+    void OnErrorClosed();
+
+    // The length the rule counts: UTF-16 code units of UTF-8 text.
+    static int utf16Length(const std::string& utf8);
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void showError(const std::string& message);
+    void setTitle(const std::string& name);
+
+    ButtonSubscription closeSubscription_{[this] { HideChangUsernamePopup(); }};
+    ButtonSubscription hiddenCloseSubscription_{[this] { HideChangUsernamePopup(); }};
+    ButtonSubscription submitSubscription_{[this] { OnSubmit(); }};
+    bool fieldSubscribed_ = false;
+};
+
+}  // namespace vantor

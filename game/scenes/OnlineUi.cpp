@@ -1,0 +1,251 @@
+#include "game/scenes/OnlineUi.h"
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Ref.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+#include "game/gameplay/GameController.h"
+#include "game/online/ChangeUsernamePupupController.h"
+#include "game/online/LeaderboardController.h"
+#include "game/online/LeaderboardTableItem.h"
+#include "game/online/OnlineServices.h"
+#include "game/scenes/ShellUi.h"
+#include "game/scenes/UiBuild.h"
+#include "game/shell/startMenuController.h"
+
+namespace vantor::onlineUi {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+constexpr Vec2 centre{0.5f, 0.5f};
+constexpr Vec2 top{0.5f, 1};
+constexpr Vec2 bottom{0.5f, 0};
+constexpr Color leaderboardColour = Color::hex(0x8a5cf6);
+constexpr Color highlightColour{0.18f, 0.75f, 0.44f, 0.45f};
+constexpr Color badgeColour = Color::hex(0x3a4766);
+constexpr float rowWidth = 860;
+constexpr float rowHeight = 88;
+
+// The online canvases draw over the scene's own menu.
+constexpr int onlineSortOrder = 5;
+
+template <class F>
+void onClick(engine::Button& button, F action) {
+    button.addListener(std::move(action));
+}
+
+// Shows or hides an object while it exists.
+auto showing(Object& target, bool shown) {
+    engine::Ref<Object> ref = &target;
+    return [ref, shown] {
+        if (ref) ref->setActive(shown);
+    };
+}
+
+// One row of the board: badge with the place, name, score, and the highlight behind them.
+void buildRow(engine::World& world, Object& row) {
+    auto& rect = row.add<engine::UiRect>();
+    rect.anchorMin = rect.anchorMax = top;
+    rect.pivot = top;
+    rect.size = {rowWidth, rowHeight - 8};
+    auto& item = row.add<LeaderboardTableItem>();
+    engine::Image& highlight = ui::image(world, row, "Row Highlight",
+                                         {centre, {}, {rowWidth, rowHeight - 8}}, highlightColour);
+    highlight.cornerRadius = 20;
+    highlight.object().setActive(false);
+    engine::Image& badge =
+        ui::image(world, row, "Rank Badge", {{0, 0.5f}, {50, 0}, {76, 76}}, badgeColour);
+    badge.cornerRadius = 38;
+    item.rankImage = &badge;
+    item.highlightImage = &highlight;
+    item.rankText = &ui::label(world, badge.object(), "Rank Text", "", {centre, {}, {76, 76}},
+                               {40, Color::white(), engine::TextAlign::Center, true});
+    item.userText =
+        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {500, 76}, {0, 0.5f}},
+                   {44, Color::white(), engine::TextAlign::Left});
+    item.scoreText =
+        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {250, 76}, {1, 0.5f}},
+                   {44, Color::hex(0xffd54a), engine::TextAlign::Right, true});
+}
+
+// The message box the scenes show while the service works; `closeButton` gets its close control.
+Object& buildServerPopup(engine::World& world, Object& canvas, engine::Text*& text,
+                         engine::Button*& closeButton) {
+    engine::Image& box = ui::image(world, canvas, "Server Popup", {centre, {0, 420}, {900, 300}},
+                                   shellUi::cardColour);
+    box.cornerRadius = 40;
+    text = &ui::label(world, box.object(), "Server Popup Text", "Fetching data from server...",
+                      {top, {0, -40}, {840, 130}, top}, {48, Color::white()});
+    closeButton = &ui::button(world, box.object(), "Server Popup Close Button", "Close",
+                              {bottom, {0, 30}, {300, 90}, bottom}, shellUi::menuColour);
+    closeButton->object().setActive(false);
+    box.object().setActive(false);
+    return box.object();
+}
+
+void buildWelcome(engine::World& world, Object& canvas, startMenuController& menu,
+                  const TitlePlaces& places) {
+    menu.welcomeText = &ui::label(world, canvas, "Welcome Text", "", places.welcome,
+                                  {52, Color::white(), engine::TextAlign::Center, true});
+    menu.tipText =
+        &ui::label(world, canvas, "Tip Text", "Tip: Hop onto every block to colour it!", places.tip,
+                   {40, Color::hex(0xd8def0), engine::TextAlign::Center, false, true});
+}
+
+void setCaptionSize(engine::Button& button, float size) {
+    for (Object* child : button.object().transform().children())
+        if (auto* text = child->get<engine::Text>()) text->fontSize = size;
+}
+
+// The settings card: the way to the username popup.
+void buildSettings(engine::World& world, Object& canvas, engine::Button& opener,
+                   ChangeUsernamePupupController& popup) {
+    shellUi::Panel panel = shellUi::panel(world, canvas, "Settings Panel", {800, 560});
+    ui::label(world, *panel.card, "Settings Title", "Settings", {top, {0, -80}, {700, 100}},
+              {72, Color::white(), engine::TextAlign::Center, true});
+    engine::Button& change =
+        ui::button(world, *panel.card, "Change Username Button", "Change Username",
+                   {centre, {0, 0}, {640, 130}}, shellUi::helpColour);
+    engine::Button& close = ui::button(world, *panel.card, "Settings Close Button", "Close",
+                                       {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
+    panel.root->setActive(false);
+    onClick(opener, showing(*panel.root, true));
+    onClick(close, showing(*panel.root, false));
+    engine::Ref<ChangeUsernamePupupController> ref = &popup;
+    onClick(change, [ref] {
+        if (ref) ref->ShowChangeUsernamePopup();
+    });
+}
+
+// The username popup: its backdrop is the hidden close button.
+void buildUsernamePopup(engine::World& world, Object& canvas, startMenuController& menu) {
+    shellUi::Panel panel = shellUi::panel(world, canvas, "Change Username Popup", {940, 820});
+    Object& root = *panel.root;
+    Object& card = *panel.card;
+    auto& hiddenClose = root.add<engine::Button>();
+    // The card swallows presses, so only the backdrop around it closes the popup.
+    card.add<engine::Button>();
+    root.setActive(false);
+
+    engine::Text& title =
+        ui::label(world, card, "Change Username Title", "", {top, {0, -70}, {860, 140}, top},
+                  {54, Color::white(), engine::TextAlign::Center, true});
+    engine::Image& fieldBack = ui::image(world, card, "Username Field",
+                                         {centre, {0, 40}, {780, 120}}, Color::hex(0xf4f6fb));
+    fieldBack.cornerRadius = 24;
+    auto& field = fieldBack.object().add<engine::InputField>();
+    field.placeholder = "New username";
+    auto& fieldStyle = fieldBack.object().add<engine::Text>();
+    fieldStyle.fontSize = 52;
+    fieldStyle.color = Color::hex(0x141b2d);
+    fieldStyle.align = engine::TextAlign::Left;
+    engine::Button& submit = ui::button(world, card, "Submit Username Button", "Submit",
+                                        {centre, {0, -130}, {560, 130}}, shellUi::playColour);
+    engine::Button& close = ui::button(world, card, "Change Username Close Button", "Close",
+                                       {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
+
+    engine::Image& error = ui::image(world, card, "Username Error Popup",
+                                     {centre, {0, 0}, {900, 520}}, Color::hex(0x26304d));
+    error.cornerRadius = 40;
+    engine::Text& errorText = ui::label(world, error.object(), "Username Error Text", "",
+                                        {top, {0, -50}, {820, 280}, top}, {48, Color::white()});
+    engine::Button& ok = ui::button(world, error.object(), "Username Error Close Button", "OK",
+                                    {bottom, {0, 50}, {300, 110}, bottom}, shellUi::helpColour);
+    error.object().setActive(false);
+
+    auto& popup = root.add<ChangeUsernamePupupController>();
+    popup.hiddenCloseButton = &hiddenClose;
+    popup.closeButton = &close;
+    popup.submitButton = &submit;
+    popup.ChangeUsernamePopupObject = &root;
+    popup.ChangeUsernameTitle = &title;
+    popup.inputField = &field;
+    popup.startMenuController = &menu;
+    popup.errorPopup = &error.object();
+    popup.errorPopupText = &errorText;
+    engine::Ref<ChangeUsernamePupupController> ref = &popup;
+    onClick(ok, [ref] {
+        if (ref) ref->OnErrorClosed();
+    });
+}
+
+}  // namespace
+
+LeaderboardController& buildLeaderboardPanel(engine::World& world, Object& canvas,
+                                             const std::string& name) {
+    shellUi::Panel panel = shellUi::panel(world, canvas, name, {940, 1500});
+    ui::label(world, *panel.card, name + " Title", "Leaderboard", {top, {0, -70}, {800, 110}, top},
+              {72, Color::white(), engine::TextAlign::Center, true});
+    Object& rows = ui::group(world, *panel.card, name + " Rows",
+                             {top, {0, -200}, {rowWidth, 14 * rowHeight}, top});
+    engine::TemplateRef rowTemplate =
+        engine::makeTemplate("Leaderboard Row", [&world](Object& row) { buildRow(world, row); });
+    Object& shown =
+        world.create("Leaderboard Row Template", [&](Object& row) { buildRow(world, row); });
+    shown.transform().setParent(&rows, false);
+    engine::Button& close = ui::button(world, *panel.card, name + " Close Button", "Close",
+                                       {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
+    auto& board = panel.root->add<LeaderboardController>();
+    board.LeaderboardItemTemplate = &shown;
+    board.rowTemplate = rowTemplate;
+    board.LeaderboardParent = &rows;
+    board.rowHeight = rowHeight;
+    panel.root->setActive(false);
+    onClick(close, showing(*panel.root, false));
+    return board;
+}
+
+void buildTitleOnline(engine::World& world, startMenuController& menu,
+                      backend::BackendClient* client, const TitlePlaces& places) {
+    online::buildOnlineServices(world, client);
+    Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder);
+    buildWelcome(world, canvas, menu, places);
+
+    engine::Button& leaderboard = ui::button(world, canvas, "Leaderboard Button", "Leaderboard",
+                                             places.leaderboardButton, leaderboardColour);
+    setCaptionSize(leaderboard, places.buttonFontSize);
+    engine::Button& settings = ui::button(world, canvas, "Settings Button", "Settings",
+                                          places.settingsButton, shellUi::menuColour);
+    setCaptionSize(settings, places.buttonFontSize);
+
+    menu.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
+    engine::Text* popupText = nullptr;
+    engine::Button* popupClose = nullptr;
+    Object& popup = buildServerPopup(world, canvas, popupText, popupClose);
+    menu.serverPopup = &popup;
+    menu.serverPopupText = popupText;
+    menu.serverPopupCloseButton = &popupClose->object();
+    engine::Ref<startMenuController> ref = &menu;
+    onClick(*popupClose, [ref] {
+        if (ref) ref->CloseServerPopup();
+    });
+    onClick(leaderboard, [ref] {
+        if (ref) ref->FetchLeaderboard();
+    });
+
+    buildUsernamePopup(world, canvas, menu);
+    auto* usernamePopup =
+        world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>();
+    buildSettings(world, canvas, settings, *usernamePopup);
+}
+
+void buildGameOnline(engine::World& world, GameController& controller) {
+    Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder);
+    controller.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
+    engine::Text* popupText = nullptr;
+    engine::Button* popupClose = nullptr;
+    Object& popup = buildServerPopup(world, canvas, popupText, popupClose);
+    // At the game end the box has its close control from the start: a fetch that fails leaves
+    // it up, and it must never stand between the player and the restart and menu buttons.
+    popupClose->object().setActive(true);
+    onClick(*popupClose, showing(popup, false));
+    controller.serverPopup = &popup;
+}
+
+}  // namespace vantor::onlineUi
