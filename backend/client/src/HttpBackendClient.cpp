@@ -80,6 +80,7 @@ public:
         client_.set_read_timeout(read / 1000000, read % 1000000);
         client_.set_write_timeout(read / 1000000, read % 1000000);
         client_.set_keep_alive(true);
+        client_.set_tcp_nodelay(true);
         if (!options.caFile.empty()) client_.set_ca_cert_path(options.caFile.c_str());
     }
 

@@ -157,6 +157,7 @@ HttpServer::HttpServer(service::Service& service, HttpServerOptions options)
     server_->set_read_timeout(options_.readTimeout);
     server_->set_write_timeout(options_.writeTimeout);
     server_->set_keep_alive_max_count(1000);
+    server_->set_tcp_nodelay(true);
     server_->set_keep_alive_timeout(5);
     routes();
 }
