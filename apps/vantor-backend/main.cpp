@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "usage: vantor-backend [--db sqlite:PATH] [--listen HOST:PORT] [--cert PEM --key PEM]\n"
     "  --db      the store (default sqlite:vantor-backend.db in the working folder)\n"
     "  --listen  the address to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
-    "  --cert, --key  serve HTTPS with this certificate and private key\n";
+    "  --cert, --key  serve HTTPS with this certificate and private key\n"
+    "  --no-rate-limits  switch the per-account and per-address limits off (load tests)\n";
 
 struct Options {
     std::string db = "sqlite:vantor-backend.db";
@@ -30,6 +31,7 @@ struct Options {
     int port = 8080;
     std::string cert;
     std::string key;
+    bool rateLimits = true;
 };
 
 bool parse(int argc, char** argv, Options& o, std::string& problem) {
@@ -67,6 +69,8 @@ bool parse(int argc, char** argv, Options& o, std::string& problem) {
             if (!value(o.cert)) return false;
         } else if (arg == "--key") {
             if (!value(o.key)) return false;
+        } else if (arg == "--no-rate-limits") {
+            o.rateLimits = false;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -115,7 +119,12 @@ int main(int argc, char** argv) {
 
     try {
         backend::store::SqliteStore store(options.db.substr(7));
-        backend::service::Service service(store);
+        backend::service::ServiceConfig config;
+        if (!options.rateLimits) {
+            config.loginPerAccount = config.loginPerAddress = {};
+            config.writesPerAccount = config.writesPerAddress = {};
+        }
+        backend::service::Service service(store, config);
         std::mutex logMutex;
         backend::http::HttpServerOptions serverOptions;
         serverOptions.certFile = options.cert;
