@@ -275,3 +275,52 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClientTest, TheHttpTransportSpeaksHttpsToAServerWithACertificate) {
+    testsupport::TempDir dir;
+    const auto cert = dir.path() / "cert.pem";
+    const auto key = dir.path() / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "the openssl tool is needed";
+    backend::store::SqliteStore store(dir.path() / "board.db");
+    backend::service::Service service(store);
+    backend::http::HttpServerOptions options;
+    options.certFile = cert.string();
+    options.keyFile = key.string();
+    backend::http::HttpServer server(service, options);
+    ASSERT_TRUE(server.valid());
+    const int port = server.bind("127.0.0.1", 0);
+    std::thread serving([&] { server.run(); });
+    server.waitUntilServing();
+    const std::string url = "https://127.0.0.1:" + std::to_string(port);
+
+    engine::MainThreadQueue queue;
+    {
+        backend::HttpClientOptions trusted;
+        trusted.caFile = cert.string();
+        backend::HttpBackendClient client(url, queue, trusted);
+        Slot<backend::LoginResult> login;
+        client.loginWithDevice("tls-device", true, login.callback());
+        ASSERT_TRUE(pump(queue, [&] { return login.outcome.has_value(); }));
+        ASSERT_TRUE(login.outcome->result) << login.outcome->failure->report;
+        EXPECT_TRUE(login.outcome->result->newlyCreated);
+    }
+    {
+        // Without the certificate among its trusted ones the client refuses the server.
+        backend::HttpBackendClient client(url, queue);
+        Slot<backend::LoginResult> login;
+        client.loginWithDevice("tls-device", true, login.callback());
+        ASSERT_TRUE(pump(queue, [&] { return login.outcome.has_value(); }));
+        ASSERT_TRUE(login.outcome->failure);
+        EXPECT_EQ(login.outcome->failure->httpStatus, 0);
+    }
+    server.stop();
+    serving.join();
+}
+
+}  // namespace
