@@ -1,0 +1,165 @@
+// The leaderboard service as a program: the HTTP server in front of the service, on a SQLite
+// file. Prints "listening on HOST:PORT" once it serves; SIGINT or SIGTERM stop it.
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "backend/http/HttpServer.h"
+#include "backend/service/Service.h"
+#include "backend/store/SqliteStore.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vantor-backend [--db sqlite:PATH] [--listen HOST:PORT] [--cert PEM --key PEM]\n"
+    "  --db      the store (default sqlite:vantor-backend.db in the working folder)\n"
+    "  --listen  the address to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
+    "  --cert, --key  serve HTTPS with this certificate and private key\n"
+    "  --no-rate-limits  switch the per-account and per-address limits off (load tests)\n";
+
+struct Options {
+    std::string db = "sqlite:vantor-backend.db";
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string cert;
+    std::string key;
+    bool rateLimits = true;
+};
+
+bool parse(int argc, char** argv, Options& o, std::string& problem) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                problem = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string listen;
+        if (arg == "--db") {
+            if (!value(o.db)) return false;
+        } else if (arg == "--listen") {
+            if (!value(listen)) return false;
+            const auto colon = listen.rfind(':');
+            if (colon == std::string::npos || colon == 0) {
+                problem = "--listen takes HOST:PORT";
+                return false;
+            }
+            o.host = listen.substr(0, colon);
+            try {
+                std::size_t used = 0;
+                o.port = std::stoi(listen.substr(colon + 1), &used);
+                if (used != listen.size() - colon - 1 || o.port < 0 || o.port > 65535)
+                    throw std::out_of_range("port");
+            } catch (const std::exception&) {
+                problem = "--listen: the port must be 0 to 65535";
+                return false;
+            }
+        } else if (arg == "--cert") {
+            if (!value(o.cert)) return false;
+        } else if (arg == "--key") {
+            if (!value(o.key)) return false;
+        } else if (arg == "--no-rate-limits") {
+            o.rateLimits = false;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else {
+            problem = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (o.db.rfind("sqlite:", 0) != 0 || o.db.size() == 7) {
+        problem = "--db takes sqlite:PATH";
+        return false;
+    }
+    if (o.cert.empty() != o.key.empty()) {
+        problem = "--cert and --key go together";
+        return false;
+    }
+    return true;
+}
+
+std::string timestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string problem;
+    if (!parse(argc, argv, options, problem)) {
+        std::cerr << "vantor-backend: " << problem << "\n" << kUsage;
+        return 2;
+    }
+    // Stop on SIGINT/SIGTERM: a thread waits for them, so no handler runs inside the server.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        backend::store::SqliteStore store(options.db.substr(7));
+        backend::service::ServiceConfig config;
+        if (!options.rateLimits) {
+            config.loginPerAccount = config.loginPerAddress = {};
+            config.writesPerAccount = config.writesPerAddress = {};
+        }
+        backend::service::Service service(store, config);
+        std::mutex logMutex;
+        backend::http::HttpServerOptions serverOptions;
+        serverOptions.certFile = options.cert;
+        serverOptions.keyFile = options.key;
+        serverOptions.log = [&logMutex](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            std::cerr << timestamp() << " " << line << "\n";
+        };
+        backend::http::HttpServer server(service, serverOptions);
+        if (!server.valid()) {
+            std::cerr << "vantor-backend: cannot load the certificate or key\n";
+            return 1;
+        }
+        const int port = server.bind(options.host, options.port);
+        if (port < 0) {
+            std::cerr << "vantor-backend: cannot listen on " << options.host << ":" << options.port
+                      << "\n";
+            return 1;
+        }
+        std::thread stopper([&] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            server.stop();
+        });
+        std::cout << "listening on " << options.host << ":" << port
+                  << (options.cert.empty() ? "" : " (https)") << std::endl;
+        const bool served = server.run();
+        if (stopper.joinable()) {
+            // run() may also end on its own; wake the waiter so it can be joined.
+            pthread_kill(stopper.native_handle(), SIGTERM);
+            stopper.join();
+        }
+        return served ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "vantor-backend: " << e.what() << "\n";
+        return 1;
+    }
+}

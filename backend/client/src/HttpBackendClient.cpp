@@ -1,0 +1,274 @@
+#include "backend/HttpBackendClient.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Outcomes.h"
+#include "backend/service/Api.h"
+#include "engine/MainThreadQueue.h"
+
+namespace backend {
+
+using client::failed;
+using client::succeeded;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kInvalidResponse = "InvalidResponse";
+
+// One answer as the worker got it: a status and a JSON body, or why none came.
+struct Reply {
+    int status = 0;
+    json body;
+    std::string problem;  // set when there is no usable answer
+};
+
+// The checked way to read an answer's fields.
+std::optional<std::int64_t> integerField(const json& j, const char* name, std::int64_t low,
+                                         std::int64_t high) {
+    if (!j.is_object()) return std::nullopt;
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(high))
+        return std::nullopt;
+    const auto v = it->get<std::int64_t>();
+    if (v < low || v > high) return std::nullopt;
+    return v;
+}
+
+std::optional<std::string> stringField(const json& j, const char* name) {
+    if (!j.is_object()) return std::nullopt;
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<bool> boolField(const json& j, const char* name) {
+    if (!j.is_object()) return std::nullopt;
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_boolean()) return std::nullopt;
+    return it->get<bool>();
+}
+
+std::optional<LeaderboardResult> boardOf(const json& body) {
+    if (!body.is_object()) return std::nullopt;
+    auto rows = body.find("leaderboard");
+    if (rows == body.end() || !rows->is_array()) return std::nullopt;
+    LeaderboardResult result;
+    for (const json& row : *rows) {
+        auto position = integerField(row, "position", 0, INT32_MAX);
+        auto name = stringField(row, "displayName");
+        auto value = integerField(row, "statValue", INT32_MIN, INT32_MAX);
+        if (!position || !name || !value) return std::nullopt;
+        result.leaderboard.push_back(LeaderboardEntry{static_cast<int>(*position), *name,
+                                                      static_cast<std::int32_t>(*value)});
+    }
+    return result;
+}
+
+}  // namespace
+
+class HttpBackendClient::Connection {
+public:
+    Connection(const std::string& baseUrl, const HttpClientOptions& options) : client_(baseUrl) {
+        using namespace std::chrono;
+        const auto connect = duration_cast<microseconds>(options.connectTimeout).count();
+        const auto read = duration_cast<microseconds>(options.readTimeout).count();
+        client_.set_connection_timeout(connect / 1000000, connect % 1000000);
+        client_.set_read_timeout(read / 1000000, read % 1000000);
+        client_.set_write_timeout(read / 1000000, read % 1000000);
+        client_.set_keep_alive(true);
+        client_.set_tcp_nodelay(true);
+        if (!options.caFile.empty()) client_.set_ca_cert_path(options.caFile.c_str());
+    }
+
+    Reply send(const std::string& method, const std::string& path, const json* body) {
+        Reply reply;
+        if (!client_.is_valid()) {
+            reply.problem = "the service address is not usable";
+            return reply;
+        }
+        httplib::Headers headers;
+        if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+        httplib::Result r = method == "POST"
+                                ? client_.Post(path, headers, body->dump(), "application/json")
+                                : client_.Get(path, headers);
+        if (!r) {
+            reply.problem = "no answer (" + httplib::to_string(r.error()) + ")";
+            return reply;
+        }
+        reply.status = r->status;
+        reply.body = json::parse(r->body, nullptr, false);
+        if (reply.body.is_discarded()) reply.problem = "the answer is not JSON";
+        return reply;
+    }
+
+    void stop() { client_.stop(); }
+
+    std::string ticket;
+
+private:
+    httplib::Client client_;
+};
+
+namespace {
+
+// The failure for a reply that is not a success, or nullopt for a usable success.
+std::optional<Failure> failureOf(const std::string& method, const std::string& path,
+                                 const Reply& reply) {
+    if (reply.status == 0) return client::failure(method, path, 0, "", reply.problem);
+    if (reply.status != 200) {
+        const std::string code = stringField(reply.body, "code").value_or("");
+        const std::string message =
+            stringField(reply.body, "message").value_or("the service gave no reason");
+        return client::failure(method, path, reply.status, code, message);
+    }
+    if (!reply.problem.empty())
+        return client::failure(method, path, reply.status, kInvalidResponse, reply.problem);
+    return std::nullopt;
+}
+
+Failure malformed(const std::string& method, const std::string& path, int status) {
+    return client::failure(method, path, status, kInvalidResponse,
+                           "the answer lacks the fields of this call");
+}
+
+}  // namespace
+
+HttpBackendClient::HttpBackendClient(std::string baseUrl, engine::MainThreadQueue& queue,
+                                     HttpClientOptions options)
+    : baseUrl_(std::move(baseUrl)), queue_(queue), options_(std::move(options)) {
+    worker_ = std::thread([this] { work(); });
+}
+
+HttpBackendClient::~HttpBackendClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+        if (connection_) connection_->stop();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void HttpBackendClient::enqueue(std::function<void(Connection&)> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void HttpBackendClient::work() {
+    Connection connection(baseUrl_, options_);
+    {
+        std::lock_guard lock(mutex_);
+        connection_ = &connection;
+    }
+    for (;;) {
+        std::function<void(Connection&)> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job(connection);
+    }
+    std::lock_guard lock(mutex_);
+    connection_ = nullptr;
+}
+
+namespace {
+
+template <class T>
+void post(engine::MainThreadQueue& queue, Callback<T> callback, Outcome<T> outcome) {
+    queue.post([callback = std::move(callback), outcome = std::move(outcome)] {
+        if (callback) callback(outcome);
+    });
+}
+
+}  // namespace
+
+void HttpBackendClient::loginWithDevice(const std::string& deviceIdentity, bool createAccount,
+                                        Callback<LoginResult> callback) {
+    enqueue([this, deviceIdentity, createAccount, callback](Connection& c) {
+        const json body = {{"deviceIdentity", deviceIdentity}, {"createAccount", createAccount}};
+        const Reply reply = c.send("POST", api::kLoginPath, &body);
+        if (auto f = failureOf("POST", api::kLoginPath, reply))
+            return post(queue_, callback, failed<LoginResult>(*f));
+        auto created = boolField(reply.body, "newlyCreated");
+        auto ticket = stringField(reply.body, "ticket");
+        if (!created || !ticket)
+            return post(queue_, callback,
+                        failed<LoginResult>(malformed("POST", api::kLoginPath, reply.status)));
+        c.ticket = *ticket;
+        post(queue_, callback, succeeded(LoginResult{*created}));
+    });
+}
+
+void HttpBackendClient::updateDisplayName(const std::string& displayName,
+                                          Callback<DisplayNameResult> callback) {
+    enqueue([this, displayName, callback](Connection& c) {
+        const json body = {{"displayName", displayName}};
+        const Reply reply = c.send("POST", api::kDisplayNamePath, &body);
+        if (auto f = failureOf("POST", api::kDisplayNamePath, reply))
+            return post(queue_, callback, failed<DisplayNameResult>(*f));
+        auto name = stringField(reply.body, "displayName");
+        if (!name)
+            return post(
+                queue_, callback,
+                failed<DisplayNameResult>(malformed("POST", api::kDisplayNamePath, reply.status)));
+        post(queue_, callback, succeeded(DisplayNameResult{*name}));
+    });
+}
+
+void HttpBackendClient::updateStatistic(const std::string& statisticName, std::int32_t value,
+                                        Callback<StatisticUpdateResult> callback) {
+    enqueue([this, statisticName, value, callback](Connection& c) {
+        const json body = {{"statisticName", statisticName}, {"value", value}};
+        const Reply reply = c.send("POST", api::kStatisticsPath, &body);
+        if (auto f = failureOf("POST", api::kStatisticsPath, reply))
+            return post(queue_, callback, failed<StatisticUpdateResult>(*f));
+        post(queue_, callback, succeeded(StatisticUpdateResult{}));
+    });
+}
+
+void HttpBackendClient::leaderboard(const std::string& statisticName, int startPosition,
+                                    int maxResults, Callback<LeaderboardResult> callback) {
+    enqueue([this, statisticName, startPosition, maxResults, callback](Connection& c) {
+        const std::string path = client::boardPath(statisticName);
+        const Reply reply = c.send(
+            "GET",
+            path + "?start=" + std::to_string(startPosition) + "&max=" + std::to_string(maxResults),
+            nullptr);
+        if (auto f = failureOf("GET", path, reply))
+            return post(queue_, callback, failed<LeaderboardResult>(*f));
+        auto board = boardOf(reply.body);
+        if (!board)
+            return post(queue_, callback,
+                        failed<LeaderboardResult>(malformed("GET", path, reply.status)));
+        post(queue_, callback, succeeded(std::move(*board)));
+    });
+}
+
+void HttpBackendClient::leaderboardAroundPlayer(const std::string& statisticName, int maxResults,
+                                                Callback<LeaderboardResult> callback) {
+    enqueue([this, statisticName, maxResults, callback](Connection& c) {
+        const std::string path = client::aroundPath(statisticName);
+        const Reply reply = c.send("GET", path + "?max=" + std::to_string(maxResults), nullptr);
+        if (auto f = failureOf("GET", path, reply))
+            return post(queue_, callback, failed<LeaderboardResult>(*f));
+        auto board = boardOf(reply.body);
+        if (!board)
+            return post(queue_, callback,
+                        failed<LeaderboardResult>(malformed("GET", path, reply.status)));
+        post(queue_, callback, succeeded(std::move(*board)));
+    });
+}
+
+}  // namespace backend

@@ -1,0 +1,114 @@
+#pragma once
+// The leaderboard service: accounts by login identity, session tickets, display names, the
+// best value of each statistic and its boards. Transport-neutral (the HTTP server and the
+// in-process transport both call it) and storage-agnostic (it talks to a Store).
+// Thread-safe as far as its Store is.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/service/RateLimiter.h"
+#include "backend/service/Store.h"
+
+namespace backend::service {
+
+struct ServiceConfig {
+    std::chrono::seconds sessionLifetime{std::chrono::hours(24)};
+    RateLimit loginPerAccount{10, std::chrono::minutes(1)};
+    RateLimit loginPerAddress{60, std::chrono::minutes(1)};
+    RateLimit writesPerAccount{60, std::chrono::minutes(1)};
+    RateLimit writesPerAddress{600, std::chrono::minutes(1)};
+    // Milliseconds since the epoch; the system clock when empty.
+    std::function<std::int64_t()> clock;
+};
+
+struct Error {
+    int httpStatus = 0;
+    std::string code;
+    std::string message;
+    int retryAfterSeconds = 0;  // set with 429
+};
+
+template <class T>
+struct Result {
+    std::optional<T> value;
+    std::optional<Error> error;
+    bool ok() const { return value.has_value(); }
+};
+
+// Who is calling: the peer's address and the ticket it presents (empty when none).
+struct Caller {
+    std::string address;
+    std::string ticket;
+};
+
+struct LoginReply {
+    bool newlyCreated = false;
+    std::string ticket;
+    std::int64_t expiresInSeconds = 0;
+};
+
+struct NameReply {
+    std::string displayName;
+};
+
+struct StatisticReply {
+    std::string statisticName;
+    std::int32_t best = 0;
+};
+
+struct BoardEntry {
+    std::int64_t position = 0;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+struct BoardReply {
+    std::vector<BoardEntry> rows;
+};
+
+class Service {
+public:
+    Service(Store& store, ServiceConfig config = {});
+
+    Result<LoginReply> login(const std::string& address, const std::string& deviceIdentity,
+                             bool createAccount);
+    Result<NameReply> updateDisplayName(const Caller& caller, const std::string& displayName);
+    Result<StatisticReply> updateStatistic(const Caller& caller, const std::string& statistic,
+                                           std::int64_t value);
+    Result<BoardReply> leaderboard(const Caller& caller, const std::string& statistic,
+                                   std::int64_t startPosition, std::int64_t maxResults);
+    Result<BoardReply> leaderboardAround(const Caller& caller, const std::string& statistic,
+                                         std::int64_t maxResults);
+
+private:
+    std::int64_t now() const;
+    std::optional<Error> authenticate(const Caller& caller, AccountId& account);
+    std::optional<Error> admitWrite(const Caller& caller, AccountId account);
+    std::optional<Error> checkBoardRequest(const std::string& statistic, std::int64_t maxResults);
+
+    Store& store_;
+    ServiceConfig config_;
+    RateLimiter loginPerAccount_;
+    RateLimiter loginPerAddress_;
+    RateLimiter writesPerAccount_;
+    RateLimiter writesPerAddress_;
+    std::atomic<std::int64_t> nextSweepMs_{0};
+};
+
+// Names and identities as the service accepts them.
+bool isValidUtf8(const std::string& text);
+// Code points of valid UTF-8.
+std::size_t codePointCount(const std::string& text);
+// The key under which names must be unique: ASCII letters folded to lower case.
+std::string nameKey(const std::string& name);
+// A display name: 3 to 25 characters of valid UTF-8, no control characters, not only spaces
+// (spaces at either end stay part of the name).
+bool isValidDisplayName(const std::string& name);
+
+}  // namespace backend::service

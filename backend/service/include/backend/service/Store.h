@@ -1,0 +1,78 @@
+#pragma once
+// What the service keeps, behind one interface: accounts, sessions, display names and the
+// best value of each statistic per account, with ranks. The embedded store is a SQLite file;
+// a store for several service instances implements the same calls on a shared database with
+// a shared rank index. Every call that changes something is durable when it returns.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace backend::service {
+
+using AccountId = std::int64_t;
+
+// The store could not do its work (disk, damage, lost connection). Never caused by the
+// content of a request.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct AccountLookup {
+    AccountId id = 0;
+    bool created = false;
+};
+
+enum class NameChange { Changed, Taken, NoAccount };
+
+struct BoardRow {
+    std::int64_t position = 0;  // 0 for the first place
+    AccountId accountId = 0;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // The account of a login identity; made when missing and `create` is set, nullopt when
+    // missing otherwise.
+    virtual std::optional<AccountLookup> findAccount(const std::string& loginIdentity, bool create,
+                                                     std::int64_t nowMs) = 0;
+
+    // Sessions are known only by the hash of their ticket.
+    virtual void addSession(const std::string& ticketHash, AccountId account,
+                            std::int64_t expiresAtMs) = 0;
+    // The account of a session that has not expired at `nowMs`.
+    virtual std::optional<AccountId> sessionAccount(const std::string& ticketHash,
+                                                    std::int64_t nowMs) = 0;
+    virtual void removeExpiredSessions(std::int64_t nowMs) = 0;
+
+    // `nameKey` is the case-folded form that no two accounts may share.
+    virtual NameChange setDisplayName(AccountId account, const std::string& name,
+                                      const std::string& nameKey) = 0;
+
+    // Keeps the higher of the stored best and `value`; the time a value was reached changes
+    // only with a new best, and an earlier one ranks first among equal values. Returns the
+    // best now stored.
+    virtual std::int32_t submitBest(const std::string& statistic, AccountId account,
+                                    std::int32_t value, std::int64_t nowMs) = 0;
+
+    // At most `count` rows from position `start`.
+    virtual std::vector<BoardRow> boardFrom(const std::string& statistic, std::int64_t start,
+                                            int count) = 0;
+    // At most `count` rows with the account as near their middle as the board allows;
+    // empty when the account has no value.
+    virtual std::vector<BoardRow> boardAround(const std::string& statistic, AccountId account,
+                                              int count) = 0;
+};
+
+// The first position of the `count` rows around `position` on a board of `total` rows: the
+// player sits at index count / 2 unless an end of the board is nearer.
+std::int64_t windowStart(std::int64_t position, std::int64_t total, int count);
+
+}  // namespace backend::service

@@ -1,0 +1,286 @@
+#include "backend/service/Service.h"
+
+#include <algorithm>
+
+#include "backend/service/Api.h"
+#include "backend/service/Crypto.h"
+
+namespace backend::service {
+
+namespace {
+
+// Expired sessions are swept at most this often, on a login.
+constexpr std::int64_t kSweepEveryMs = 10 * 60 * 1000;
+
+Error error(int status, const char* code, std::string message) {
+    return Error{status, code, std::move(message), 0};
+}
+
+Error storeFailure() {
+    return error(503, api::kServiceUnavailable, "the service cannot reach its storage");
+}
+
+Error tooMany(int retryAfter) {
+    Error e = error(429, api::kTooManyRequests, "too many requests; try again later");
+    e.retryAfterSeconds = retryAfter;
+    return e;
+}
+
+template <class T>
+Result<T> fail(Error e) {
+    Result<T> r;
+    r.error = std::move(e);
+    return r;
+}
+
+template <class T>
+Result<T> succeed(T value) {
+    Result<T> r;
+    r.value = std::move(value);
+    return r;
+}
+
+bool knownStatistic(const std::string& name) {
+    return name == api::kHighScore;
+}
+
+BoardReply toReply(const std::vector<BoardRow>& rows) {
+    BoardReply reply;
+    reply.rows.reserve(rows.size());
+    for (const BoardRow& row : rows)
+        reply.rows.push_back(BoardEntry{row.position, row.displayName, row.value});
+    return reply;
+}
+
+// Decodes one code point at `i`, advancing it; -1 for bytes that are not valid UTF-8
+// (overlong forms, surrogates and values past U+10FFFF included).
+long decode(const std::string& s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    int extra;
+    long cp;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return -1;
+    }
+    if (i + extra >= s.size()) return -1;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char c = byte(i + k);
+        if ((c & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+std::int64_t windowStart(std::int64_t position, std::int64_t total, int count) {
+    std::int64_t start = position - count / 2;
+    start = std::min(start, total - count);
+    return std::max<std::int64_t>(0, start);
+}
+
+bool isValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (decode(text, i) < 0) return false;
+    return true;
+}
+
+std::size_t codePointCount(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count)
+        if (decode(text, i) < 0) return count;
+    return count;
+}
+
+std::string nameKey(const std::string& name) {
+    std::string key = name;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+bool isValidDisplayName(const std::string& name) {
+    if (name.size() > 4 * static_cast<std::size_t>(api::kMaxNameLength)) return false;
+    std::size_t count = 0;
+    bool onlySpaces = true;
+    for (std::size_t i = 0; i < name.size(); ++count) {
+        const long cp = decode(name, i);
+        if (cp < 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029)
+            return false;
+        if (cp != ' ' && cp != 0xA0 && cp != 0x3000) onlySpaces = false;
+    }
+    return !onlySpaces && count >= static_cast<std::size_t>(api::kMinNameLength) &&
+           count <= static_cast<std::size_t>(api::kMaxNameLength);
+}
+
+Service::Service(Store& store, ServiceConfig config)
+    : store_(store),
+      config_(std::move(config)),
+      loginPerAccount_(config_.loginPerAccount),
+      loginPerAddress_(config_.loginPerAddress),
+      writesPerAccount_(config_.writesPerAccount),
+      writesPerAddress_(config_.writesPerAddress) {}
+
+std::int64_t Service::now() const {
+    if (config_.clock) return config_.clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Result<LoginReply> Service::login(const std::string& address, const std::string& deviceIdentity,
+                                  bool createAccount) {
+    if (deviceIdentity.empty() || deviceIdentity.size() > api::kMaxIdentityBytes ||
+        !isValidUtf8(deviceIdentity) ||
+        std::any_of(deviceIdentity.begin(), deviceIdentity.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return fail<LoginReply>(error(400, api::kInvalidDeviceIdentity,
+                                      "the device identity must be 1 to 256 bytes of text"));
+    const std::int64_t at = now();
+    if (int wait = loginPerAddress_.take(address, at)) return fail<LoginReply>(tooMany(wait));
+    if (int wait = loginPerAccount_.take(deviceIdentity, at))
+        return fail<LoginReply>(tooMany(wait));
+    try {
+        std::int64_t due = nextSweepMs_.load();
+        if (at >= due && nextSweepMs_.compare_exchange_strong(due, at + kSweepEveryMs))
+            store_.removeExpiredSessions(at);
+        std::optional<AccountLookup> account =
+            store_.findAccount(deviceIdentity, createAccount, at);
+        if (!account)
+            return fail<LoginReply>(
+                error(404, api::kAccountNotFound, "no account has this device identity"));
+        LoginReply reply;
+        reply.newlyCreated = account->created;
+        reply.ticket = randomHex(api::kTicketBytes);
+        reply.expiresInSeconds = config_.sessionLifetime.count();
+        store_.addSession(sha256Hex(reply.ticket), account->id, at + reply.expiresInSeconds * 1000);
+        return succeed(std::move(reply));
+    } catch (const std::exception&) {
+        return fail<LoginReply>(storeFailure());
+    }
+}
+
+std::optional<Error> Service::authenticate(const Caller& caller, AccountId& account) {
+    // Tickets are hex of a fixed length; anything else cannot be one, so it is not looked up.
+    const std::size_t length = 2 * static_cast<std::size_t>(api::kTicketBytes);
+    bool wellFormed = caller.ticket.size() == length &&
+                      std::all_of(caller.ticket.begin(), caller.ticket.end(), [](char c) {
+                          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                      });
+    if (wellFormed) {
+        std::optional<AccountId> found = store_.sessionAccount(sha256Hex(caller.ticket), now());
+        if (found) {
+            account = *found;
+            return std::nullopt;
+        }
+    }
+    return error(401, api::kNotAuthenticated, "a valid session ticket is needed; log in again");
+}
+
+std::optional<Error> Service::admitWrite(const Caller& caller, AccountId account) {
+    const std::int64_t at = now();
+    if (int wait = writesPerAddress_.take(caller.address, at)) return tooMany(wait);
+    if (int wait = writesPerAccount_.take(std::to_string(account), at)) return tooMany(wait);
+    return std::nullopt;
+}
+
+Result<NameReply> Service::updateDisplayName(const Caller& caller, const std::string& displayName) {
+    try {
+        AccountId account = 0;
+        if (auto e = authenticate(caller, account)) return fail<NameReply>(*e);
+        if (!isValidDisplayName(displayName))
+            return fail<NameReply>(
+                error(400, api::kInvalidDisplayName,
+                      "a display name has 3 to 25 characters of text without control characters"));
+        if (auto e = admitWrite(caller, account)) return fail<NameReply>(*e);
+        switch (store_.setDisplayName(account, displayName, nameKey(displayName))) {
+            case NameChange::Changed:
+                return succeed(NameReply{displayName});
+            case NameChange::Taken:
+                return fail<NameReply>(
+                    error(409, api::kNameNotAvailable, "another player has this display name"));
+            case NameChange::NoAccount:
+                break;
+        }
+        return fail<NameReply>(
+            error(401, api::kNotAuthenticated, "the account of this session is gone"));
+    } catch (const std::exception&) {
+        return fail<NameReply>(storeFailure());
+    }
+}
+
+Result<StatisticReply> Service::updateStatistic(const Caller& caller, const std::string& statistic,
+                                                std::int64_t value) {
+    try {
+        AccountId account = 0;
+        if (auto e = authenticate(caller, account)) return fail<StatisticReply>(*e);
+        if (!knownStatistic(statistic))
+            return fail<StatisticReply>(
+                error(400, api::kUnknownStatistic, "the only statistic is HighScore"));
+        if (value < api::kMinStatValue || value > api::kMaxStatValue)
+            return fail<StatisticReply>(
+                error(400, api::kValueOutOfRange, "a value lies between 0 and 100000000"));
+        if (auto e = admitWrite(caller, account)) return fail<StatisticReply>(*e);
+        const std::int32_t best =
+            store_.submitBest(statistic, account, static_cast<std::int32_t>(value), now());
+        return succeed(StatisticReply{statistic, best});
+    } catch (const std::exception&) {
+        return fail<StatisticReply>(storeFailure());
+    }
+}
+
+std::optional<Error> Service::checkBoardRequest(const std::string& statistic,
+                                                std::int64_t maxResults) {
+    if (!knownStatistic(statistic))
+        return error(400, api::kUnknownStatistic, "the only statistic is HighScore");
+    if (maxResults < 1 || maxResults > api::kMaxBoardRows)
+        return error(400, api::kInvalidRequest, "a board has 1 to 100 rows");
+    return std::nullopt;
+}
+
+Result<BoardReply> Service::leaderboard(const Caller& caller, const std::string& statistic,
+                                        std::int64_t startPosition, std::int64_t maxResults) {
+    try {
+        AccountId account = 0;
+        if (auto e = authenticate(caller, account)) return fail<BoardReply>(*e);
+        if (auto e = checkBoardRequest(statistic, maxResults)) return fail<BoardReply>(*e);
+        if (startPosition < 0)
+            return fail<BoardReply>(
+                error(400, api::kInvalidRequest, "the start position is 0 or more"));
+        return succeed(
+            toReply(store_.boardFrom(statistic, startPosition, static_cast<int>(maxResults))));
+    } catch (const std::exception&) {
+        return fail<BoardReply>(storeFailure());
+    }
+}
+
+Result<BoardReply> Service::leaderboardAround(const Caller& caller, const std::string& statistic,
+                                              std::int64_t maxResults) {
+    try {
+        AccountId account = 0;
+        if (auto e = authenticate(caller, account)) return fail<BoardReply>(*e);
+        if (auto e = checkBoardRequest(statistic, maxResults)) return fail<BoardReply>(*e);
+        return succeed(
+            toReply(store_.boardAround(statistic, account, static_cast<int>(maxResults))));
+    } catch (const std::exception&) {
+        return fail<BoardReply>(storeFailure());
+    }
+}
+
+}  // namespace backend::service

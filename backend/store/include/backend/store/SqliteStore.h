@@ -1,0 +1,79 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode with full sync, so that every change is on
+// disk before its call returns and a crash leaves whole records only. The service is the only
+// writer of its file, so the ranks live in an order-statistic index in memory, rebuilt from
+// the file when it is opened. Thread-safe (one connection behind a mutex).
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/service/Store.h"
+#include "backend/store/OrderIndex.h"
+
+struct sqlite3;
+
+namespace backend::store {
+
+// A player written straight into a fresh file, for large boards in benchmarks and tests.
+struct SeedPlayer {
+    std::string loginIdentity;
+    std::string displayName;
+    std::int32_t value = 0;
+};
+
+class SqliteStore final : public service::Store {
+public:
+    // Opens (creating when missing) the file. Throws service::StoreError when it cannot be
+    // opened or holds rows this store did not write.
+    explicit SqliteStore(const std::filesystem::path& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<service::AccountLookup> findAccount(const std::string& loginIdentity, bool create,
+                                                      std::int64_t nowMs) override;
+    void addSession(const std::string& ticketHash, service::AccountId account,
+                    std::int64_t expiresAtMs) override;
+    std::optional<service::AccountId> sessionAccount(const std::string& ticketHash,
+                                                     std::int64_t nowMs) override;
+    void removeExpiredSessions(std::int64_t nowMs) override;
+    service::NameChange setDisplayName(service::AccountId account, const std::string& name,
+                                       const std::string& nameKey) override;
+    std::int32_t submitBest(const std::string& statistic, service::AccountId account,
+                            std::int32_t value, std::int64_t nowMs) override;
+    std::vector<service::BoardRow> boardFrom(const std::string& statistic, std::int64_t start,
+                                             int count) override;
+    std::vector<service::BoardRow> boardAround(const std::string& statistic,
+                                               service::AccountId account, int count) override;
+
+    // Adds players with the given best "HighScore" in one transaction, each reaching its value
+    // in list order. Names must be unique; an empty name leaves the player without one.
+    void seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs);
+
+private:
+    class Statement;
+    struct Board {
+        OrderIndex index;
+        std::unordered_map<service::AccountId, RankKey> keys;
+    };
+
+    void exec(const char* sql);
+    void load();
+    Statement& statement(const char* sql);
+    std::vector<service::BoardRow> rowsOf(const Board& board, std::int64_t start, int count);
+    void indexBest(const std::string& statistic, const RankKey& key);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::map<const char*, std::unique_ptr<Statement>> statements_;
+    std::map<std::string, Board> boards_;
+    std::unordered_map<service::AccountId, std::string> names_;
+    std::int64_t nextSeq_ = 1;
+};
+
+}  // namespace backend::store
