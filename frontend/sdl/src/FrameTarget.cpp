@@ -59,6 +59,7 @@ void FrameTarget::release() {
     glDeleteTextures(1, &resolveTexture_);
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
     width_ = height_ = 0;
+    holdsFrame_ = false;
 }
 
 bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
@@ -98,9 +99,19 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     return ok;
 }
 
-void FrameTarget::begin() {
+void FrameTarget::scissor(const PixelBox& box) {
+    if (box == PixelBox::whole(width_, height_)) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void FrameTarget::begin(const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(0, 0, width_, height_);
+    scissor(box);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -118,7 +129,8 @@ void FrameTarget::drawTexture(GlProgram& program, GLuint texture) {
     glBindVertexArray(0);
 }
 
-void FrameTarget::resolve() {
+void FrameTarget::resolve(const PixelBox& box) {
+    scissor(box);
     if (mode_ == Antialiasing::Multisample) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -134,6 +146,11 @@ void FrameTarget::resolve() {
     pass.use();
     glUniform2f(pass.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
     drawTexture(pass, colorTexture_);
+}
+
+void FrameTarget::endFrame() {
+    glDisable(GL_SCISSOR_TEST);
+    holdsFrame_ = true;
 }
 
 void FrameTarget::finish(int windowWidth, int windowHeight) {
