@@ -6,6 +6,7 @@
 #include "FrontendTestSupport.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
+#include "engine/RigidBody.h"
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 
@@ -18,6 +19,7 @@ using namespace frontend_test;
 struct StillScene {
     engine::Object* mover = nullptr;
     engine::Object* glass = nullptr;
+    engine::Object* flyer = nullptr;
     engine::Text* label = nullptr;
     engine::Image* panel = nullptr;
 
@@ -26,6 +28,15 @@ struct StillScene {
         addCube(world, {0, 0, 0}, Color::hex(0x3d7aff), 2);
         addCube(world, {-2, 0, 1}, Color::hex(0xffc83d));
         mover = &addCube(world, {2, 0, 1}, Color::hex(0xff7a3d));
+        // Bodies cast a blob shadow on the still cubes under them.
+        engine::RigidBody& body =
+            addCube(world, {0, 1.6f, 0}, Color::hex(0xe0e0e0), 0.6f).add<engine::RigidBody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        flyer = &body.object();
+        addCube(world, {-2, 1.3f, 1}, Color::hex(0x80ff80), 0.5f)
+            .add<engine::RigidBody>()
+            .isKinematic = true;
         glass = &addCube(world, {0.5f, 1, -1}, Color{0.4f, 1, 0.5f, 0.5f});
         auto& canvas = world.create("canvas", [](engine::Object& o) { o.add<engine::Canvas>(); });
         auto& text = world.create("label", [&](engine::Object& o) {
@@ -73,6 +84,9 @@ TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
             scene.panel->color = Color{0.2f, 1, 1, 0.8f};
         },
         [&] { scene.mover->setActive(false); },
+        [&] {
+            scene.flyer->transform().setPosition({0.3f, 1.9f, 0.2f});
+        },
         [&] {
             scene.mover->setActive(true);
             scene.mover->transform().setPosition({-0.5f, 0.5f, -2});

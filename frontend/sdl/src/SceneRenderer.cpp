@@ -298,8 +298,7 @@ void SceneRenderer::collectShadows() {
         f.lift = std::max(f.lift, item.lift);
     }
     shadows_->clear();
-    DrawKey key;
-    PixelBox box;
+    shadowRecords_.clear();
     for (auto& [root, f] : figures) {
         Vec3 center = (f.lo + f.hi) * 0.5f;
         // The shadow falls on the highest still surface under the figure's feet.
@@ -319,21 +318,21 @@ void SceneRenderer::collectShadows() {
         // Cast away from the key light, so the blob shows beside the figure's feet.
         Vec3 away = Vec3{-kKeyDirection.x, 0, -kKeyDirection.z}.normalized() * (0.18f * radius);
         addQuad(*shadows_, {center.x + away.x, ground + 0.012f, center.z + away.z},
-                {radius * shrink, 0, 0}, {0, 0, radius * shrink}, shade, 0.75f, key, box);
+                {radius * shrink, 0, 0}, {0, 0, radius * shrink}, shade, 0.75f, shadowRecords_);
     }
-    shadowRecord_ = {key.value(), box};
 }
 
 void SceneRenderer::addQuad(SoftQuadBatch& quads, Vec3 center, Vec3 a, Vec3 b, Color color,
-                            float softness, DrawKey& key, PixelBox& box) {
+                            float softness, std::vector<DrawRecord>& records) {
     quads.add(center, a, b, color, softness);
+    DrawKey key;
     key.add(&center.x, 3);
     key.add(&a.x, 3);
     key.add(&b.x, 3);
     key.add(&color.r, 4);
     key.add(softness);
     const Vec3 corners[4] = {center - a - b, center + a - b, center + a + b, center - a + b};
-    box.add(screenBox(corners, 4));
+    records.push_back({key.value(), screenBox(corners, 4)});
 }
 
 void SceneRenderer::drawQuads(SoftQuadBatch& quads, bool offset) {
@@ -351,18 +350,16 @@ void SceneRenderer::drawQuads(SoftQuadBatch& quads, bool offset) {
 
 void SceneRenderer::collectParticles(engine::World& world) {
     particles_->clear();
-    DrawKey key;
-    PixelBox box;
+    particleRecords_.clear();
     for (engine::ParticleEffect* e : world.findComponents<engine::ParticleEffect>()) {
         if (!e->isActiveAndEnabled() || !e->isPlaying()) continue;
         for (const Particle& p :
              particlesAt(settingsOf(*e), e->transform().position(), e->elapsed())) {
             float half = p.size * 0.5f;
             addQuad(*particles_, p.position, view_.right * half, view_.up * half, p.color, 0.35f,
-                    key, box);
+                    particleRecords_);
         }
     }
-    particleRecord_ = {key.value(), box};
 }
 
 void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation, int width,
@@ -406,9 +403,9 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     collectParticles(world);
     // In the order render() draws them (the background is part of the frame key).
     recordItems(opaque_);
-    if (!shadows_->empty()) records_.push_back(shadowRecord_);
+    records_.insert(records_.end(), shadowRecords_.begin(), shadowRecords_.end());
     recordItems(transparent_);
-    if (!particles_->empty()) records_.push_back(particleRecord_);
+    records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
 }
 
 void SceneRenderer::render() {

@@ -70,7 +70,7 @@ private:
     void collectParticles(engine::World& world);
     void drawQuads(SoftQuadBatch& quads, bool offset);
     void addQuad(SoftQuadBatch& quads, engine::Vec3 center, engine::Vec3 axisA, engine::Vec3 axisB,
-                 engine::Color color, float softness, DrawKey& key, PixelBox& box);
+                 engine::Color color, float softness, std::vector<DrawRecord>& records);
     PixelBox screenBox(const engine::Vec3* corners, int count) const;
 
     GlProgram meshProgram_, softProgram_, backgroundProgram_;
@@ -81,7 +81,8 @@ private:
     std::vector<const Item*> opaque_, transparent_;
     std::vector<DrawRecord> records_;
     std::uint64_t frameKey_ = 0;
-    DrawRecord shadowRecord_, particleRecord_;
+    // One per quad: a batch blends its quads in order, as that many draws would.
+    std::vector<DrawRecord> shadowRecords_, particleRecords_;
     // Of the frame being prepared.
     bool haveView_ = false;
     CameraView view_;
