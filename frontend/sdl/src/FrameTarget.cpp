@@ -8,11 +8,12 @@ namespace sdlfront {
 
 namespace {
 
-GLuint makeTexture(int width, int height) {
+// `order` (GL_RGBA or GL_BGRA) hints at how the driver should lay the texels out.
+GLuint makeTexture(int width, int height, GLenum order = GL_RGBA) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, order, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -89,7 +90,12 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    resolveTexture_ = makeTexture(width, height);
+    // The finished frame laid out as the window's buffer is, when the driver tells (the
+    // format it reads the window in best): then finish() is a plain copy of memory.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint windowOrder = GL_RGBA;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &windowOrder);
+    resolveTexture_ = makeTexture(width, height, windowOrder == GL_BGRA ? GL_BGRA : GL_RGBA);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
@@ -154,6 +160,15 @@ void FrameTarget::endFrame() {
 }
 
 void FrameTarget::finish(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (windowWidth == width_ && windowHeight == height_) {
+        // Same size and layout: the software renderer copies the memory, no shader runs.
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     drawTexture(copy_, resolveTexture_);

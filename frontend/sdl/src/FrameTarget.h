@@ -39,8 +39,9 @@ public:
     int reach() const { return mode_ == Antialiasing::Fxaa ? kFxaaReach : 0; }
     // The buffers hold a whole frame (false after they were made anew).
     bool holdsFrame() const { return holdsFrame_; }
-    // Copies the frame to the window's back buffer (drawn by a shader of ours: the driver's
-    // own blit costs the software renderer a long set-up on first use).
+    // Copies the frame to the window's back buffer: a blit, which at the same size and layout
+    // is a copy of memory (a shader of ours draws it otherwise: the driver's own blit shader
+    // costs the software renderer a long set-up on first use).
     void finish(int windowWidth, int windowHeight);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
