@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "Shaders.h"
 #include "engine/Animator.h"
@@ -286,10 +287,15 @@ void SceneRenderer::collectShadows() {
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         float lift = 0, alpha = 1;
     };
-    std::map<const engine::Object*, Figure> figures;
+    // In the order the figures are first met: blobs that overlap blend the same way every
+    // run (an order by address changed with the memory's layout).
+    std::vector<Figure> figures;
+    std::unordered_map<const engine::Object*, size_t> figureOf;
     for (const Item& item : items_) {
         if (!item.casterRoot) continue;
-        Figure& f = figures[item.casterRoot];
+        auto [at, fresh] = figureOf.try_emplace(item.casterRoot, figures.size());
+        if (fresh) figures.emplace_back();
+        Figure& f = figures[at->second];
         f.lo = {std::min(f.lo.x, item.restBounds.lo.x), std::min(f.lo.y, item.restBounds.lo.y),
                 std::min(f.lo.z, item.restBounds.lo.z)};
         f.hi = {std::max(f.hi.x, item.restBounds.hi.x), std::max(f.hi.y, item.restBounds.hi.y),
@@ -299,7 +305,7 @@ void SceneRenderer::collectShadows() {
     }
     shadows_->clear();
     shadowRecords_.clear();
-    for (auto& [root, f] : figures) {
+    for (const Figure& f : figures) {
         Vec3 center = (f.lo + f.hi) * 0.5f;
         // The shadow falls on the highest still surface under the figure's feet.
         float ground = -1e30f;
