@@ -232,8 +232,7 @@ void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
         engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
         DrawKey key;
-        key.add(&mesh);
-        key.add(std::uint64_t(mesh.vao) << 32 | std::uint64_t(mesh.indexCount));
+        key.add(mesh.upload);
         key.add(item->model.m, 16);
         key.add(&look.color.r, 4);
         key.add(&look.emission.r, 3);

@@ -154,10 +154,12 @@ int UiRenderer::label(TextCache& text, const std::string& string, const TextStyl
 }
 
 void UiRenderer::drawImage(const engine::Image& image, Rect rect, float scale, UiLook look) {
-    GLuint texture = image.sprite ? sprites_.get(image.sprite) : 0;
+    std::uint64_t upload = 0;
+    GLuint texture = image.sprite ? sprites_.get(image.sprite, &upload) : 0;
     float radius = texture ? 0 : image.cornerRadius * scale;
-    quad(rect, look.apply(image.displayedColor()), radius, texture, false, image.fillMethod,
-         image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount);
+    // Even numbers: the sprite's upload (text keys are odd).
+    addQuad(rect, look.apply(image.displayedColor()), radius, texture, false, image.fillMethod,
+            image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount, upload << 1);
 }
 
 void UiRenderer::drawText(const engine::Text& label_, TextCache& text, Rect rect, float scale,
