@@ -200,7 +200,8 @@ std::filesystem::path vantorProgram() {
                                                           : apps / "vantor";
 }
 
-// A whole `vantor` process: start, window, title scene, one frame, PNG written, exit.
+// A whole `vantor` process: start, window, title scene, one frame, PNG written, exit; and, as
+// first_frame_ms, from start to the log line of its first drawn frame.
 void BM_FirstTitleFrameProcess(benchmark::State& state) {
     std::filesystem::path program = vantorProgram();
     if (!std::filesystem::exists(program)) {
@@ -221,14 +222,37 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<double> runs;
+    std::vector<double> runs, firstFrames;
     for (auto _ : state) {
+        int log[2];
+        if (pipe(log) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, log[1], 2);
+        posix_spawn_file_actions_addclose(&files, log[0]);
         auto start = Clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        close(log[1]);
+        if (spawned != 0) {
+            close(log[0]);
             state.SkipWithError("cannot start vantor");
             return;
         }
+        // The log, read as it comes, until the program closes it.
+        std::string text;
+        double firstFrame = 0;
+        char buffer[4096];
+        for (ssize_t n; (n = read(log[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, size_t(n));
+            if (firstFrame == 0 && text.find("First frame drawn") != std::string::npos)
+                firstFrame = millisecondsSince(start);
+        }
+        close(log[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         double ms = millisecondsSince(start);
@@ -237,9 +261,11 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
             return;
         }
         runs.push_back(ms);
+        firstFrames.push_back(firstFrame);
         state.SetIterationTime(ms / 1000);
     }
     state.counters["median_ms"] = median(runs);
+    state.counters["first_frame_ms"] = median(firstFrames);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FirstTitleFrameProcess)

@@ -316,6 +316,8 @@ void App::render() {
     }
     stats_.presented = s.presented;
     s.text->endFrame();
+    // Start-up is timed up to this line (bench_frame_time).
+    if (!s.drawn) world_.log().info("First frame drawn");
     s.drawn = true;
 }
 
