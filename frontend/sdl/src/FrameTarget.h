@@ -4,7 +4,7 @@
 // the time. It is resolved into a plain framebuffer that takes the UI (which smooths its own
 // edges) and is then shown in the window and read back for screenshots. Drawing off the
 // window's own buffer keeps the read-back exact on every video driver (hidden windows, EGL
-// pbuffers).
+// pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
 #include <epoxy/gl.h>
 

@@ -8,7 +8,9 @@
 //   app.run();
 //
 // One frame: SDL events -> engine::Input (UI presses are taken first) -> World::frame ->
-// audio commands -> draw -> present. F3 toggles a frame-time overlay.
+// audio commands -> draw -> present. A frame draws again only the pixels whose draws changed
+// since the last one, and one where nothing changed is not presented again (unless the window
+// was exposed). F3 toggles a frame-time overlay.
 
 #include <filesystem>
 #include <functional>
