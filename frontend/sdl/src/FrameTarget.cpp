@@ -1,5 +1,6 @@
 #include "FrameTarget.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Shaders.h"
@@ -175,17 +176,19 @@ void FrameTarget::finish(int windowWidth, int windowHeight) {
 }
 
 std::vector<std::uint8_t> FrameTarget::read() const {
-    std::vector<std::uint8_t> bottomUp(size_t(width_) * size_t(height_) * 4);
+    std::vector<std::uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows start at the bottom; images start at the top.
-    std::vector<std::uint8_t> topDown(bottomUp.size());
+    // GL rows start at the bottom; images start at the top. Turned in place: one frame of
+    // memory, not two.
     const size_t row = size_t(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&topDown[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
-    return topDown;
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(rgba.begin() + long(size_t(top) * row),
+                         rgba.begin() + long(size_t(top + 1) * row),
+                         rgba.begin() + long(size_t(bottom) * row));
+    return rgba;
 }
 
 }  // namespace sdlfront
