@@ -1,7 +1,6 @@
 #include "FrameTarget.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Shaders.h"
 
