@@ -3,7 +3,8 @@
 // the same size, and the time from start to the first drawn title frame (splash skipped): in
 // this process, and for a fresh `vantor --scene 1 --frames 1 --screenshot` process.
 // Goals: 120 frames per second or better for both scenes with the default smoothing; the first
-// title frame within 150 ms. Run on two renderer threads:
+// title frame within 150 ms. "redrawn" is the mean share of the pixels drawn again a frame. Run on
+// two renderer threads:
 //   LP_NUM_THREADS=2 taskset -c 0,1 bench/bench_frame_time
 
 #include <SDL2/SDL.h>
@@ -76,8 +77,31 @@ BENCHMARK(BM_FirstTitleFrameInProcess)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-// One frame of the running game scene: events, world frame, drawing, present. The argument
-// picks the edge smoothing: 0 none, 1 FXAA (the app's default), 2 4x multisampling.
+// Frames redraw only what changed; `whole` asks for the whole frame every time (what a frame
+// costs when everything on screen moves).
+void timeFrames(benchmark::State& state, sdlfront::TestApp& app, bool whole) {
+    std::vector<double> frames;
+    double redrawn = 0;
+    const double pixels = double(app.width()) * double(app.height());
+    for (auto _ : state) {
+        if (whole) app.app().redrawAll();
+        auto start = Clock::now();
+        app.frames(1);
+        glFinish();  // the frame counts once the renderer has drawn all of it
+        double ms = millisecondsSince(start);
+        frames.push_back(ms);
+        redrawn += double(app.app().stats().redrawnPixels) / pixels;
+        state.SetIterationTime(ms / 1000);
+    }
+    double mid = median(frames);
+    state.counters["median_ms"] = mid;
+    state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
+    state.counters["redrawn"] = frames.empty() ? 0 : redrawn / double(frames.size());
+}
+
+// One frame of the running game scene: events, world frame, drawing, present. The first
+// argument picks the edge smoothing: 0 none, 1 FXAA (the app's default), 2 4x multisampling;
+// the second, 1, draws every frame whole.
 void BM_GameSceneFrame(benchmark::State& state) {
     sdlfront::TestAppOptions options;
     options.antialiasing = sdlfront::Antialiasing(state.range(0));
@@ -90,28 +114,20 @@ void BM_GameSceneFrame(benchmark::State& state) {
     startScene(app, vantor::sceneIndex::game);
     app.frames(60);  // past the first uploads and text renders
     glFinish();
-    std::vector<double> frames;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        app.frames(1);
-        glFinish();  // the frame counts once the renderer has drawn all of it
-        double ms = millisecondsSince(start);
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-    }
-    double mid = median(frames);
-    state.counters["median_ms"] = mid;
-    state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
+    timeFrames(state, app, state.range(1) != 0);
 }
 BENCHMARK(BM_GameSceneFrame)
-    ->Arg(int(sdlfront::Antialiasing::Fxaa))
-    ->Arg(int(sdlfront::Antialiasing::Multisample))
-    ->Arg(int(sdlfront::Antialiasing::None))
+    ->Args({int(sdlfront::Antialiasing::Fxaa), 0})
+    ->Args({int(sdlfront::Antialiasing::Fxaa), 1})
+    ->Args({int(sdlfront::Antialiasing::Multisample), 0})
+    ->Args({int(sdlfront::Antialiasing::None), 0})
+    ->Args({int(sdlfront::Antialiasing::None), 1})
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
-// One frame of the title scene (the menu over its slowly turning view), presented.
+// One frame of the title scene (the menu over its idling cast), presented; the argument 1
+// draws every frame whole.
 void BM_TitleSceneFrame(benchmark::State& state) {
     sdlfront::TestAppOptions options;
     options.hidden = false;
@@ -123,20 +139,14 @@ void BM_TitleSceneFrame(benchmark::State& state) {
     startScene(app, vantor::sceneIndex::title);
     app.frames(60);
     glFinish();
-    std::vector<double> frames;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        app.frames(1);
-        glFinish();  // the frame counts once the renderer has drawn all of it
-        double ms = millisecondsSince(start);
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-    }
-    double mid = median(frames);
-    state.counters["median_ms"] = mid;
-    state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
+    timeFrames(state, app, state.range(0) != 0);
 }
-BENCHMARK(BM_TitleSceneFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleSceneFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: a window of the same size and kind of context, cleared and swapped, nothing drawn.
 void BM_EmptyFrame(benchmark::State& state) {
@@ -190,7 +200,8 @@ std::filesystem::path vantorProgram() {
                                                           : apps / "vantor";
 }
 
-// A whole `vantor` process: start, window, title scene, one frame, PNG written, exit.
+// A whole `vantor` process: start, window, title scene, one frame, PNG written, exit; and, as
+// first_frame_ms, from start to the log line of its first drawn frame.
 void BM_FirstTitleFrameProcess(benchmark::State& state) {
     std::filesystem::path program = vantorProgram();
     if (!std::filesystem::exists(program)) {
@@ -211,14 +222,37 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<double> runs;
+    std::vector<double> runs, firstFrames;
     for (auto _ : state) {
+        int log[2];
+        if (pipe(log) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, log[1], 2);
+        posix_spawn_file_actions_addclose(&files, log[0]);
         auto start = Clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        close(log[1]);
+        if (spawned != 0) {
+            close(log[0]);
             state.SkipWithError("cannot start vantor");
             return;
         }
+        // The log, read as it comes, until the program closes it.
+        std::string text;
+        double firstFrame = 0;
+        char buffer[4096];
+        for (ssize_t n; (n = read(log[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, size_t(n));
+            if (firstFrame == 0 && text.find("First frame drawn") != std::string::npos)
+                firstFrame = millisecondsSince(start);
+        }
+        close(log[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         double ms = millisecondsSince(start);
@@ -227,9 +261,11 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
             return;
         }
         runs.push_back(ms);
+        firstFrames.push_back(firstFrame);
         state.SetIterationTime(ms / 1000);
     }
     state.counters["median_ms"] = median(runs);
+    state.counters["first_frame_ms"] = median(firstFrames);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FirstTitleFrameProcess)

@@ -14,6 +14,7 @@
 
 #include "AnimationDriver.h"
 #include "AudioMixer.h"
+#include "FrameChanges.h"
 #include "FrameOverlay.h"
 #include "FrameTarget.h"
 #include "InputRouter.h"
@@ -89,6 +90,13 @@ struct App::Impl {
     std::shared_ptr<AnimationDriver> animation = std::make_shared<AnimationDriver>();
     int pixelWidth = 0, pixelHeight = 0;
     bool drawn = false;
+    // What the last frame drew, to find what the next one changes.
+    std::vector<DrawRecord> lastView, lastUi;
+    std::uint64_t lastViewKey = 0;
+    bool lastOverlay = false;
+    bool redrawAll = true;
+    bool exposed = true;  // the window shows something else than the last frame: present
+    bool presented = false;
 
     ~Impl() {
         if (gl) SDL_GL_MakeCurrent(window, gl);
@@ -236,10 +244,19 @@ void App::pollEvents() {
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_RESIZED))
             resize(0, 0);
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_RESTORED ||
+             e.window.event == SDL_WINDOWEVENT_MAXIMIZED))
+            impl_->exposed = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3)
             overlay_ = !overlay_;
         impl_->input.handle(e, world_);
     }
+}
+
+void App::redrawAll() {
+    impl_->redrawAll = true;
 }
 
 void App::render() {
@@ -251,21 +268,56 @@ void App::render() {
         s.settings.antialiasing = Antialiasing::None;
         if (!s.target->prepare(w, h, Antialiasing::None)) return;
     }
-    s.target->begin();
-    s.scene->draw(world_, *s.animation, w, h);
-    s.target->resolve();
-    s.ui->draw(world_, *s.text, w, h, world_.time().unscaledTime);
+    s.scene->prepare(world_, *s.animation, w, h);
+    s.ui->collect(world_, *s.text, w, h, world_.time().unscaledTime);
+
+    // Only the pixels whose draws changed are drawn again; the target keeps the rest.
+    const PixelBox whole = PixelBox::whole(w, h);
+    PixelBox viewBox, uiBox;
+    bool sameOrder = changedPixels(s.lastView, s.scene->records(), viewBox);
+    sameOrder = changedPixels(s.lastUi, s.ui->records(), uiBox) && sameOrder;
+    bool all = s.redrawAll || !s.target->holdsFrame() || !sameOrder || overlay_ || s.lastOverlay ||
+               s.scene->frameKey() != s.lastViewKey;
+    s.lastView = s.scene->records();
+    s.lastUi = s.ui->records();
+    s.lastViewKey = s.scene->frameKey();
+    s.lastOverlay = overlay_;
+    s.redrawAll = false;
+    if (all) viewBox = whole;
+    viewBox = viewBox.clipped(w, h);
+    PixelBox frameBox = all ? whole : viewBox.grown(s.target->reach());
+    frameBox.add(uiBox);
+    frameBox = frameBox.clipped(w, h);
+
+    if (!viewBox.empty()) {
+        s.target->begin(viewBox);
+        s.scene->render();
+    }
+    if (!frameBox.empty()) {
+        s.target->resolve(frameBox);
+        s.ui->submit();
+    }
+    s.target->endFrame();
     if (overlay_)
         drawFrameOverlay(*s.ui, *s.text, stats_, s.scene->drawCalls() + s.ui->drawCalls(), w, h);
-    // A hidden window shows nothing: the frame stays in the target for read-back.
-    if (!s.settings.hidden) {
+    stats_.redrawnPixels = frameBox.area();
+    // A hidden window shows nothing: the frame stays in the target for read-back. A window
+    // still showing the last frame needs it again only when it lost it; while vsync is being
+    // probed every frame swaps, so that the swap's wait can be seen.
+    s.presented =
+        !s.settings.hidden && (!frameBox.empty() || s.exposed || s.pacing == Pacing::Probing);
+    if (s.presented) {
         s.target->finish(w, h);
         Uint64 swapBegin = SDL_GetPerformanceCounter();
         SDL_GL_SwapWindow(s.window);
         s.lastSwapSeconds =
             double(SDL_GetPerformanceCounter() - swapBegin) / double(SDL_GetPerformanceFrequency());
+        s.exposed = false;
     }
+    stats_.presented = s.presented;
     s.text->endFrame();
+    // Start-up is timed up to this line (bench_frame_time).
+    if (!s.drawn) world_.log().info("First frame drawn");
     s.drawn = true;
 }
 
@@ -344,6 +396,11 @@ void App::pace(double frameSeconds, double swapSeconds) {
         s.pacing = Pacing::Sleep;
         world_.log().info("Frame pacing: vsync does not wait here; capped at " +
                           std::to_string(int(std::lround(1 / s.period))) + " fps");
+    }
+    // A frame that did not swap was not held back by vsync: it waits out the period itself.
+    if (s.pacing == Pacing::Vsync && !s.presented && frameSeconds < s.period) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(s.period - frameSeconds));
+        return;
     }
     if (s.pacing != Pacing::Sleep) return;
     auto now = PaceClock::now();

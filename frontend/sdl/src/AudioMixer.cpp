@@ -43,7 +43,10 @@ bool AudioMixer::open(std::string& error) {
         error = std::string("no audio: ") + SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Every clip is mono and nothing is panned: a mono mix sounds the same on every speaker
+    // and keeps half the samples (the music's alone is megabytes). A device that wants more
+    // channels gets them (Mix_QuerySpec tells, and clips are made to match).
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         error = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -1,6 +1,6 @@
 #include "FrameTarget.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "Shaders.h"
 
@@ -8,11 +8,12 @@ namespace sdlfront {
 
 namespace {
 
-GLuint makeTexture(int width, int height) {
+// `order` (GL_RGBA or GL_BGRA) hints at how the driver should lay the texels out.
+GLuint makeTexture(int width, int height, GLenum order = GL_RGBA) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, order, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -59,6 +60,7 @@ void FrameTarget::release() {
     glDeleteTextures(1, &resolveTexture_);
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
     width_ = height_ = 0;
+    holdsFrame_ = false;
 }
 
 bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
@@ -88,7 +90,12 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    resolveTexture_ = makeTexture(width, height);
+    // The finished frame laid out as the window's buffer is, when the driver tells (the
+    // format it reads the window in best): then finish() is a plain copy of memory.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint windowOrder = GL_RGBA;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &windowOrder);
+    resolveTexture_ = makeTexture(width, height, windowOrder == GL_BGRA ? GL_BGRA : GL_RGBA);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
@@ -98,9 +105,19 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     return ok;
 }
 
-void FrameTarget::begin() {
+void FrameTarget::scissor(const PixelBox& box) {
+    if (box == PixelBox::whole(width_, height_)) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void FrameTarget::begin(const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(0, 0, width_, height_);
+    scissor(box);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -118,7 +135,8 @@ void FrameTarget::drawTexture(GlProgram& program, GLuint texture) {
     glBindVertexArray(0);
 }
 
-void FrameTarget::resolve() {
+void FrameTarget::resolve(const PixelBox& box) {
+    scissor(box);
     if (mode_ == Antialiasing::Multisample) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -136,24 +154,40 @@ void FrameTarget::resolve() {
     drawTexture(pass, colorTexture_);
 }
 
+void FrameTarget::endFrame() {
+    glDisable(GL_SCISSOR_TEST);
+    holdsFrame_ = true;
+}
+
 void FrameTarget::finish(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (windowWidth == width_ && windowHeight == height_) {
+        // Same size and layout: the software renderer copies the memory, no shader runs.
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     drawTexture(copy_, resolveTexture_);
 }
 
 std::vector<std::uint8_t> FrameTarget::read() const {
-    std::vector<std::uint8_t> bottomUp(size_t(width_) * size_t(height_) * 4);
+    std::vector<std::uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows start at the bottom; images start at the top.
-    std::vector<std::uint8_t> topDown(bottomUp.size());
+    // GL rows start at the bottom; images start at the top. Turned in place: one frame of
+    // memory, not two.
     const size_t row = size_t(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&topDown[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
-    return topDown;
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(rgba.begin() + long(size_t(top) * row),
+                         rgba.begin() + long(size_t(top + 1) * row),
+                         rgba.begin() + long(size_t(bottom) * row));
+    return rgba;
 }
 
 }  // namespace sdlfront

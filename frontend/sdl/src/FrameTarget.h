@@ -4,7 +4,7 @@
 // the time. It is resolved into a plain framebuffer that takes the UI (which smooths its own
 // edges) and is then shown in the window and read back for screenshots. Drawing off the
 // window's own buffer keeps the read-back exact on every video driver (hidden windows, EGL
-// pbuffers).
+// pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
 #include <epoxy/gl.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameChanges.h"
 #include "GlProgram.h"
 #include "sdlfront/AppSettings.h"
 
@@ -27,12 +28,20 @@ public:
     bool init(std::string& error);
     // (Re)creates the buffers when the size or the smoothing changes.
     bool prepare(int width, int height, Antialiasing antialiasing);
-    // Binds the buffer to draw the 3-D view into.
-    void begin();
-    // Resolves (or smooths) the view and binds the plain buffer for the UI.
-    void resolve();
-    // Copies the frame to the window's back buffer (drawn by a shader of ours: the driver's
-    // own blit costs the software renderer a long set-up on first use).
+    // Binds the buffer to draw the 3-D view into and clears it. Only the pixels in `box` are
+    // drawn until endFrame(): the rest keep the last frame's view.
+    void begin(const PixelBox& box);
+    // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
+    // drawn in `box` only.
+    void resolve(const PixelBox& box);
+    void endFrame();
+    // How far a change in the view can spread in resolve() (the smoothing reads neighbours).
+    int reach() const { return mode_ == Antialiasing::Fxaa ? kFxaaReach : 0; }
+    // The buffers hold a whole frame (false after they were made anew).
+    bool holdsFrame() const { return holdsFrame_; }
+    // Copies the frame to the window's back buffer: a blit, which at the same size and layout
+    // is a copy of memory (a shader of ours draws it otherwise: the driver's own blit shader
+    // costs the software renderer a long set-up on first use).
     void finish(int windowWidth, int windowHeight);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
@@ -40,7 +49,10 @@ public:
     int height() const { return height_; }
 
 private:
+    // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
+    static constexpr int kFxaaReach = 6;
     void release();
+    void scissor(const PixelBox& box);
     void drawTexture(GlProgram& program, GLuint texture);
     GlProgram fxaa_, copy_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
@@ -48,6 +60,7 @@ private:
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
     int width_ = 0, height_ = 0;
     Antialiasing mode_ = Antialiasing::None;
+    bool holdsFrame_ = false;
 };
 
 }  // namespace sdlfront

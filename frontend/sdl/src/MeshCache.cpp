@@ -84,6 +84,7 @@ const GpuMesh& MeshCache::get(const engine::MeshRef& mesh) {
     auto& entry = entries_[mesh.get()];
     entry.mesh = mesh;
     entry.gpu = upload(*mesh);
+    entry.gpu.upload = ++uploads_;
     return entry.gpu;
 }
 

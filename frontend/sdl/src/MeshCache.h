@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -18,6 +19,8 @@ struct GpuMesh {
     // Every vertex lies near the bounding box's surface (a cube, bevelled or not): the shader
     // darkens its edges so the blocks read as solid cubes.
     bool boxLike = false;
+    // Different for every upload (GL may give the buffers' names to a later mesh).
+    std::uint64_t upload = 0;
 };
 
 class MeshCache {
@@ -40,6 +43,7 @@ private:
     static GpuMesh upload(const engine::Mesh& mesh);
     static void release(GpuMesh& gpu);
     std::unordered_map<const engine::Mesh*, Entry> entries_;
+    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace sdlfront

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "Shaders.h"
 #include "engine/Animator.h"
@@ -109,7 +110,8 @@ bool SceneRenderer::init(std::string& error) {
         error = backgroundProgram_.error();
         return false;
     }
-    quads_ = std::make_unique<SoftQuadBatch>();
+    shadows_ = std::make_unique<SoftQuadBatch>();
+    particles_ = std::make_unique<SoftQuadBatch>();
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &backgroundVao_);
     glBindVertexArray(backgroundVao_);
@@ -122,8 +124,8 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
-void SceneRenderer::drawBackground(const engine::Camera* camera) {
-    Color base = camera ? camera->background : Color::hex(0x1b2838);
+void SceneRenderer::drawBackground() {
+    Color base = background_;
     Color top = lighten(base, 0.2f);
     Color bottom{base.r * 0.7f, base.g * 0.7f, base.b * 0.78f, 1};
     // Drawn at the far plane after the opaque meshes, so only the pixels they left uncovered
@@ -193,17 +195,25 @@ void SceneRenderer::applyPoses(const AnimationDriver& animation, float now) {
     }
 }
 
-void SceneRenderer::drawItems(const CameraView& view, const engine::Camera* camera,
-                              bool transparent) {
-    meshProgram_.use();
-    Color fog = lighten(camera ? camera->background : Color::hex(0x1b2838), 0.1f);
-    uniformVec3(meshProgram_, "uFogColor", {fog.r, fog.g, fog.b});
-    glUniform2f(meshProgram_.uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
-    uniformMatrix(meshProgram_, "uViewProjection", view.viewProjection);
-    uniformVec3(meshProgram_, "uCameraPosition", view.eye);
-    uniformVec3(meshProgram_, "uKeyDirection", kKeyDirection);
-    uniformVec3(meshProgram_, "uFillDirection", kFillDirection);
-    std::vector<const Item*> order;
+// The pixels the points can reach on screen; all of them when one is behind the eye.
+PixelBox SceneRenderer::screenBox(const Vec3* corners, int count) const {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < count; ++i) {
+        float clip[4];
+        view_.viewProjection.transform4(corners[i], clip);
+        if (!(clip[3] > 1e-4f)) return PixelBox::whole(width_, height_);
+        for (int axis = 0; axis < 2; ++axis) {
+            float size = float(axis == 0 ? width_ : height_);
+            float pixel = (clip[axis] / clip[3] * 0.5f + 0.5f) * size;
+            lo[axis] = std::min(lo[axis], pixel);
+            hi[axis] = std::max(hi[axis], pixel);
+        }
+    }
+    return PixelBox::around(lo[0], lo[1], hi[0], hi[1]).clipped(width_, height_);
+}
+
+void SceneRenderer::orderItems(bool transparent, std::vector<const Item*>& order) {
+    order.clear();
     for (const Item& item : items_) {
         const auto& material = item.renderer->sharedMaterial();
         float alpha = (material ? material->color.a : 1) * item.alpha;
@@ -214,6 +224,42 @@ void SceneRenderer::drawItems(const CameraView& view, const engine::Camera* came
     std::sort(order.begin(), order.end(), [transparent](const Item* a, const Item* b) {
         return transparent ? a->depth > b->depth : a->depth < b->depth;
     });
+}
+
+void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
+    for (const Item* item : order) {
+        const auto& material = item->renderer->sharedMaterial();
+        engine::Material look = material ? *material : engine::Material{};
+        const GpuMesh& mesh = *item->mesh;
+        DrawKey key;
+        key.add(mesh.upload);
+        key.add(item->model.m, 16);
+        key.add(&look.color.r, 4);
+        key.add(&look.emission.r, 3);
+        key.add(look.shininess);
+        key.add(std::uint64_t(mesh.boxLike));
+        key.add(item->alpha);
+        Vec3 corners[8];
+        for (int corner = 0; corner < 8; ++corner)
+            corners[corner] =
+                item->model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                            corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                            corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
+        records_.push_back({key.value(), screenBox(corners, 8)});
+    }
+}
+
+void SceneRenderer::drawItems(const std::vector<const Item*>& order) {
+    if (order.empty()) return;
+    const CameraView& view = view_;
+    meshProgram_.use();
+    Color fog = lighten(background_, 0.1f);
+    uniformVec3(meshProgram_, "uFogColor", {fog.r, fog.g, fog.b});
+    glUniform2f(meshProgram_.uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
+    uniformMatrix(meshProgram_, "uViewProjection", view.viewProjection);
+    uniformVec3(meshProgram_, "uCameraPosition", view.eye);
+    uniformVec3(meshProgram_, "uKeyDirection", kKeyDirection);
+    uniformVec3(meshProgram_, "uFillDirection", kFillDirection);
     for (const Item* item : order) {
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
@@ -235,15 +281,20 @@ void SceneRenderer::drawItems(const CameraView& view, const engine::Camera* came
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawShadows(const CameraView& view) {
+void SceneRenderer::collectShadows() {
     struct Figure {
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         float lift = 0, alpha = 1;
     };
-    std::map<const engine::Object*, Figure> figures;
+    // In the order the figures are first met: blobs that overlap blend the same way every
+    // run (an order by address changed with the memory's layout).
+    std::vector<Figure> figures;
+    std::unordered_map<const engine::Object*, size_t> figureOf;
     for (const Item& item : items_) {
         if (!item.casterRoot) continue;
-        Figure& f = figures[item.casterRoot];
+        auto [at, fresh] = figureOf.try_emplace(item.casterRoot, figures.size());
+        if (fresh) figures.emplace_back();
+        Figure& f = figures[at->second];
         f.lo = {std::min(f.lo.x, item.restBounds.lo.x), std::min(f.lo.y, item.restBounds.lo.y),
                 std::min(f.lo.z, item.restBounds.lo.z)};
         f.hi = {std::max(f.hi.x, item.restBounds.hi.x), std::max(f.hi.y, item.restBounds.hi.y),
@@ -251,8 +302,9 @@ void SceneRenderer::drawShadows(const CameraView& view) {
         f.alpha = std::min(f.alpha, item.alpha);
         f.lift = std::max(f.lift, item.lift);
     }
-    quads_->clear();
-    for (auto& [root, f] : figures) {
+    shadows_->clear();
+    shadowRecords_.clear();
+    for (const Figure& f : figures) {
         Vec3 center = (f.lo + f.hi) * 0.5f;
         // The shadow falls on the highest still surface under the figure's feet.
         float ground = -1e30f;
@@ -270,64 +322,119 @@ void SceneRenderer::drawShadows(const CameraView& view) {
         Color shade{0.02f, 0.03f, 0.08f, kShadowAlpha * shrink * f.alpha};
         // Cast away from the key light, so the blob shows beside the figure's feet.
         Vec3 away = Vec3{-kKeyDirection.x, 0, -kKeyDirection.z}.normalized() * (0.18f * radius);
-        quads_->add({center.x + away.x, ground + 0.012f, center.z + away.z},
-                    {radius * shrink, 0, 0}, {0, 0, radius * shrink}, shade, 0.75f);
+        addQuad(*shadows_, {center.x + away.x, ground + 0.012f, center.z + away.z},
+                {radius * shrink, 0, 0}, {0, 0, radius * shrink}, shade, 0.75f, shadowRecords_);
     }
-    if (quads_->empty()) return;
+}
+
+void SceneRenderer::addQuad(SoftQuadBatch& quads, Vec3 center, Vec3 a, Vec3 b, Color color,
+                            float softness, std::vector<DrawRecord>& records) {
+    quads.add(center, a, b, color, softness);
+    DrawKey key;
+    key.add(&center.x, 3);
+    key.add(&a.x, 3);
+    key.add(&b.x, 3);
+    key.add(&color.r, 4);
+    key.add(softness);
+    const Vec3 corners[4] = {center - a - b, center + a - b, center + a + b, center - a + b};
+    records.push_back({key.value(), screenBox(corners, 4)});
+}
+
+void SceneRenderer::drawQuads(SoftQuadBatch& quads, bool offset) {
+    if (quads.empty()) return;
     softProgram_.use();
-    uniformMatrix(softProgram_, "uViewProjection", view.viewProjection);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -1);
-    quads_->draw();
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    uniformMatrix(softProgram_, "uViewProjection", view_.viewProjection);
+    if (offset) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+    }
+    quads.draw();
+    if (offset) glDisable(GL_POLYGON_OFFSET_FILL);
     ++drawCalls_;
 }
 
-void SceneRenderer::drawParticles(engine::World& world, const CameraView& view) {
-    quads_->clear();
+void SceneRenderer::collectParticles(engine::World& world) {
+    particles_->clear();
+    particleRecords_.clear();
     for (engine::ParticleEffect* e : world.findComponents<engine::ParticleEffect>()) {
         if (!e->isActiveAndEnabled() || !e->isPlaying()) continue;
         for (const Particle& p :
              particlesAt(settingsOf(*e), e->transform().position(), e->elapsed())) {
             float half = p.size * 0.5f;
-            quads_->add(p.position, view.right * half, view.up * half, p.color, 0.35f);
+            addQuad(*particles_, p.position, view_.right * half, view_.up * half, p.color, 0.35f,
+                    particleRecords_);
         }
     }
-    if (quads_->empty()) return;
-    softProgram_.use();
-    uniformMatrix(softProgram_, "uViewProjection", view.viewProjection);
-    quads_->draw();
-    ++drawCalls_;
 }
 
 void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation, int width,
                          int height) {
-    drawCalls_ = 0;
-    glViewport(0, 0, width, height);
-    glDisable(GL_CULL_FACE);
+    prepare(world, animation, width, height);
+    render();
+}
+
+void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animation, int width,
+                            int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    records_.clear();
+    items_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    shadows_->clear();
+    particles_->clear();
     auto* camera = world.findComponent<engine::Camera>();
-    CameraView view;
-    if (!cameraView(world, width, height, view)) {
-        drawBackground(camera);
+    background_ = camera ? camera->background : Color::hex(0x1b2838);
+    haveView_ = cameraView(world, width, height, view_);
+    DrawKey frame;
+    frame.add(std::uint64_t(width_) << 32 | std::uint64_t(height_));
+    frame.add(&background_.r, 4);
+    frame.add(std::uint64_t(haveView_));
+    if (haveView_) {
+        frame.add(view_.viewProjection.m, 16);
+        frame.add(&view_.eye.x, 3);
+        frame.add(&view_.right.x, 3);
+        frame.add(&view_.up.x, 3);
+        frame.add(view_.farPlane);
+    }
+    frameKey_ = frame.value();
+    if (!haveView_) return;
+
+    collect(world, view_.eye);
+    applyPoses(animation, world.now());
+    orderItems(false, opaque_);
+    orderItems(true, transparent_);
+    collectShadows();
+    collectParticles(world);
+    // In the order render() draws them (the background is part of the frame key).
+    recordItems(opaque_);
+    records_.insert(records_.end(), shadowRecords_.begin(), shadowRecords_.end());
+    recordItems(transparent_);
+    records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
+}
+
+void SceneRenderer::render() {
+    drawCalls_ = 0;
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_CULL_FACE);
+    if (!haveView_) {
+        drawBackground();
         return;
     }
-
-    collect(world, view.eye);
-    applyPoses(animation, world.now());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(view, camera, false);
-    drawBackground(camera);
+    drawItems(opaque_);
+    drawBackground();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawShadows(view);
-    drawItems(view, camera, true);
-    drawParticles(world, view);
+    drawQuads(*shadows_, true);
+    drawItems(transparent_);
+    drawQuads(*particles_, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnimationDriver.h"
+#include "FrameChanges.h"
 #include "GlProgram.h"
 #include "Mat4.h"
 #include "MeshCache.h"
@@ -36,6 +37,12 @@ class SceneRenderer {
 public:
     bool init(std::string& error);
     void draw(engine::World& world, const AnimationDriver& animation, int width, int height);
+    // draw() in two halves. prepare() finds what the view draws: records() holds its draws
+    // and frameKey() what they all share (camera, background, size); render() draws it.
+    void prepare(engine::World& world, const AnimationDriver& animation, int width, int height);
+    void render();
+    const std::vector<DrawRecord>& records() const { return records_; }
+    std::uint64_t frameKey() const { return frameKey_; }
     size_t drawCalls() const { return drawCalls_; }
 
 private:
@@ -53,18 +60,34 @@ private:
         float lift = 0;  // the pose's hop height
         float depth = 0;
     };
-    void drawBackground(const engine::Camera* camera);
+    void drawBackground();
     void collect(engine::World& world, engine::Vec3 eye);
     void applyPoses(const AnimationDriver& animation, float now);
-    void drawItems(const CameraView& view, const engine::Camera* camera, bool transparent);
-    void drawShadows(const CameraView& view);
-    void drawParticles(engine::World& world, const CameraView& view);
+    void orderItems(bool transparent, std::vector<const Item*>& order);
+    void recordItems(const std::vector<const Item*>& order);
+    void drawItems(const std::vector<const Item*>& order);
+    void collectShadows();
+    void collectParticles(engine::World& world);
+    void drawQuads(SoftQuadBatch& quads, bool offset);
+    void addQuad(SoftQuadBatch& quads, engine::Vec3 center, engine::Vec3 axisA, engine::Vec3 axisB,
+                 engine::Color color, float softness, std::vector<DrawRecord>& records);
+    PixelBox screenBox(const engine::Vec3* corners, int count) const;
 
     GlProgram meshProgram_, softProgram_, backgroundProgram_;
     MeshCache meshes_;
-    std::unique_ptr<SoftQuadBatch> quads_;
+    std::unique_ptr<SoftQuadBatch> shadows_, particles_;
     GLuint backgroundVao_ = 0, backgroundVbo_ = 0;
     std::vector<Item> items_;
+    std::vector<const Item*> opaque_, transparent_;
+    std::vector<DrawRecord> records_;
+    std::uint64_t frameKey_ = 0;
+    // One per quad: a batch blends its quads in order, as that many draws would.
+    std::vector<DrawRecord> shadowRecords_, particleRecords_;
+    // Of the frame being prepared.
+    bool haveView_ = false;
+    CameraView view_;
+    engine::Color background_;
+    int width_ = 1, height_ = 1;
     size_t drawCalls_ = 0;
     long frames_ = 0;
 };

@@ -21,17 +21,22 @@ TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture);
 }
 
-GLuint TextureCache::get(const engine::SpriteRef& sprite) {
+GLuint TextureCache::get(const engine::SpriteRef& sprite, std::uint64_t* upload) {
     if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
         sprite->rgba.size() < size_t(sprite->width) * size_t(sprite->height) * 4)
         return 0;
     auto it = entries_.find(sprite.get());
-    if (it != entries_.end() && it->second.sprite.lock() == sprite) return it->second.texture;
+    if (it != entries_.end() && it->second.sprite.lock() == sprite) {
+        if (upload) *upload = it->second.upload;
+        return it->second.texture;
+    }
     if (it != entries_.end()) glDeleteTextures(1, &it->second.texture);
     Entry& entry = entries_[sprite.get()];
     entry.sprite = sprite;
     entry.texture =
         uploadRgba(sprite->rgba.data(), sprite->width, sprite->height, sprite->width * 4);
+    entry.upload = ++uploads_;
+    if (upload) *upload = entry.upload;
     return entry.texture;
 }
 

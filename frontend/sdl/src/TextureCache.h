@@ -22,15 +22,18 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
 
-    // 0 for an empty or malformed sprite.
-    GLuint get(const engine::SpriteRef& sprite);
+    // 0 for an empty or malformed sprite. `upload`, when given, is set to a number no other
+    // upload of this cache had (GL may give a texture's name to a later one).
+    GLuint get(const engine::SpriteRef& sprite, std::uint64_t* upload = nullptr);
     void sweep();
 
 private:
     struct Entry {
         std::weak_ptr<const engine::Sprite> sprite;
         GLuint texture = 0;
+        std::uint64_t upload = 0;
     };
+    std::uint64_t uploads_ = 0;
     std::unordered_map<const engine::Sprite*, Entry> entries_;
 };
 

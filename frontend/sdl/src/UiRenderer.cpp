@@ -70,6 +70,11 @@ bool UiRenderer::init(std::string& error) {
 void UiRenderer::begin(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    quads_.clear();
+    records_.clear();
+}
+
+void UiRenderer::submit() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -80,27 +85,52 @@ void UiRenderer::begin(int width, int height) {
     glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
-}
-
-void UiRenderer::end() {
+    for (const Quad& q : quads_) {
+        glUniform4fv(program_.uniform("uRect"), 1, q.rect);
+        glUniform4fv(program_.uniform("uColor"), 1, q.color);
+        glUniform4fv(program_.uniform("uUv"), 1, q.uv);
+        glUniform1i(program_.uniform("uTextured"), q.textured);
+        glUniform1f(program_.uniform("uRadius"), q.radius);
+        glUniform1i(program_.uniform("uFillMethod"), q.fill);
+        glUniform1f(program_.uniform("uFillAmount"), q.fillAmount);
+        glBindTexture(GL_TEXTURE_2D, q.texture);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls_;
+    }
     glBindVertexArray(0);
+    quads_.clear();
 }
 
 void UiRenderer::quad(Rect r, Color c, float radius, GLuint texture, bool flipX,
                       engine::FillMethod fill, float fillAmount) {
+    addQuad(r, c, radius, texture, flipX, fill, fillAmount, 0);
+}
+
+void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool flipX,
+                         engine::FillMethod fill, float fillAmount, std::uint64_t content) {
     if (r.width < 0) r.x += r.width, r.width = -r.width, flipX = !flipX;
     if (r.height < 0) r.y += r.height, r.height = -r.height;
     if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
-    glUniform4f(program_.uniform("uRect"), r.x, r.y, r.width, r.height);
-    glUniform4f(program_.uniform("uColor"), c.r, c.g, c.b, c.a);
-    glUniform4f(program_.uniform("uUv"), flipX ? 1.0f : 0.0f, 0, flipX ? 0.0f : 1.0f, 1);
-    glUniform1i(program_.uniform("uTextured"), texture ? 1 : 0);
-    glUniform1f(program_.uniform("uRadius"), std::min(radius, std::min(r.width, r.height) * 0.5f));
-    glUniform1i(program_.uniform("uFillMethod"), int(fill));
-    glUniform1f(program_.uniform("uFillAmount"), std::clamp(fillAmount, 0.0f, 1.0f));
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++drawCalls_;
+    Quad q{{r.x, r.y, r.width, r.height},
+           {c.r, c.g, c.b, c.a},
+           {flipX ? 1.0f : 0.0f, 0, flipX ? 0.0f : 1.0f, 1},
+           texture ? 1 : 0,
+           int(fill),
+           std::min(radius, std::min(r.width, r.height) * 0.5f),
+           std::clamp(fillAmount, 0.0f, 1.0f),
+           texture ? texture : white_};
+    quads_.push_back(q);
+    DrawKey key;
+    key.add(q.rect, 4);
+    key.add(q.color, 4);
+    key.add(q.uv, 4);
+    key.add(std::uint64_t(q.textured));
+    key.add(std::uint64_t(q.fill));
+    key.add(q.radius);
+    key.add(q.fillAmount);
+    key.add(std::uint64_t(q.texture));
+    key.add(content);
+    records_.push_back({key.value(), PixelBox::around(r.x, r.y, r.x + r.width, r.y + r.height)});
 }
 
 int UiRenderer::label(TextCache& text, const std::string& string, const TextStyle& style, Rect r,
@@ -111,15 +141,25 @@ int UiRenderer::label(TextCache& text, const std::string& string, const TextStyl
     if (style.align == engine::TextAlign::Center) x = r.x + (r.width - float(t->width)) * 0.5f;
     if (style.align == engine::TextAlign::Right) x = r.x + r.width - float(t->width);
     float y = r.y + (r.height - float(t->height)) * 0.5f;
-    quad({std::round(x), std::round(y), float(t->width), float(t->height)}, color, 0, t->texture);
+    // A text texture's name may be given to other text later: the key holds the words.
+    DrawKey content;
+    content.add(string);
+    content.add(std::uint64_t(style.pixelSize));
+    content.add(std::uint64_t(style.bold) | std::uint64_t(style.outline) << 1 |
+                std::uint64_t(style.align) << 2);
+    content.add(std::uint64_t(style.wrapWidth));
+    addQuad({std::round(x), std::round(y), float(t->width), float(t->height)}, color, 0, t->texture,
+            false, engine::FillMethod::None, 1, content.value() | 1);
     return t->width;
 }
 
 void UiRenderer::drawImage(const engine::Image& image, Rect rect, float scale, UiLook look) {
-    GLuint texture = image.sprite ? sprites_.get(image.sprite) : 0;
+    std::uint64_t upload = 0;
+    GLuint texture = image.sprite ? sprites_.get(image.sprite, &upload) : 0;
     float radius = texture ? 0 : image.cornerRadius * scale;
-    quad(rect, look.apply(image.displayedColor()), radius, texture, false, image.fillMethod,
-         image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount);
+    // Even numbers: the sprite's upload (text keys are odd).
+    addQuad(rect, look.apply(image.displayedColor()), radius, texture, false, image.fillMethod,
+            image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount, upload << 1);
 }
 
 void UiRenderer::drawText(const engine::Text& label_, TextCache& text, Rect rect, float scale,
@@ -179,6 +219,12 @@ void UiRenderer::drawObject(engine::Object& object, TextCache& text, UiLook look
 
 void UiRenderer::draw(engine::World& world, TextCache& text, int width, int height,
                       float realTime) {
+    collect(world, text, width, height, realTime);
+    submit();
+}
+
+void UiRenderer::collect(engine::World& world, TextCache& text, int width, int height,
+                         float realTime) {
     drawCalls_ = 0;
     std::vector<engine::Canvas*> canvases;
     for (engine::Canvas* c : world.findComponents<engine::Canvas>())
@@ -187,7 +233,6 @@ void UiRenderer::draw(engine::World& world, TextCache& text, int width, int heig
                      [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
     begin(width, height);
     for (engine::Canvas* c : canvases) drawObject(c->object(), text, UiLook{}, realTime);
-    end();
     if (++frames_ % 600 == 0) sprites_.sweep();
 }
 

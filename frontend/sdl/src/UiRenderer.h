@@ -4,8 +4,11 @@
 // non-interactable looks of buttons. Canvases draw by sort order; inside one, parents before
 // children, in the children's order.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "FrameChanges.h"
 #include "GlProgram.h"
 #include "TextCache.h"
 #include "TextureCache.h"
@@ -33,8 +36,14 @@ class UiRenderer {
 public:
     bool init(std::string& error);
     void draw(engine::World& world, TextCache& text, int width, int height, float realTime);
+    // draw() in two halves: collect() finds what the UI draws (records() tells), submit()
+    // draws it.
+    void collect(engine::World& world, TextCache& text, int width, int height, float realTime);
+    void submit();
+    const std::vector<DrawRecord>& records() const { return records_; }
 
     // Building blocks, also used by the frame-time overlay. Pixels, origin bottom left.
+    // Quads are drawn at end().
     void begin(int width, int height);
     void quad(engine::Rect rect, engine::Color color, float radius = 0, GLuint texture = 0,
               bool flipX = false, engine::FillMethod fill = engine::FillMethod::None,
@@ -42,10 +51,19 @@ public:
     // Returns the drawn width.
     int label(TextCache& text, const std::string& string, const TextStyle& style, engine::Rect rect,
               engine::Color color);
-    void end();
+    void end() { submit(); }
     size_t drawCalls() const { return drawCalls_; }
 
 private:
+    struct Quad {
+        float rect[4], color[4], uv[4];
+        int textured, fill;
+        float radius, fillAmount;
+        GLuint texture;
+    };
+    // `content` names what the texture holds (0: the texture's own name does).
+    void addQuad(engine::Rect rect, engine::Color color, float radius, GLuint texture, bool flipX,
+                 engine::FillMethod fill, float fillAmount, std::uint64_t content);
     void drawObject(engine::Object& object, TextCache& text, UiLook look, float realTime);
     void drawImage(const engine::Image& image, engine::Rect rect, float scale, UiLook look);
     void drawText(const engine::Text& label, TextCache& text, engine::Rect rect, float scale,
@@ -57,6 +75,8 @@ private:
     GlProgram program_;
     TextureCache sprites_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    std::vector<Quad> quads_;
+    std::vector<DrawRecord> records_;
     int width_ = 1, height_ = 1;
     size_t drawCalls_ = 0;
     long frames_ = 0;

@@ -8,7 +8,9 @@
 //   app.run();
 //
 // One frame: SDL events -> engine::Input (UI presses are taken first) -> World::frame ->
-// audio commands -> draw -> present. F3 toggles a frame-time overlay.
+// audio commands -> draw -> present. A frame draws again only the pixels whose draws changed
+// since the last one, and one where nothing changed is not presented again (unless the window
+// was exposed). F3 toggles a frame-time overlay.
 
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,10 @@ struct FrameStats {
     double averageFrameMs = 0;  // over the last (up to) 60 frames
     long frames = 0;
     double recentMs[60] = {};
+    // Of the last frame: the pixels drawn again (0 when nothing on screen changed), and
+    // whether it was shown in the window.
+    long redrawnPixels = 0;
+    bool presented = false;
 };
 
 class App {
@@ -94,6 +100,8 @@ public:
     int height() const;
     void resize(int width, int height);
     void setOverlay(bool shown) { overlay_ = shown; }
+    // The next frame is drawn whole, whatever changed (frames draw only the pixels that did).
+    void redrawAll();
     bool overlayShown() const { return overlay_; }
     const FrameStats& stats() const { return stats_; }
     engine::World& world() { return world_; }

@@ -1,0 +1,152 @@
+// Frames draw again only the pixels whose draws changed: the result must be the frame a whole
+// redraw makes, and a frame where nothing changed draws nothing.
+
+#include <gtest/gtest.h>
+
+#include "FrontendTestSupport.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/RigidBody.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+using namespace frontend_test;
+
+struct StillScene {
+    engine::Object* mover = nullptr;
+    engine::Object* glass = nullptr;
+    engine::Object* flyer = nullptr;
+    engine::Text* label = nullptr;
+    engine::Image* panel = nullptr;
+
+    explicit StillScene(engine::World& world) {
+        addCamera(world, Color::hex(0x203040));
+        addCube(world, {0, 0, 0}, Color::hex(0x3d7aff), 2);
+        addCube(world, {-2, 0, 1}, Color::hex(0xffc83d));
+        mover = &addCube(world, {2, 0, 1}, Color::hex(0xff7a3d));
+        // Bodies cast a blob shadow on the still cubes under them.
+        engine::RigidBody& body =
+            addCube(world, {0, 1.6f, 0}, Color::hex(0xe0e0e0), 0.6f).add<engine::RigidBody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        flyer = &body.object();
+        addCube(world, {-2, 1.3f, 1}, Color::hex(0x80ff80), 0.5f)
+            .add<engine::RigidBody>()
+            .isKinematic = true;
+        glass = &addCube(world, {0.5f, 1, -1}, Color{0.4f, 1, 0.5f, 0.5f});
+        auto& canvas = world.create("canvas", [](engine::Object& o) { o.add<engine::Canvas>(); });
+        auto& text = world.create("label", [&](engine::Object& o) {
+            o.add<engine::UiRect>().size = {800, 120};
+            label = &o.add<engine::Text>();
+            label->text = "Score 10";
+            label->fontSize = 64;
+        });
+        text.transform().setParent(&canvas, false);
+        auto& card = world.create("panel", [&](engine::Object& o) {
+            auto& rect = o.add<engine::UiRect>();
+            rect.size = {300, 200};
+            rect.offset = {0, -500};
+            panel = &o.add<engine::Image>();
+            panel->color = Color{1, 1, 1, 0.5f};
+            panel->cornerRadius = 30;
+        });
+        card.transform().setParent(&canvas, false);
+    }
+};
+
+class PartialRedraw : public ::testing::TestWithParam<sdlfront::Antialiasing> {};
+
+TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
+    sdlfront::TestAppOptions options;
+    options.antialiasing = GetParam();
+    sdlfront::TestApp app(options);
+    ASSERT_TRUE(app.ok()) << app.error();
+    StillScene scene(app.world());
+    app.frames(3);
+    const long whole = long(app.width()) * long(app.height());
+
+    // Each change on its own, then several at once; after each, the partly drawn frame must be
+    // the whole frame drawn again from nothing.
+    std::vector<std::function<void()>> changes = {
+        [&] {
+            scene.mover->transform().setPosition({1.2f, 0.3f, 0.4f});
+        },
+        [&] { scene.label->text = "Score 2000"; },
+        [&] {
+            scene.glass->get<engine::MeshRenderer>()->setSharedMaterial(
+                engine::makeMaterial("glass", Color{1, 0.3f, 0.3f, 0.7f}));
+        },
+        [&] {
+            scene.panel->color = Color{0.2f, 1, 1, 0.8f};
+        },
+        [&] { scene.mover->setActive(false); },
+        [&] {
+            scene.flyer->transform().setPosition({0.3f, 1.9f, 0.2f});
+        },
+        [&] {
+            scene.mover->setActive(true);
+            scene.mover->transform().setPosition({-0.5f, 0.5f, -2});
+            scene.label->text = "";
+        },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        changes[i]();
+        app.frames(1);
+        long redrawn = app.app().stats().redrawnPixels;
+        EXPECT_GT(redrawn, 0);
+        EXPECT_LT(redrawn, whole);
+        sdlfront::FrameImage partly = app.capture();
+        app.app().redrawAll();
+        app.frames(1);
+        EXPECT_EQ(app.app().stats().redrawnPixels, whole);
+        sdlfront::FrameImage again = app.capture();
+        ASSERT_EQ(partly.rgba.size(), again.rgba.size());
+        size_t differing = 0;
+        for (size_t k = 0; k < partly.rgba.size(); ++k)
+            differing += partly.rgba[k] != again.rgba[k];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Smoothing, PartialRedraw,
+                         ::testing::Values(sdlfront::Antialiasing::Fxaa,
+                                           sdlfront::Antialiasing::Multisample,
+                                           sdlfront::Antialiasing::None));
+
+TEST(PartialRedraw, AFrameWhereNothingChangedDrawsAndShowsNothing) {
+    sdlfront::TestAppOptions options;
+    options.hidden = false;
+    sdlfront::TestApp app(options);
+    ASSERT_TRUE(app.ok()) << app.error();
+    StillScene scene(app.world());
+    app.frames(1);
+    EXPECT_TRUE(app.app().stats().presented);
+    EXPECT_EQ(app.app().stats().redrawnPixels, long(app.width()) * long(app.height()));
+    sdlfront::FrameImage first = app.capture();
+    app.frames(3);
+    EXPECT_EQ(app.app().stats().redrawnPixels, 0);
+    EXPECT_FALSE(app.app().stats().presented);
+    EXPECT_EQ(app.capture().rgba, first.rgba);
+
+    scene.mover->transform().setPosition({1.5f, 0, 1});
+    app.frames(1);
+    EXPECT_GT(app.app().stats().redrawnPixels, 0);
+    EXPECT_TRUE(app.app().stats().presented);
+}
+
+TEST(PartialRedraw, AResizedWindowIsDrawnWhole) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    StillScene scene(app.world());
+    app.frames(2);
+    app.app().resize(400, 700);
+    app.frames(1);
+    EXPECT_EQ(app.app().stats().redrawnPixels, long(app.width()) * long(app.height()));
+}
+
+}  // namespace
