@@ -9,16 +9,13 @@
 namespace vantor::app {
 
 void registerAppScenes(engine::World& world, const Options& options,
-                       ads::RewardedVideoService* videos) {
+                       ads::RewardedVideoService* videos, backend::BackendClient* online) {
     registerScenes(world);
     ShellSettings shell;
     shell.privacyPolicyUrl = options.privacyUrl;
     shell.rewardedVideos = videos;
     shell.rewardedVideoGameId = options.videoGameId;
-    // The online client goes here: an HTTP client of options.backendUrl when one is given, else
-    // the in-process service on its file in the data folder, owned by the program like the
-    // videos. Until the transports exist the client stays null and the game plays offline.
-    shell.backendClient = nullptr;
+    shell.backendClient = online;
     registerShellScenes(world, shell);
 }
 

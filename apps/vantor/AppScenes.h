@@ -11,12 +11,16 @@ class World;
 namespace ads {
 class RewardedVideoService;
 }
+namespace backend {
+class BackendClient;
+}
 
 namespace vantor::app {
 
-// `videos`, owned by the program, outlives the world's scenes (may be null).
+// `videos` and `online`, owned by the program, outlive the world's scenes (either may be null).
 void registerAppScenes(engine::World& world, const Options& options,
-                       ads::RewardedVideoService* videos = nullptr);
+                       ads::RewardedVideoService* videos = nullptr,
+                       backend::BackendClient* online = nullptr);
 // The bundled font for UI text.
 std::string fontPath();
 

@@ -13,6 +13,8 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "ads/HouseVideoProvider.h"
+#include "backend/HttpBackendClient.h"
+#include "backend/InProcessBackendClient.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -110,7 +112,16 @@ int main(int argc, char** argv) {
     if (options.videoMode == "fails") videoSettings.mode = ads::HouseVideoMode::fails;
     if (options.videoMode == "unready") videoSettings.mode = ads::HouseVideoMode::neverReady;
     ads::HouseVideoProvider videos(world, videoSettings);
-    vantor::app::registerAppScenes(world, options, &videos);
+    // The online service: a shared one over HTTP when --backend names it, else the service
+    // itself on a file in the data folder, so the game plays fully with nothing to configure.
+    std::unique_ptr<backend::BackendClient> online;
+    if (options.backendUrl.empty())
+        online = std::make_unique<backend::InProcessBackendClient>(data / "online.sqlite",
+                                                                   world.mainThread());
+    else
+        online = std::make_unique<backend::HttpBackendClient>(options.backendUrl,
+                                                              world.mainThread());
+    vantor::app::registerAppScenes(world, options, &videos, online.get());
     if (!world.hasScene(options.scene)) {
         std::cerr << "vantor: there is no scene with build index " << options.scene << "\n";
         return 2;
