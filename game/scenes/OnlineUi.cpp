@@ -72,10 +72,10 @@ void buildRow(engine::World& world, Object& row) {
     item.rankText = &ui::label(world, badge.object(), "Rank Text", "", {centre, {}, {76, 76}},
                                {40, Color::white(), engine::TextAlign::Center, true});
     item.userText =
-        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {500, 76}, {0, 0.5f}},
+        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {465, 76}, {0, 0.5f}},
                    {44, Color::white(), engine::TextAlign::Left});
     item.scoreText =
-        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {250, 76}, {1, 0.5f}},
+        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {245, 76}, {1, 0.5f}},
                    {44, Color::hex(0xffd54a), engine::TextAlign::Right, true});
 }
 

@@ -204,7 +204,12 @@ TEST_P(OnlineRender, TheGameEndsBoardAfterASubmission) {
     ASSERT_NE(gc, nullptr);
     gc->progress.score = 43210;
     gc->gameOver();
-    seconds(2);
+    seconds(0.5);
+    // Submitted, the board not yet fetched: the message box under the end's buttons.
+    ASSERT_TRUE(shown("Server Popup"));
+    EXPECT_EQ(text("Server Popup Text"), "Fetching data from server...");
+    shoot("online-game-submitting");
+    seconds(1.5);
     EXPECT_EQ(service.count("score"), 1);
     ASSERT_TRUE(shown("Leaderboard Panel"));
     EXPECT_FALSE(shown("Server Popup"));
