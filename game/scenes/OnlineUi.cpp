@@ -37,8 +37,10 @@ constexpr Vec2 boardCard{940, boardRowsTop + boardRows* rowHeight + 200};
 // The message box is opaque: the menu behind it never shows through its text.
 constexpr Color popupColour{0.09f, 0.11f, 0.2f, 1};
 
-// The online canvases draw over the scene's own menu.
+// The online canvases draw over the scene's own menu; the panels, each with a backdrop that
+// dims the whole window, on a screen-filling canvas above it.
 constexpr int onlineSortOrder = 5;
+constexpr int panelsSortOrder = onlineSortOrder + 1;
 
 template <class F>
 void onClick(engine::Button& button, F action) {
@@ -220,7 +222,8 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
                                           places.settingsButton, shellUi::menuColour);
     setCaptionSize(settings, places.buttonFontSize);
 
-    menu.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
+    Object& panels = ui::canvas(world, "Online Panels Canvas", panelsSortOrder, true);
+    menu.leaderboardController = &buildLeaderboardPanel(world, panels, "Leaderboard Panel");
     engine::Text* popupText = nullptr;
     engine::Button* popupClose = nullptr;
     // In the free band between the menu's last row of buttons and the music switch.
@@ -237,8 +240,8 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
         if (ref) ref->FetchLeaderboard();
     });
 
-    engine::Button& change = buildSettings(world, canvas, settings);
-    buildUsernamePopup(world, canvas, menu);
+    engine::Button& change = buildSettings(world, panels, settings);
+    buildUsernamePopup(world, panels, menu);
     engine::Ref<ChangeUsernamePupupController> usernamePopup =
         world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>();
     onClick(change, [usernamePopup] {
@@ -247,7 +250,9 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
 }
 
 void buildGameOnline(engine::World& world, GameController& controller) {
-    Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder);
+    // Screen-filling, as the game's own canvas is: the board's backdrop dims the whole window and
+    // the message box keeps its place below the end's buttons.
+    Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder, true);
     controller.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
     engine::Text* popupText = nullptr;
     engine::Button* popupClose = nullptr;
