@@ -48,7 +48,14 @@ void LeaderboardTableItem::Init(int rank, const std::string& username, int score
         setText(scoreText, "~");
         return;
     }
-    if (rank >= 1 && rank <= 3 && rankImage) rankImage->color = badgeColour(rank);
+    if (rank >= 1 && rank <= 3) {
+        // The top three's light badges take a dark digit, to be read at a glance.
+        if (rankImage) rankImage->color = badgeColour(rank);
+        if (rankText) {
+            rankText->color = topRankTextColour;
+            rankText->outline = false;
+        }
+    }
     if (highlightImage)
         highlightImage->object().setActive(world().prefs().getString(keys::username, "") ==
                                            username);

@@ -21,8 +21,9 @@ public:
     // Fills the row; a blank row (the gap between the top places and the player's) shows "~".
     void Init(int rank, const std::string& username, int score, bool isBlank);
 
-    // The badge colours of places 1 to 3.
+    // The badge colours of places 1 to 3, and the colour of the place's digits on them.
     static engine::Color badgeColour(int rank);
+    static constexpr engine::Color topRankTextColour = engine::Color::hex(0x141b2d);
     // A whole number with its thousands grouped ("n0"): 1234567 -> "1,234,567".
     static std::string groupedNumber(long long value);
 };

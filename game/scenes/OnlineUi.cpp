@@ -26,14 +26,21 @@ using engine::Vec2;
 constexpr Vec2 centre{0.5f, 0.5f};
 constexpr Vec2 top{0.5f, 1};
 constexpr Vec2 bottom{0.5f, 0};
-constexpr Color leaderboardColour = Color::hex(0x8a5cf6);
 constexpr Color highlightColour{0.18f, 0.75f, 0.44f, 0.45f};
 constexpr Color badgeColour = Color::hex(0x3a4766);
 constexpr float rowWidth = 860;
 constexpr float rowHeight = 88;
+constexpr int boardRows = 14;  // the top three, the gap row and ten around the player
+// The board's card: its title, the rows below it and the close button under the last row.
+constexpr float boardRowsTop = 195;
+constexpr Vec2 boardCard{940, boardRowsTop + boardRows* rowHeight + 200};
+// The message box is opaque: the menu behind it never shows through its text.
+constexpr Color popupColour{0.09f, 0.11f, 0.2f, 1};
 
-// The online canvases draw over the scene's own menu.
+// The online canvases draw over the scene's own menu; the panels, each with a backdrop that
+// dims the whole window, on a screen-filling canvas above it.
 constexpr int onlineSortOrder = 5;
+constexpr int panelsSortOrder = onlineSortOrder + 1;
 
 template <class F>
 void onClick(engine::Button& button, F action) {
@@ -67,23 +74,23 @@ void buildRow(engine::World& world, Object& row) {
     item.rankText = &ui::label(world, badge.object(), "Rank Text", "", {centre, {}, {76, 76}},
                                {40, Color::white(), engine::TextAlign::Center, true});
     item.userText =
-        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {500, 76}, {0, 0.5f}},
+        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {465, 76}, {0, 0.5f}},
                    {44, Color::white(), engine::TextAlign::Left});
     item.scoreText =
-        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {250, 76}, {1, 0.5f}},
+        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {245, 76}, {1, 0.5f}},
                    {44, Color::hex(0xffd54a), engine::TextAlign::Right, true});
 }
 
-// The message box the scenes show while the service works; `closeButton` gets its close control.
-Object& buildServerPopup(engine::World& world, Object& canvas, engine::Text*& text,
-                         engine::Button*& closeButton) {
-    engine::Image& box = ui::image(world, canvas, "Server Popup", {centre, {0, 420}, {900, 300}},
-                                   shellUi::cardColour);
+// The message box the scenes show while the service works, at `at` (900 wide, at least 250
+// tall); `closeButton` gets its close control.
+Object& buildServerPopup(engine::World& world, Object& canvas, const ui::Placement& at,
+                         engine::Text*& text, engine::Button*& closeButton) {
+    engine::Image& box = ui::image(world, canvas, "Server Popup", at, popupColour);
     box.cornerRadius = 40;
     text = &ui::label(world, box.object(), "Server Popup Text", "Fetching data from server...",
-                      {top, {0, -40}, {840, 130}, top}, {48, Color::white()});
+                      {top, {0, -20}, {840, 125}, top}, {48, Color::white()});
     closeButton = &ui::button(world, box.object(), "Server Popup Close Button", "Close",
-                              {bottom, {0, 30}, {300, 90}, bottom}, shellUi::menuColour);
+                              {bottom, {0, 22}, {300, 84}, bottom}, shellUi::menuColour);
     closeButton->object().setActive(false);
     box.object().setActive(false);
     return box.object();
@@ -103,9 +110,9 @@ void setCaptionSize(engine::Button& button, float size) {
         if (auto* text = child->get<engine::Text>()) text->fontSize = size;
 }
 
-// The settings card: the way to the username popup.
-void buildSettings(engine::World& world, Object& canvas, engine::Button& opener,
-                   ChangeUsernamePupupController& popup) {
+// The settings card: the way to the username popup. Built before the popup, so the popup
+// opened from it draws in front of it.
+engine::Button& buildSettings(engine::World& world, Object& canvas, engine::Button& opener) {
     shellUi::Panel panel = shellUi::panel(world, canvas, "Settings Panel", {800, 560});
     ui::label(world, *panel.card, "Settings Title", "Settings", {top, {0, -80}, {700, 100}},
               {72, Color::white(), engine::TextAlign::Center, true});
@@ -117,10 +124,7 @@ void buildSettings(engine::World& world, Object& canvas, engine::Button& opener,
     panel.root->setActive(false);
     onClick(opener, showing(*panel.root, true));
     onClick(close, showing(*panel.root, false));
-    engine::Ref<ChangeUsernamePupupController> ref = &popup;
-    onClick(change, [ref] {
-        if (ref) ref->ShowChangeUsernamePopup();
-    });
+    return change;
 }
 
 // The username popup: its backdrop is the hidden close button.
@@ -128,6 +132,8 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     shellUi::Panel panel = shellUi::panel(world, canvas, "Change Username Popup", {940, 820});
     Object& root = *panel.root;
     Object& card = *panel.card;
+    // Opaque: it opens over the settings card, whose title must not show through.
+    card.get<engine::Image>()->color = popupColour;
     auto& hiddenClose = root.add<engine::Button>();
     // The card swallows presses, so only the backdrop around it closes the popup.
     card.add<engine::Button>();
@@ -150,13 +156,15 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     engine::Button& close = ui::button(world, card, "Change Username Close Button", "Close",
                                        {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
 
+    // The error box covers the field and the submit button, between the title and the close
+    // button, both still in view.
     engine::Image& error = ui::image(world, card, "Username Error Popup",
-                                     {centre, {0, 0}, {900, 520}}, Color::hex(0x26304d));
+                                     {centre, {0, -20}, {860, 420}}, Color::hex(0x26304d));
     error.cornerRadius = 40;
     engine::Text& errorText = ui::label(world, error.object(), "Username Error Text", "",
-                                        {top, {0, -50}, {820, 280}, top}, {48, Color::white()});
+                                        {top, {0, -30}, {800, 250}, top}, {48, Color::white()});
     engine::Button& ok = ui::button(world, error.object(), "Username Error Close Button", "OK",
-                                    {bottom, {0, 50}, {300, 110}, bottom}, shellUi::helpColour);
+                                    {bottom, {0, 30}, {300, 100}, bottom}, shellUi::helpColour);
     error.object().setActive(false);
 
     auto& popup = root.add<ChangeUsernamePupupController>();
@@ -179,18 +187,18 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
 
 LeaderboardController& buildLeaderboardPanel(engine::World& world, Object& canvas,
                                              const std::string& name) {
-    shellUi::Panel panel = shellUi::panel(world, canvas, name, {940, 1500});
-    ui::label(world, *panel.card, name + " Title", "Leaderboard", {top, {0, -70}, {800, 110}, top},
+    shellUi::Panel panel = shellUi::panel(world, canvas, name, boardCard);
+    ui::label(world, *panel.card, name + " Title", "Leaderboard", {top, {0, -65}, {800, 110}, top},
               {72, Color::white(), engine::TextAlign::Center, true});
     Object& rows = ui::group(world, *panel.card, name + " Rows",
-                             {top, {0, -200}, {rowWidth, 14 * rowHeight}, top});
+                             {top, {0, -boardRowsTop}, {rowWidth, boardRows * rowHeight}, top});
     engine::TemplateRef rowTemplate =
         engine::makeTemplate("Leaderboard Row", [&world](Object& row) { buildRow(world, row); });
     Object& shown =
         world.create("Leaderboard Row Template", [&](Object& row) { buildRow(world, row); });
     shown.transform().setParent(&rows, false);
     engine::Button& close = ui::button(world, *panel.card, name + " Close Button", "Close",
-                                       {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
+                                       {bottom, {0, 45}, {400, 110}, bottom}, shellUi::menuColour);
     auto& board = panel.root->add<LeaderboardController>();
     board.LeaderboardItemTemplate = &shown;
     board.rowTemplate = rowTemplate;
@@ -208,16 +216,19 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
     buildWelcome(world, canvas, menu, places);
 
     engine::Button& leaderboard = ui::button(world, canvas, "Leaderboard Button", "Leaderboard",
-                                             places.leaderboardButton, leaderboardColour);
+                                             places.leaderboardButton, shellUi::leaderboardColour);
     setCaptionSize(leaderboard, places.buttonFontSize);
     engine::Button& settings = ui::button(world, canvas, "Settings Button", "Settings",
                                           places.settingsButton, shellUi::menuColour);
     setCaptionSize(settings, places.buttonFontSize);
 
-    menu.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
+    Object& panels = ui::canvas(world, "Online Panels Canvas", panelsSortOrder, true);
+    menu.leaderboardController = &buildLeaderboardPanel(world, panels, "Leaderboard Panel");
     engine::Text* popupText = nullptr;
     engine::Button* popupClose = nullptr;
-    Object& popup = buildServerPopup(world, canvas, popupText, popupClose);
+    // In the free band between the menu's last row of buttons and the music switch.
+    Object& popup =
+        buildServerPopup(world, canvas, {top, {0, -1465}, {900, 250}}, popupText, popupClose);
     menu.serverPopup = &popup;
     menu.serverPopupText = popupText;
     menu.serverPopupCloseButton = &popupClose->object();
@@ -229,18 +240,25 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
         if (ref) ref->FetchLeaderboard();
     });
 
-    buildUsernamePopup(world, canvas, menu);
-    auto* usernamePopup =
+    engine::Button& change = buildSettings(world, panels, settings);
+    buildUsernamePopup(world, panels, menu);
+    engine::Ref<ChangeUsernamePupupController> usernamePopup =
         world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>();
-    buildSettings(world, canvas, settings, *usernamePopup);
+    onClick(change, [usernamePopup] {
+        if (usernamePopup) usernamePopup->ShowChangeUsernamePopup();
+    });
 }
 
 void buildGameOnline(engine::World& world, GameController& controller) {
-    Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder);
+    // Screen-filling, as the game's own canvas is: the board's backdrop dims the whole window and
+    // the message box keeps its place below the end's buttons.
+    Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder, true);
     controller.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
     engine::Text* popupText = nullptr;
     engine::Button* popupClose = nullptr;
-    Object& popup = buildServerPopup(world, canvas, popupText, popupClose);
+    // Below the restart and menu buttons, clear of the end's messages.
+    Object& popup =
+        buildServerPopup(world, canvas, {centre, {0, -750}, {900, 300}}, popupText, popupClose);
     // At the game end the box has its close control from the start: a fetch that fails leaves
     // it up, and it must never stand between the player and the restart and menu buttons.
     popupClose->object().setActive(true);

@@ -16,6 +16,7 @@ inline constexpr engine::Color endlessColour = engine::Color::hex(0xff8c2e);
 inline constexpr engine::Color helpColour = engine::Color::hex(0x2f7cff);
 inline constexpr engine::Color storeColour = engine::Color::hex(0x8a4fe8);
 inline constexpr engine::Color achievementsColour = engine::Color::hex(0x1a9e9a);
+inline constexpr engine::Color leaderboardColour = engine::Color::hex(0xd6459a);
 inline constexpr engine::Color menuColour = engine::Color::hex(0x5a6a8a);
 inline constexpr engine::Color dangerColour = engine::Color::hex(0xd8434f);
 inline constexpr engine::Color iconColour = engine::Color::hex(0xe8ecf8);
