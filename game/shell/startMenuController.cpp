@@ -193,8 +193,13 @@ void startMenuController::SetTipText() {
         std::string("Tip: ") + tipTextValues[std::size_t(world().random().intRange(0, 22))];
 }
 
-void startMenuController::sendDisplayName(const std::string& name) {
-    auto callback = bound(*this, &startMenuController::OnUsernameSet);
+void startMenuController::sendDisplayName(const std::string& name, UsernameCallback waiting) {
+    engine::Ref<startMenuController> ref = this;
+    backend::Callback<backend::DisplayNameResult> callback =
+        [ref, waiting =
+                  std::move(waiting)](const backend::Outcome<backend::DisplayNameResult>& outcome) {
+            if (ref) ref->OnUsernameSet(outcome, waiting);
+        };
     if (BackendLogin* client = BackendLogin::Instance(world()))
         client->ChangeUsername(name, std::move(callback));
     else
@@ -215,12 +220,11 @@ void startMenuController::CreateUsername() {
 }
 
 void startMenuController::SetUsername(const std::string& username, UsernameCallback callback) {
-    sendDisplayName(username);
-    usernameCallback = std::move(callback);
+    sendDisplayName(username, std::move(callback));
 }
 
-void startMenuController::OnUsernameSet(
-    const backend::Outcome<backend::DisplayNameResult>& result) {
+void startMenuController::OnUsernameSet(const backend::Outcome<backend::DisplayNameResult>& result,
+                                        const UsernameCallback& usernameCallback) {
     auto& log = world().log();
     if (result.result) {
         world().prefs().setInt(keys::usernameSet, 1);

@@ -44,10 +44,9 @@ public:
     static const std::array<const char*, 22> usernamePrefix;
     static const std::array<const char*, 19> usernameSuffix;
 
-    // The caller waiting for the outcome of the last SetUsername: "200" accepted, "401" the name
-    // is taken, "400" any other failure.
+    // The caller waiting for the outcome of a SetUsername: "200" accepted, "401" the name is
+    // taken, "400" any other failure.
     using UsernameCallback = std::function<void(const std::string&)>;
-    UsernameCallback usernameCallback;
 
     // The last answers of the two leaderboard requests.
     std::optional<backend::LeaderboardResult> aroundMeResult;
@@ -68,9 +67,11 @@ public:
 
     // Makes up a name, sends it and stores it at once.
     void CreateUsername();
-    // Sends `username` as the display name; `callback` (possibly none) becomes the waiting caller.
+    // Sends `username` as the display name; `callback` (possibly none) hears the outcome of
+    // this request only, whatever other names are on their way.
     void SetUsername(const std::string& username, UsernameCallback callback);
-    void OnUsernameSet(const backend::Outcome<backend::DisplayNameResult>& result);
+    void OnUsernameSet(const backend::Outcome<backend::DisplayNameResult>& result,
+                       const UsernameCallback& callback = {});
 
     // The leaderboard button: fetches both lists and shows the message box.
     void FetchLeaderboard();
@@ -90,7 +91,7 @@ protected:
 private:
     ButtonSubscription rewardsClick_{[this] { FetchRewards(); }};
     engine::Routine delayedLogin();
-    void sendDisplayName(const std::string& name);
+    void sendDisplayName(const std::string& name, UsernameCallback callback = {});
     void showPopup(bool shown);
 };
 

@@ -1,14 +1,20 @@
 #pragma once
-// What the back-end suites share: the stores the service tests run against, a clock the tests
-// move, and a service with its store in a temporary folder.
+// What the back-end suites (and the game's online tests) share: the stores the service tests
+// run against, a clock the tests move, the real HTTP server on a loopback port, and a server
+// that answers what a real one never would.
+
+#include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "backend/http/HttpServer.h"
 #include "backend/service/Service.h"
 #include "backend/store/SqliteStore.h"
 #include "tests/support/TempDir.h"
@@ -48,5 +54,47 @@ inline backend::service::ServiceConfig roomyConfig(const ManualClock& clock) {
     config.writesPerAccount = config.writesPerAddress = off;
     return config;
 }
+
+// The real server on a loopback port (picked free), on its own thread, its store in `file`.
+struct RunningServer {
+    explicit RunningServer(const std::filesystem::path& file,
+                           backend::service::ServiceConfig config = {})
+        : store(file), service(store, std::move(config)), server(service) {
+        port = server.bind("127.0.0.1", 0);
+        thread = std::thread([this] { server.run(); });
+        server.waitUntilServing();
+    }
+    ~RunningServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    backend::store::SqliteStore store;
+    backend::service::Service service;
+    backend::http::HttpServer server;
+    std::thread thread;
+    int port = 0;
+};
+
+// A service on a loopback port that answers each path with something a real one never would.
+struct BadServer {
+    explicit BadServer(std::function<void(const httplib::Request&, httplib::Response&)> answer) {
+        server.Get(".*", answer);
+        server.Post(".*", answer);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~BadServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
 
 }  // namespace backendtest

@@ -22,26 +22,8 @@ namespace api = backend::api;
 using namespace std::chrono_literals;
 using backend::BackendClient;
 
-// A server on a loopback port, on its own thread.
-struct RunningServer {
-    explicit RunningServer(const std::filesystem::path& file)
-        : store(file), service(store), server(service) {
-        port = server.bind("127.0.0.1", 0);
-        thread = std::thread([this] { server.run(); });
-        server.waitUntilServing();
-    }
-    ~RunningServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-    backend::store::SqliteStore store;
-    backend::service::Service service;
-    backend::http::HttpServer server;
-    std::thread thread;
-    int port = 0;
-};
+using backendtest::BadServer;
+using backendtest::RunningServer;
 
 // Runs the queue as the world does between frames until `done` or a few seconds passed.
 template <class Done>
@@ -179,24 +161,6 @@ TEST(ClientTest, AnUnusableFileGivesFailuresNotACrash) {
     ASSERT_TRUE(login.outcome->failure);
     EXPECT_EQ(login.outcome->failure->errorCode, api::kServiceUnavailable);
 }
-
-// A service that answers each path with something a real one never would.
-struct BadServer {
-    explicit BadServer(std::function<void(const httplib::Request&, httplib::Response&)> answer) {
-        server.Get(".*", answer);
-        server.Post(".*", answer);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
-    }
-    ~BadServer() {
-        server.stop();
-        thread.join();
-    }
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-};
 
 TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking) {
     struct Case {

@@ -265,6 +265,29 @@ TEST(Online, AChangedNameIsStoredGreetedAndHighlightedATakenOneIsNot) {
     EXPECT_TRUE(startsWithAnIntro(app.text("Welcome Text"), "Brandnew"));
 }
 
+TEST(Online, ANameStillOnItsWayDoesNotAnswerThePopupsLaterOne) {
+    OnlineApp app;
+    app.prefs().setString(keys::username, "OldName1");
+    app.service.addPlayer("Leader", 9000);
+    app.service.slow = true;  // the login's answer, and the name it resends, wait
+    app.title();
+    app.seconds(0.8);
+    ASSERT_EQ(app.service.held(), 1);
+    app.service.release();
+    app.runner.frame();  // the login comes in; the stored name goes out and is held
+    ASSERT_EQ(app.service.count("name"), 1);
+    ASSERT_EQ(app.service.held(), 1);
+    app.popup().ShowChangeUsernamePopup();
+    app.runner.frame();
+    app.popup().HandleTextSubmitted("Leader");
+    app.service.slow = false;
+    app.service.release();
+    app.seconds(0.1);
+    EXPECT_EQ(app.text("Username Error Text"),
+              "Oops, someone already has that username, ya gotta be quick!");
+    EXPECT_EQ(app.prefs().getString(keys::username), "OldName1");
+}
+
 TEST(Online, TheBoardMergesTopThreeAndAroundThePlayerWithOneGapRow) {
     using E = backend::LeaderboardEntry;
     auto range = [](int from, int to) {

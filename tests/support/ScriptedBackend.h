@@ -29,7 +29,9 @@ public:
         bool createAccount = false;
     };
 
-    explicit ScriptedBackend(engine::World& world) : world_(world) {}
+    explicit ScriptedBackend(engine::World& world) : queue_(&world.mainThread()) {}
+    // Answers from now on go to this world's queue (a service that outlives a run of the app).
+    void answerOn(engine::World& world) { queue_ = &world.mainThread(); }
 
     // --- the script ---
     bool down = false;              // every call fails with no answer from the service
@@ -63,7 +65,7 @@ public:
     int held() const { return int(held_.size()); }
     void release() {
         while (!held_.empty()) {
-            world_.mainThread().post(std::move(held_.front()));
+            queue_->post(std::move(held_.front()));
             held_.pop_front();
         }
     }
@@ -181,10 +183,10 @@ private:
         if (slow)
             held_.push_back(std::move(work));
         else
-            world_.mainThread().post(std::move(work));
+            queue_->post(std::move(work));
     }
 
-    engine::World& world_;
+    engine::MainThreadQueue* queue_;
     std::deque<std::function<void()>> held_;
     std::string player_;
 };
