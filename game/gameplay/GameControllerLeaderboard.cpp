@@ -68,14 +68,7 @@ engine::Routine GameController::WaitThenFetchLeaderboard(float timeToWait) {
         *this, [](GameController& gc, const auto& r) { gc.OnLeaderboardAroundMeFetched(r); });
     auto top = whileAlive<backend::LeaderboardResult>(
         *this, [](GameController& gc, const auto& r) { gc.OnLeaderboardFetched(r); });
-    if (BackendLogin* client = BackendLogin::Instance(world())) {
-        client->RequestLeaderboardAroundMe(std::move(around));
-        client->RequestLeaderboard(std::move(top));
-    } else {
-        online::failSoon<backend::LeaderboardResult>(world(), "/v1/leaderboard/around-player",
-                                                     std::move(around));
-        online::failSoon<backend::LeaderboardResult>(world(), "/v1/leaderboard", std::move(top));
-    }
+    online::requestBoards(world(), std::move(around), std::move(top));
 }
 
 void GameController::OnLeaderboardAroundMeFetched(

@@ -244,17 +244,9 @@ void startMenuController::OnUsernameSet(const backend::Outcome<backend::DisplayN
 }
 
 void startMenuController::FetchLeaderboard() {
-    BackendLogin* client = BackendLogin::Instance(world());
     auto around = bound(*this, &startMenuController::OnLeaderboardAroundMeFetched);
     auto top = bound(*this, &startMenuController::OnLeaderboardFetched);
-    if (client) {
-        client->RequestLeaderboardAroundMe(std::move(around));
-        client->RequestLeaderboard(std::move(top));
-    } else {
-        online::failSoon<backend::LeaderboardResult>(world(), "/v1/leaderboard/around-player",
-                                                     std::move(around));
-        online::failSoon<backend::LeaderboardResult>(world(), "/v1/leaderboard", std::move(top));
-    }
+    online::requestBoards(world(), std::move(around), std::move(top));
     showPopup(true);
 }
 
