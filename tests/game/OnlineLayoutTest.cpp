@@ -18,37 +18,11 @@
 #include "game/shell/SceneIndex.h"
 #include "game/shell/startMenuController.h"
 #include "tests/game/ShellSceneFixture.h"
+#include "tests/game/UiLayoutCheck.h"
 #include "tests/support/ScriptedBackend.h"
 
 namespace shelltest {
 namespace {
-
-struct WindowSize {
-    int width, height;
-};
-
-struct Box {
-    std::string name;
-    engine::Rect rect;
-};
-
-constexpr float kSlack = 0.5f;  // pixels of rounding
-
-bool overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x + kSlack < b.x + b.width && b.x + kSlack < a.x + a.width &&
-           a.y + kSlack < b.y + b.height && b.y + kSlack < a.y + a.height;
-}
-
-bool inside(const engine::Rect& inner, const engine::Rect& outer) {
-    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
-           inner.x + inner.width <= outer.x + outer.width + kSlack &&
-           inner.y + inner.height <= outer.y + outer.height + kSlack;
-}
-
-std::string describe(const engine::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width) +
-           " x " + std::to_string(r.height);
-}
 
 class OnlineLayout : public ::testing::TestWithParam<WindowSize> {
 protected:
@@ -63,34 +37,16 @@ protected:
         ASSERT_TRUE(app.world.loadSceneNow(vantor::sceneIndex::title));
         app.runner.runFor(1);
     }
-    engine::Rect window() const {
-        return {0, 0, float(GetParam().width), float(GetParam().height)};
-    }
-    engine::Rect rectOf(const engine::Object& o) const {
-        return o.get<engine::UiRect>()->pixelRect(GetParam().width, GetParam().height);
-    }
+    engine::Rect window() const { return probe().window(); }
+    engine::Rect rectOf(const engine::Object& o) const { return probe().rectOf(o); }
     engine::Rect rectOf(const std::string& name) { return rectOf(app.named(name)); }
     std::vector<Box> shownChildren(const engine::Object& parent) const {
-        std::vector<Box> boxes;
-        for (const engine::Object* child : parent.transform().children())
-            if (child->activeSelf() && child->get<engine::UiRect>())
-                boxes.push_back({child->name(), rectOf(*child)});
-        return boxes;
+        return probe().shownChildren(parent, false);
     }
     std::vector<Box> shownChildren(const std::string& name) {
         return shownChildren(app.named(name));
     }
-    void expectApartAndInside(const std::vector<Box>& boxes, const engine::Rect& within) {
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_TRUE(inside(boxes[i].rect, within))
-                << boxes[i].name << " at " << describe(boxes[i].rect) << " leaves "
-                << describe(within);
-            for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE(overlap(boxes[i].rect, boxes[j].rect))
-                    << boxes[i].name << " " << describe(boxes[i].rect) << " overlaps "
-                    << boxes[j].name << " " << describe(boxes[j].rect);
-        }
-    }
+    LayoutProbe probe() const { return {GetParam()}; }
     // A card inside the window, and its parts inside it and apart.
     void expectCardFits(const std::string& card, std::vector<std::string> parts) {
         SCOPED_TRACE(card);

@@ -18,36 +18,10 @@
 #include "game/economy/StoredInstant.h"
 #include "game/shell/SceneIndex.h"
 #include "tests/game/ShellSceneFixture.h"
+#include "tests/game/UiLayoutCheck.h"
 
 namespace shelltest {
 namespace {
-
-struct WindowSize {
-    int width, height;
-};
-
-struct Box {
-    std::string name;
-    engine::Rect rect;
-};
-
-constexpr float kSlack = 0.5f;  // pixels of rounding
-
-bool overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x + kSlack < b.x + b.width && b.x + kSlack < a.x + a.width &&
-           a.y + kSlack < b.y + b.height && b.y + kSlack < a.y + a.height;
-}
-
-bool inside(const engine::Rect& inner, const engine::Rect& outer) {
-    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
-           inner.x + inner.width <= outer.x + outer.width + kSlack &&
-           inner.y + inner.height <= outer.y + outer.height + kSlack;
-}
-
-std::string describe(const engine::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width) +
-           " x " + std::to_string(r.height);
-}
 
 class TitleLayout : public ::testing::TestWithParam<WindowSize> {
 protected:
@@ -56,45 +30,12 @@ protected:
         ASSERT_TRUE(app.world.loadSceneNow(vantor::sceneIndex::title));
         app.runner.frame();
     }
-    engine::Rect window() const {
-        return {0, 0, float(GetParam().width), float(GetParam().height)};
-    }
-    engine::Rect rectOf(const engine::Object& o) const {
-        return o.get<engine::UiRect>()->pixelRect(GetParam().width, GetParam().height);
-    }
-    // The element and every shown part of it (a caption may reach past its icon).
-    engine::Rect extent(const engine::Object& o) const {
-        engine::Rect r = rectOf(o);
-        for (const engine::Object* child : o.transform().children()) {
-            if (!child->activeSelf() || !child->get<engine::UiRect>()) continue;
-            engine::Rect c = extent(*child);
-            float right = std::max(r.x + r.width, c.x + c.width);
-            float topEdge = std::max(r.y + r.height, c.y + c.height);
-            r.x = std::min(r.x, c.x);
-            r.y = std::min(r.y, c.y);
-            r.width = right - r.x;
-            r.height = topEdge - r.y;
-        }
-        return r;
-    }
+    engine::Rect window() const { return probe().window(); }
+    engine::Rect rectOf(const engine::Object& o) const { return probe().rectOf(o); }
     std::vector<Box> shownChildren(const engine::Object& parent) const {
-        std::vector<Box> boxes;
-        for (const engine::Object* child : parent.transform().children())
-            if (child->activeSelf() && child->get<engine::UiRect>())
-                boxes.push_back({child->name(), extent(*child)});
-        return boxes;
+        return probe().shownChildren(parent, true);
     }
-    void expectApartAndInside(const std::vector<Box>& boxes, const engine::Rect& within) {
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_TRUE(inside(boxes[i].rect, within))
-                << boxes[i].name << " at " << describe(boxes[i].rect) << " leaves "
-                << describe(within);
-            for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE(overlap(boxes[i].rect, boxes[j].rect))
-                    << boxes[i].name << " " << describe(boxes[i].rect) << " overlaps "
-                    << boxes[j].name << " " << describe(boxes[j].rect);
-        }
-    }
+    LayoutProbe probe() const { return {GetParam()}; }
 
     void expectCalendarFits() {
         engine::Object& card = app.named("Daily Rewards Panel Card");
