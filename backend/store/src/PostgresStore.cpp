@@ -250,6 +250,12 @@ PostgresStore::PostgresStore(PostgresOptions options) : options_(std::move(optio
 
 PostgresStore::~PostgresStore() = default;
 
+void PostgresStore::dropEverything() {
+    auto c = pool_->take();
+    c->exec(("DROP SCHEMA IF EXISTS " + options_.schema + " CASCADE").c_str());
+    if (index_) index_->drop(api::kHighScore);
+}
+
 void PostgresStore::note(const std::string& line) {
     if (options_.log) options_.log(line);
 }

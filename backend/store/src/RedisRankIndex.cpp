@@ -215,6 +215,12 @@ void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
     command(c->context, {"DEL", key(board, ":building")});
 }
 
+void RedisRankIndex::drop(const std::string& board) {
+    auto c = pool_->take();
+    command(c->context, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                         key(board, ":building")});
+}
+
 void RedisRankIndex::forget(const std::string& board) {
     auto c = pool_->take();
     command(c->context, {"DEL", key(board, ":ready")});

@@ -58,6 +58,8 @@ public:
     // As SqliteStore::seed: players with a best "HighScore", in one transaction, reaching
     // their values in list order; the rank index is rebuilt after it.
     void seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs);
+    // Removes the schema with everything in it and the index of HighScore (benchmarks).
+    void dropEverything();
     // Whether ranks come from the shared index.
     bool hasRankIndex() const { return index_ != nullptr; }
 

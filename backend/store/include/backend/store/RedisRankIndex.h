@@ -56,6 +56,8 @@ public:
     bool claimRebuild(const std::string& board);
     // Ends a rebuild; with `complete`, the board's index is complete from now on.
     void finishRebuild(const std::string& board, bool complete);
+    // Removes every key of the board's index.
+    void drop(const std::string& board);
     // Marks the board's index incomplete, so that the next reader rebuilds it.
     void forget(const std::string& board);
 
