@@ -1,5 +1,6 @@
 // The leaderboard service as a program: the HTTP server in front of the service, on a SQLite
-// file. Prints "listening on HOST:PORT" once it serves; SIGINT or SIGTERM stop it.
+// file or on PostgreSQL (with a Redis rank index) shared with other instances. Prints "listening on
+// HOST:PORT" once it serves; SIGINT or SIGTERM stop it.
 
 #include <signal.h>
 
@@ -8,31 +9,44 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "backend/http/HttpServer.h"
 #include "backend/service/Service.h"
+#include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vantor-backend [--db sqlite:PATH] [--listen HOST:PORT] [--cert PEM --key PEM]\n"
-    "  --db      the store (default sqlite:vantor-backend.db in the working folder)\n"
+    "usage: vantor-backend [--db sqlite:PATH | --db postgres://... [--redis redis://HOST:PORT]]\n"
+    "                      [--listen HOST:PORT] [--cert PEM --key PEM]\n"
+    "  --db      the store (default sqlite:vantor-backend.db in the working folder), or a\n"
+    "            PostgreSQL connection URI (postgres:// or postgresql://) shared by instances\n"
+    "  --redis   with PostgreSQL: the Redis server of the shared rank index; without it\n"
+    "            ranks come from PostgreSQL queries (correct, slower on large boards)\n"
+    "  --schema  with PostgreSQL: the schema of the tables (default vantor)\n"
     "  --listen  the address to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --cert, --key  serve HTTPS with this certificate and private key\n"
     "  --no-rate-limits  switch the per-account and per-address limits off (load tests)\n";
 
 struct Options {
     std::string db = "sqlite:vantor-backend.db";
+    std::string redis;
+    std::string schema = "vantor";
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string cert;
     std::string key;
     bool rateLimits = true;
 };
+
+bool isPostgres(const std::string& db) {
+    return db.rfind("postgres://", 0) == 0 || db.rfind("postgresql://", 0) == 0;
+}
 
 bool parse(int argc, char** argv, Options& o, std::string& problem) {
     for (int i = 1; i < argc; ++i) {
@@ -48,6 +62,10 @@ bool parse(int argc, char** argv, Options& o, std::string& problem) {
         std::string listen;
         if (arg == "--db") {
             if (!value(o.db)) return false;
+        } else if (arg == "--redis") {
+            if (!value(o.redis)) return false;
+        } else if (arg == "--schema") {
+            if (!value(o.schema)) return false;
         } else if (arg == "--listen") {
             if (!value(listen)) return false;
             const auto colon = listen.rfind(':');
@@ -79,8 +97,17 @@ bool parse(int argc, char** argv, Options& o, std::string& problem) {
             return false;
         }
     }
-    if (o.db.rfind("sqlite:", 0) != 0 || o.db.size() == 7) {
-        problem = "--db takes sqlite:PATH";
+    const bool postgres = isPostgres(o.db);
+    if (!postgres && (o.db.rfind("sqlite:", 0) != 0 || o.db.size() == 7)) {
+        problem = "--db takes sqlite:PATH or postgres://...";
+        return false;
+    }
+    if (!postgres && !o.redis.empty()) {
+        problem = "--redis goes with --db postgres://...";
+        return false;
+    }
+    if (!o.redis.empty() && o.redis.rfind("redis://", 0) != 0) {
+        problem = "--redis takes redis://HOST:PORT";
         return false;
     }
     if (o.cert.empty() != o.key.empty()) {
@@ -117,22 +144,35 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    std::mutex logMutex;
+    const auto log = [&logMutex](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        std::cerr << timestamp() << " " << line << "\n";
+    };
     try {
-        backend::store::SqliteStore store(options.db.substr(7));
+        std::unique_ptr<backend::service::Store> storage;
+        if (isPostgres(options.db)) {
+            backend::store::PostgresOptions postgres;
+            postgres.uri = options.db;
+            postgres.redisUri = options.redis;
+            postgres.schema = options.schema;
+            postgres.connections = 16;
+            postgres.log = log;
+            storage = std::make_unique<backend::store::PostgresStore>(postgres);
+        } else {
+            storage = std::make_unique<backend::store::SqliteStore>(options.db.substr(7));
+        }
+        backend::service::Store& store = *storage;
         backend::service::ServiceConfig config;
         if (!options.rateLimits) {
             config.loginPerAccount = config.loginPerAddress = {};
             config.writesPerAccount = config.writesPerAddress = {};
         }
         backend::service::Service service(store, config);
-        std::mutex logMutex;
         backend::http::HttpServerOptions serverOptions;
         serverOptions.certFile = options.cert;
         serverOptions.keyFile = options.key;
-        serverOptions.log = [&logMutex](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            std::cerr << timestamp() << " " << line << "\n";
-        };
+        serverOptions.log = log;
         backend::http::HttpServer server(service, serverOptions);
         if (!server.valid()) {
             std::cerr << "vantor-backend: cannot load the certificate or key\n";

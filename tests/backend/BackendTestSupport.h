@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,23 +18,64 @@
 
 #include "backend/http/HttpServer.h"
 #include "backend/service/Service.h"
+#include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
 #include "tests/support/TempDir.h"
 
 namespace backendtest {
 
 // One kind of store, made fresh (or reopened) in a folder. A store for several instances
-// adds its entry to stores().
+// adds its entry to stores(). `open` gives nullptr when this machine lacks what the store
+// needs (`missing` says what): the test skips, or fails in a CI run.
 struct StoreKind {
     std::string name;
     std::function<std::unique_ptr<backend::service::Store>(const std::filesystem::path& folder)>
         open;
+    std::string missing;
 };
 
+// The PostgreSQL server and the Redis server of the tests, from VANTOR_TEST_POSTGRES (a libpq
+// connection URI) and VANTOR_TEST_REDIS (redis://127.0.0.1:PORT); empty when unset.
+inline std::string testPostgres() {
+    const char* v = std::getenv("VANTOR_TEST_POSTGRES");
+    return v ? v : "";
+}
+inline std::string testRedis() {
+    const char* v = std::getenv("VANTOR_TEST_REDIS");
+    return v ? v : "";
+}
+
+// A schema of its own for each test folder: a fresh board per test, the same one when a test
+// opens its store again.
+inline std::string schemaFor(const std::filesystem::path& folder) {
+    char text[32];
+    std::snprintf(text, sizeof text, "t%016zx", std::hash<std::string>{}(folder.string()));
+    return text;
+}
+
+inline std::unique_ptr<backend::store::PostgresStore> openPostgres(
+    const std::filesystem::path& folder, bool withRedis) {
+    if (testPostgres().empty() || (withRedis && testRedis().empty())) return nullptr;
+    backend::store::PostgresOptions options;
+    options.uri = testPostgres();
+    options.schema = schemaFor(folder);
+    if (withRedis) options.redisUri = testRedis();
+    options.connections = 4;
+    return std::make_unique<backend::store::PostgresStore>(options);
+}
+
 inline std::vector<StoreKind> stores() {
-    return {{"Sqlite", [](const std::filesystem::path& folder) {
+    return {{"Sqlite",
+             [](const std::filesystem::path& folder) {
                  return std::make_unique<backend::store::SqliteStore>(folder / "board.db");
-             }}};
+             },
+             ""},
+            {"PostgresAndRedis",
+             [](const std::filesystem::path& folder) { return openPostgres(folder, true); },
+             "VANTOR_TEST_POSTGRES and VANTOR_TEST_REDIS are not set (scripts/test-services)"},
+            {"PostgresOnly",
+             [](const std::filesystem::path& folder) { return openPostgres(folder, false); },
+             "VANTOR_TEST_POSTGRES is not set (scripts/test-services)"}};
 }
 
 struct ManualClock {

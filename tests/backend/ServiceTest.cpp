@@ -8,6 +8,7 @@
 #include "BackendTestSupport.h"
 #include "backend/service/Api.h"
 #include "backend/service/Service.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
@@ -17,13 +18,16 @@ using backendtest::ManualClock;
 
 class ServiceTest : public ::testing::TestWithParam<backendtest::StoreKind> {
 protected:
-    void SetUp() override { open(backendtest::roomyConfig(clock)); }
+    void SetUp() override {
+        open(backendtest::roomyConfig(clock));
+        if (!store) VANTOR_SKIP_OR_FAIL_IN_CI(GetParam().missing);
+    }
 
     void open(ServiceConfig config) {
         service.reset();
         store.reset();
         store = GetParam().open(dir.path());
-        service = std::make_unique<Service>(*store, std::move(config));
+        if (store) service = std::make_unique<Service>(*store, std::move(config));
     }
 
     // Logs in a new player, names it and optionally submits a score; returns its caller.

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/store/RedisRankIndex.h"
 #include "tests/support/Environment.h"
 
 #ifdef VANTOR_HAVE_LIBPQ
@@ -212,41 +213,8 @@ TEST(Postgres, NeedsLibpq) {
 
 #ifdef VANTOR_HAVE_HIREDIS
 
-struct RedisUrl {
-    std::string user, password, host;
-    int port = 6379;
-};
-
-// redis://[[USER]:PASSWORD@]HOST[:PORT][/]; nullopt for anything else.
-std::optional<RedisUrl> parseRedisUrl(const std::string& url) {
-    const std::string scheme = "redis://";
-    if (url.rfind(scheme, 0) != 0) return std::nullopt;
-    std::string rest = url.substr(scheme.size());
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    RedisUrl out;
-    if (const auto at = rest.rfind('@'); at != std::string::npos) {
-        const std::string credentials = rest.substr(0, at);
-        rest = rest.substr(at + 1);
-        const auto colon = credentials.find(':');
-        if (colon == std::string::npos) return std::nullopt;
-        out.user = credentials.substr(0, colon);
-        out.password = credentials.substr(colon + 1);
-    }
-    const auto colon = rest.rfind(':');
-    if (colon != std::string::npos && rest.find(']', colon) == std::string::npos) {
-        const std::string port = rest.substr(colon + 1);
-        if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos ||
-            port.size() > 5)
-            return std::nullopt;
-        out.port = std::stoi(port);
-        rest = rest.substr(0, colon);
-    }
-    if (rest.size() > 2 && rest.front() == '[' && rest.back() == ']')
-        rest = rest.substr(1, rest.size() - 2);
-    if (rest.empty() || out.port < 1 || out.port > 65535) return std::nullopt;
-    out.host = rest;
-    return out;
-}
+using backend::store::parseRedisUrl;
+using backend::store::RedisUrl;
 
 TEST(RedisUrl, NamesTheUserPasswordHostAndPort) {
     const auto url = parseRedisUrl("redis://default:s3cret@127.0.0.1:40123");

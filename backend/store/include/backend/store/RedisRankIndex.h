@@ -1,0 +1,89 @@
+#pragma once
+// A rank index that several service instances share: one Redis sorted set per board, scored by
+// value, with a member that orders equal values by the order in which they were reached, then
+// by account (see member()). Redis keeps span counts in its skip lists, so a position and the
+// rows from a position cost O(log n) whatever the size of the board.
+//
+// The database stays the record: entries are written after the database commits, and a board
+// whose index is missing (a fresh or flushed Redis) is rebuilt from the database by whoever
+// finds it missing. A board's index is complete only while its "ready" key exists; a rebuild
+// holds a "building" key first, so writes that commit during the rebuild reach the index too.
+// Every write is guarded (it applies only when the value is higher than the indexed one), so
+// writes from several instances may arrive in any order and a rebuild may overlap them.
+// Thread-safe (a pool of connections).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend::store {
+
+// A Redis address taken apart; the password is never logged.
+struct RedisUrl {
+    std::string user, password, host;
+    int port = 6379;
+};
+
+// redis://[[USER]:PASSWORD@]HOST[:PORT][/] (an IPv6 host in brackets); nullopt for anything else.
+std::optional<RedisUrl> parseRedisUrl(const std::string& url);
+
+struct RankEntry {
+    std::int64_t accountId = 0;
+    std::int32_t value = 0;
+    std::int64_t reachedSeq = 0;  // smaller: reached earlier
+};
+
+// Rows of a board as the index holds them.
+struct RankSlice {
+    std::int64_t total = 0;       // entries on the board
+    std::int64_t start = 0;       // the position of the first row
+    std::vector<RankEntry> rows;  // reachedSeq is not read back
+};
+
+class RedisRankIndex {
+public:
+    // `uri` is redis://HOST:PORT; keys begin with `prefix`. Throws service::StoreError when
+    // Redis cannot be reached.
+    RedisRankIndex(const std::string& uri, std::string prefix, int connections);
+    ~RedisRankIndex();
+    RedisRankIndex(const RedisRankIndex&) = delete;
+    RedisRankIndex& operator=(const RedisRankIndex&) = delete;
+
+    // The member of an entry: the inverted reach order, then the inverted account, zero-padded
+    // so that byte order is number order. ZREVRANGE lists equal scores by member from the
+    // greatest down, so the smallest reach order (then the smallest account) comes first.
+    static std::string member(std::int64_t reachedSeq, std::int64_t accountId);
+    // The account of a member; 0 for a member this index did not write.
+    static std::int64_t accountOf(const std::string& member);
+
+    // Writes entries whose value is higher than the indexed one, while the board's index is
+    // complete or being built; otherwise does nothing (a rebuild will read them).
+    void put(const std::string& board, const std::vector<RankEntry>& entries);
+    // Claims the rebuild of a missing board index: true when this caller is to rebuild it.
+    bool claimRebuild(const std::string& board);
+    // Ends a rebuild; with `complete`, the board's index is complete from now on.
+    void finishRebuild(const std::string& board, bool complete);
+    // Removes every key of the board's index.
+    void drop(const std::string& board);
+    // Marks the board's index incomplete, so that the next reader rebuilds it.
+    void forget(const std::string& board);
+
+    // At most `count` rows from `start`; nullopt while the board's index is not complete.
+    std::optional<RankSlice> range(const std::string& board, std::int64_t start, int count);
+    // At most `count` rows around the account, as service::windowStart places them (no rows
+    // when the account is not on the board); nullopt while the board's index is not complete.
+    std::optional<RankSlice> around(const std::string& board, std::int64_t accountId, int count);
+
+private:
+    struct Connection;
+    class Connections;
+    std::string key(const std::string& board, const char* part) const;
+
+    RedisUrl address_;
+    std::string prefix_;
+    std::unique_ptr<Connections> pool_;
+};
+
+}  // namespace backend::store

@@ -1,0 +1,295 @@
+#include "backend/store/RedisRankIndex.h"
+
+#include <hiredis/hiredis.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+
+#include "Pool.h"
+#include "backend/service/Store.h"
+
+namespace backend::store {
+
+using service::StoreError;
+
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+// KEYS: board, members, ready, building. ARGV: account, value, member, account, ...
+// The members hash maps each account to its member, so that a new best replaces the old one.
+constexpr const char* kPut = R"(
+if redis.call('EXISTS', KEYS[3]) == 0 and redis.call('EXISTS', KEYS[4]) == 0 then return 0 end
+for i = 1, #ARGV, 3 do
+  local old = redis.call('HGET', KEYS[2], ARGV[i])
+  local apply = true
+  if old then
+    local s = redis.call('ZSCORE', KEYS[1], old)
+    if s and tonumber(s) >= tonumber(ARGV[i + 1]) then apply = false end
+  end
+  if apply then
+    if old then redis.call('ZREM', KEYS[1], old) end
+    redis.call('ZADD', KEYS[1], ARGV[i + 1], ARGV[i + 2])
+    redis.call('HSET', KEYS[2], ARGV[i], ARGV[i + 2])
+  end
+end
+return 1
+)";
+
+// KEYS: board, ready. ARGV: start, count. Nil while the index is not complete.
+constexpr const char* kRange = R"(
+if redis.call('EXISTS', KEYS[2]) == 0 then return false end
+local start = tonumber(ARGV[1])
+local rows = redis.call('ZREVRANGE', KEYS[1], start, start + tonumber(ARGV[2]) - 1, 'WITHSCORES')
+return {redis.call('ZCARD', KEYS[1]), start, rows}
+)";
+
+// KEYS: board, members, ready. ARGV: account, count. The window is service::windowStart's.
+constexpr const char* kAround = R"(
+if redis.call('EXISTS', KEYS[3]) == 0 then return false end
+local total = redis.call('ZCARD', KEYS[1])
+local m = redis.call('HGET', KEYS[2], ARGV[1])
+local r = m and redis.call('ZREVRANK', KEYS[1], m)
+if not r then return {total, 0, {}} end
+local count = tonumber(ARGV[2])
+local start = r - math.floor(count / 2)
+if start > total - count then start = total - count end
+if start < 0 then start = 0 end
+return {total, start, redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')}
+)";
+
+struct ReplyDeleter {
+    void operator()(redisReply* r) const { freeReplyObject(r); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+
+}  // namespace
+
+struct RedisRankIndex::Connection {
+    redisContext* context = nullptr;
+    std::string put, range, around;  // script hashes
+    ~Connection() {
+        if (context) redisFree(context);
+    }
+};
+
+class RedisRankIndex::Connections : public Pool<Connection> {
+public:
+    using Pool<Connection>::Pool;
+};
+
+namespace {
+
+Reply command(redisContext* c, const std::vector<std::string>& args) {
+    // A broken connection is made anew on its next use.
+    if (c->err && (redisReconnect(c) != REDIS_OK || c->err))
+        throw StoreError(std::string("Redis: ") + c->errstr);
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    auto* raw = static_cast<redisReply*>(
+        redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    if (!raw) throw StoreError(std::string("Redis: ") + (c->errstr[0] ? c->errstr : "no answer"));
+    Reply reply(raw);
+    if (reply->type == REDIS_REPLY_ERROR &&
+        std::string(reply->str, reply->len).rfind("NOSCRIPT", 0) != 0)
+        throw StoreError("Redis: " + std::string(reply->str, reply->len));
+    return reply;
+}
+
+std::string loadScript(redisContext* c, const char* script) {
+    Reply r = command(c, {"SCRIPT", "LOAD", script});
+    if (r->type != REDIS_REPLY_STRING) throw StoreError("Redis: cannot load a script");
+    return std::string(r->str, r->len);
+}
+
+std::int64_t integerOf(const redisReply* r) {
+    if (r->type == REDIS_REPLY_INTEGER) return r->integer;
+    throw StoreError("Redis: an unexpected answer");
+}
+
+}  // namespace
+
+std::optional<RedisUrl> parseRedisUrl(const std::string& url) {
+    const std::string scheme = "redis://";
+    if (url.rfind(scheme, 0) != 0) return std::nullopt;
+    std::string rest = url.substr(scheme.size());
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    RedisUrl out;
+    if (const auto at = rest.rfind('@'); at != std::string::npos) {
+        const std::string credentials = rest.substr(0, at);
+        rest = rest.substr(at + 1);
+        const auto colon = credentials.find(':');
+        if (colon == std::string::npos) return std::nullopt;
+        out.user = credentials.substr(0, colon);
+        out.password = credentials.substr(colon + 1);
+    }
+    const auto colon = rest.rfind(':');
+    if (colon != std::string::npos && rest.find(']', colon) == std::string::npos) {
+        const std::string port = rest.substr(colon + 1);
+        if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos ||
+            port.size() > 5)
+            return std::nullopt;
+        out.port = std::stoi(port);
+        rest = rest.substr(0, colon);
+    }
+    if (rest.size() > 2 && rest.front() == '[' && rest.back() == ']')
+        rest = rest.substr(1, rest.size() - 2);
+    if (rest.empty() || out.port < 1 || out.port > 65535) return std::nullopt;
+    out.host = rest;
+    return out;
+}
+
+RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int connections)
+    : prefix_(std::move(prefix)) {
+    std::optional<RedisUrl> address = parseRedisUrl(uri);
+    if (!address) throw StoreError("a Redis address is redis://[USER:PASSWORD@]HOST:PORT");
+    address_ = *address;
+    pool_ = std::make_unique<Connections>(connections, [this] {
+        auto c = std::make_unique<Connection>();
+        const timeval timeout{5, 0};
+        c->context = redisConnectWithTimeout(address_.host.c_str(), address_.port, timeout);
+        if (!c->context || c->context->err)
+            throw StoreError("cannot reach Redis at " + address_.host + ":" +
+                             std::to_string(address_.port) +
+                             (c->context ? std::string(": ") + c->context->errstr : ""));
+        redisSetTimeout(c->context, timeout);
+        if (!address_.password.empty()) {
+            Reply r = address_.user.empty()
+                          ? command(c->context, {"AUTH", address_.password})
+                          : command(c->context, {"AUTH", address_.user, address_.password});
+            if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the password");
+        }
+        c->put = loadScript(c->context, kPut);
+        c->range = loadScript(c->context, kRange);
+        c->around = loadScript(c->context, kAround);
+        return c;
+    });
+}
+
+RedisRankIndex::~RedisRankIndex() = default;
+
+std::string RedisRankIndex::member(std::int64_t reachedSeq, std::int64_t accountId) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%019" PRId64 ":%019" PRId64, kMax - reachedSeq,
+                  kMax - accountId);
+    return text;
+}
+
+std::int64_t RedisRankIndex::accountOf(const std::string& member) {
+    if (member.size() != 39 || member[19] != ':') return 0;
+    std::int64_t inverted = 0;
+    for (std::size_t i = 20; i < member.size(); ++i) {
+        if (member[i] < '0' || member[i] > '9') return 0;
+        inverted = inverted * 10 + (member[i] - '0');
+    }
+    return kMax - inverted;
+}
+
+std::string RedisRankIndex::key(const std::string& board, const char* part) const {
+    return prefix_ + board + part;
+}
+
+namespace {
+
+// Runs a script by its hash, loading it again into a Redis that lost it (a restart).
+template <class Lease>
+Reply runScript(Lease& c, std::string& sha, const char* script, std::vector<std::string> args) {
+    args.insert(args.begin(), {"EVALSHA", sha});
+    Reply r = command(c->context, args);
+    if (r->type == REDIS_REPLY_ERROR) {
+        sha = loadScript(c->context, script);
+        args[1] = sha;
+        r = command(c->context, args);
+    }
+    return r;
+}
+
+}  // namespace
+
+void RedisRankIndex::put(const std::string& board, const std::vector<RankEntry>& entries) {
+    auto c = pool_->take();
+    std::vector<std::string> args{"4", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                                  key(board, ":building")};
+    for (const RankEntry& e : entries) {
+        args.push_back(std::to_string(e.accountId));
+        args.push_back(std::to_string(e.value));
+        args.push_back(member(e.reachedSeq, e.accountId));
+    }
+    runScript(c, c->put, kPut, std::move(args));
+}
+
+bool RedisRankIndex::claimRebuild(const std::string& board) {
+    auto c = pool_->take();
+    // Long enough for a board of millions; a rebuilder that dies lets another try after it.
+    Reply r = command(c->context, {"SET", key(board, ":building"), "1", "NX", "EX", "600"});
+    return r->type == REDIS_REPLY_STATUS;
+}
+
+void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
+    auto c = pool_->take();
+    if (complete) command(c->context, {"SET", key(board, ":ready"), "1"});
+    command(c->context, {"DEL", key(board, ":building")});
+}
+
+void RedisRankIndex::drop(const std::string& board) {
+    auto c = pool_->take();
+    command(c->context, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                         key(board, ":building")});
+}
+
+void RedisRankIndex::forget(const std::string& board) {
+    auto c = pool_->take();
+    command(c->context, {"DEL", key(board, ":ready")});
+}
+
+namespace {
+
+std::optional<RankSlice> sliceOf(const redisReply* r) {
+    if (r->type == REDIS_REPLY_NIL) return std::nullopt;
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 ||
+        r->element[2]->type != REDIS_REPLY_ARRAY)
+        throw StoreError("Redis: an unexpected answer");
+    RankSlice slice;
+    slice.total = integerOf(r->element[0]);
+    slice.start = integerOf(r->element[1]);
+    const redisReply* rows = r->element[2];
+    for (std::size_t i = 0; i + 1 < rows->elements; i += 2) {
+        const redisReply* m = rows->element[i];
+        const redisReply* s = rows->element[i + 1];
+        if (m->type != REDIS_REPLY_STRING || s->type != REDIS_REPLY_STRING)
+            throw StoreError("Redis: an unexpected answer");
+        RankEntry e;
+        e.accountId = RedisRankIndex::accountOf(std::string(m->str, m->len));
+        e.value = static_cast<std::int32_t>(std::stol(std::string(s->str, s->len)));
+        if (e.accountId == 0) throw StoreError("Redis: the index holds a member it did not write");
+        slice.rows.push_back(e);
+    }
+    return slice;
+}
+
+}  // namespace
+
+std::optional<RankSlice> RedisRankIndex::range(const std::string& board, std::int64_t start,
+                                               int count) {
+    auto c = pool_->take();
+    Reply r = runScript(
+        c, c->range, kRange,
+        {"2", key(board, ""), key(board, ":ready"), std::to_string(start), std::to_string(count)});
+    return sliceOf(r.get());
+}
+
+std::optional<RankSlice> RedisRankIndex::around(const std::string& board, std::int64_t accountId,
+                                                int count) {
+    auto c = pool_->take();
+    Reply r = runScript(c, c->around, kAround,
+                        {"3", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                         std::to_string(accountId), std::to_string(count)});
+    return sliceOf(r.get());
+}
+
+}  // namespace backend::store

@@ -1,0 +1,228 @@
+// Several service instances on one PostgreSQL database and one Redis rank index: the same
+// ranks at the same moment on each, right after writes through another, after the index is
+// lost, and under concurrent writers.
+
+#include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "BackendTestSupport.h"
+#include "backend/service/Api.h"
+#include "backend/service/Service.h"
+#include "backend/store/OrderIndex.h"
+#include "backend/store/RedisRankIndex.h"
+#include "tests/support/Environment.h"
+
+namespace {
+
+using namespace backend::service;
+namespace api = backend::api;
+using backend::store::RedisRankIndex;
+
+TEST(RankMemberTest, ReverseByteOrderOfMembersIsReachOrderThenAccount) {
+    // Entries of one value: ZREVRANGE lists them by member from the greatest down.
+    const std::vector<backend::store::RankKey> keys = {{7, 1, 5},         {7, 2, 1},
+                                                       {7, 2, 3},         {7, 10, 2},
+                                                       {7, 100, 1},       {7, 999999999999, 1},
+                                                       {7, 3, 1000000},   {7, 3, 999},
+                                                       {7, 1LL << 62, 1}, {7, 11, 1}};
+    std::vector<backend::store::RankKey> byRank = keys, byMember = keys;
+    std::sort(byRank.begin(), byRank.end(), backend::store::ranksBefore);
+    std::sort(byMember.begin(), byMember.end(), [](const auto& a, const auto& b) {
+        return RedisRankIndex::member(a.reachedSeq, a.accountId) >
+               RedisRankIndex::member(b.reachedSeq, b.accountId);
+    });
+    EXPECT_EQ(byRank, byMember);
+    for (const auto& k : keys)
+        EXPECT_EQ(RedisRankIndex::accountOf(RedisRankIndex::member(k.reachedSeq, k.accountId)),
+                  k.accountId);
+    EXPECT_EQ(RedisRankIndex::accountOf("not a member"), 0);
+}
+
+class SharedRankTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (backendtest::testPostgres().empty() || backendtest::testRedis().empty())
+            VANTOR_SKIP_OR_FAIL_IN_CI(
+                "VANTOR_TEST_POSTGRES and VANTOR_TEST_REDIS are not set (scripts/test-services)");
+        storeA = backendtest::openPostgres(dir.path(), true);
+        storeB = backendtest::openPostgres(dir.path(), true);
+        // The record itself, ranked by queries: what both instances must agree with.
+        record = backendtest::openPostgres(dir.path(), false);
+        a = std::make_unique<Service>(*storeA, backendtest::roomyConfig(clock));
+        b = std::make_unique<Service>(*storeB, backendtest::roomyConfig(clock));
+    }
+
+    Caller login(Service& s, const std::string& identity) {
+        auto r = s.login("127.0.0.1", identity, true);
+        EXPECT_TRUE(r.ok()) << identity;
+        return {"127.0.0.1", r.ok() ? r.value->ticket : ""};
+    }
+
+    static std::vector<BoardRow> rowsOf(Service& s, const Caller& c, bool aroundMe, int max,
+                                        std::int64_t start = 0) {
+        auto r = aroundMe ? s.leaderboardAround(c, api::kHighScore, max)
+                          : s.leaderboard(c, api::kHighScore, start, max);
+        EXPECT_TRUE(r.ok()) << (r.error ? r.error->code : "");
+        std::vector<BoardRow> rows;
+        if (r.ok())
+            for (const auto& e : r.value->rows)
+                rows.push_back({e.position, 0, e.displayName, e.value});
+        return rows;
+    }
+
+    // Both instances and the record show the same board and the same windows now.
+    void expectSameEverywhere(const std::vector<std::pair<Caller, AccountId>>& players) {
+        const auto same = [](const std::vector<BoardRow>& x, const std::vector<BoardRow>& y) {
+            if (x.size() != y.size()) return false;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (x[i].position != y[i].position || x[i].displayName != y[i].displayName ||
+                    x[i].value != y[i].value)
+                    return false;
+            return true;
+        };
+        const auto strip = [](std::vector<BoardRow> rows) {
+            for (auto& r : rows) r.accountId = 0;
+            return rows;
+        };
+        for (int max : {3, 10, 100}) {
+            const Caller& viewer = players.front().first;
+            auto fromA = rowsOf(*a, viewer, false, max);
+            EXPECT_TRUE(same(fromA, rowsOf(*b, viewer, false, max))) << "top " << max;
+            EXPECT_TRUE(same(fromA, strip(record->boardFrom(api::kHighScore, 0, max))));
+        }
+        for (const auto& [caller, id] : players) {
+            for (int max : {1, 5, 10}) {
+                auto fromA = rowsOf(*a, caller, true, max);
+                EXPECT_TRUE(same(fromA, rowsOf(*b, caller, true, max))) << "around " << id;
+                EXPECT_TRUE(same(fromA, strip(record->boardAround(api::kHighScore, id, max))))
+                    << "around " << id;
+            }
+        }
+    }
+
+    testsupport::TempDir dir;
+    backendtest::ManualClock clock;
+    std::unique_ptr<backend::store::PostgresStore> storeA, storeB, record;
+    std::unique_ptr<Service> a, b;
+};
+
+TEST_F(SharedRankTest, BothInstancesGiveTheSameRanksRightAfterWritesThroughTheOther) {
+    // Players log in and write through alternate instances; a ticket from one works on both.
+    struct Step {
+        int player;
+        bool throughA;
+        std::int64_t value;
+    };
+    const std::vector<Step> steps = {
+        {0, true, 100},  {1, false, 100}, {2, true, 50},   {3, false, 100},     {1, true, 100},
+        {2, false, 101}, {4, true, 0},    {5, false, 7},   {0, false, 99},      {3, true, 250},
+        {4, false, 100}, {5, true, 100},  {6, false, 100}, {6, true, 100000000}};
+    std::vector<std::pair<Caller, AccountId>> players;
+    for (int i = 0; i < 7; ++i) {
+        Caller c = login(i % 2 ? *b : *a, "dev" + std::to_string(i));
+        ASSERT_TRUE((i % 2 ? *a : *b).updateDisplayName(c, "Player" + std::to_string(i)).ok());
+        players.push_back({c, storeA->findAccount("dev" + std::to_string(i), false, 0)->id});
+    }
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "player " << s.player << " sends " << s.value);
+        Service& via = s.throughA ? *a : *b;
+        ASSERT_TRUE(via.updateStatistic(players[s.player].first, api::kHighScore, s.value).ok());
+        expectSameEverywhere(players);
+    }
+    // The best kept, then ties by who reached the value first: 0, 1, 4 and 5 reached 100 in
+    // that order.
+    std::vector<std::string> names;
+    for (const auto& r : rowsOf(*b, players[0].first, false, 10)) names.push_back(r.displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Player6", "Player3", "Player2", "Player0",
+                                               "Player1", "Player4", "Player5"}));
+}
+
+TEST_F(SharedRankTest, ALostIndexIsRebuiltFromPostgresByWhoeverFindsItMissing) {
+    std::vector<std::pair<Caller, AccountId>> players;
+    for (int i = 0; i < 30; ++i) {
+        Caller c = login(*a, "dev" + std::to_string(i));
+        ASSERT_TRUE(a->updateDisplayName(c, "Player" + std::to_string(i)).ok());
+        ASSERT_TRUE(b->updateStatistic(c, api::kHighScore, (i * 37) % 7).ok());
+        players.push_back({c, storeA->findAccount("dev" + std::to_string(i), false, 0)->id});
+    }
+    const auto before = rowsOf(*a, players[0].first, false, 100);
+    ASSERT_EQ(before.size(), 30u);
+
+    // The Redis keys of this board vanish (a flushed or new Redis).
+    const auto dropIndex = [&] {
+        const auto url = backend::store::parseRedisUrl(backendtest::testRedis());
+        ASSERT_TRUE(url);
+        redisContext* r = redisConnect(url->host.c_str(), url->port);
+        ASSERT_TRUE(r && !r->err);
+        if (!url->password.empty())
+            freeReplyObject(url->user.empty() ? redisCommand(r, "AUTH %s", url->password.c_str())
+                                              : redisCommand(r, "AUTH %s %s", url->user.c_str(),
+                                                             url->password.c_str()));
+        const std::string prefix =
+            "vantor:" + backendtest::schemaFor(dir.path()) + ":board:HighScore";
+        for (const char* part : {"", ":members", ":ready"}) {
+            const std::string key = prefix + part;
+            freeReplyObject(redisCommand(r, "DEL %b", key.data(), key.size()));
+        }
+        redisFree(r);
+    };
+    dropIndex();
+    // A write while the index is missing is not lost: the rebuild reads it from PostgreSQL.
+    ASSERT_TRUE(a->updateStatistic(players[5].first, api::kHighScore, 9).ok());
+    const auto rebuilt = rowsOf(*b, players[0].first, false, 100);
+    ASSERT_EQ(rebuilt.size(), 30u);
+    EXPECT_EQ(rebuilt.front().displayName, "Player5");
+    expectSameEverywhere(players);
+
+    // A new instance on a lost index rebuilds it when it starts.
+    dropIndex();
+    auto storeC = backendtest::openPostgres(dir.path(), true);
+    Service c(*storeC, backendtest::roomyConfig(clock));
+    auto fromC = rowsOf(c, players[0].first, false, 100);
+    auto fromA = rowsOf(*a, players[0].first, false, 100);
+    ASSERT_EQ(fromC.size(), fromA.size());
+    for (std::size_t i = 0; i < fromC.size(); ++i)
+        EXPECT_EQ(fromC[i].displayName, fromA[i].displayName);
+}
+
+TEST_F(SharedRankTest, ConcurrentWritersThroughBothInstancesKeepEachBestAndTheSameRanks) {
+    constexpr int kPlayers = 6;
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 60;
+    std::vector<std::pair<Caller, AccountId>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        Caller c = login(*a, "dev" + std::to_string(i));
+        ASSERT_TRUE(a->updateDisplayName(c, "Player" + std::to_string(i)).ok());
+        players.push_back({c, storeA->findAccount("dev" + std::to_string(i), false, 0)->id});
+    }
+    std::vector<std::vector<std::int32_t>> highest(kThreads,
+                                                   std::vector<std::int32_t>(kPlayers, -1));
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            Service& via = t % 2 ? *a : *b;
+            for (int k = 0; k < kWrites; ++k) {
+                const int p = static_cast<int>(random() % kPlayers);
+                const auto value = static_cast<std::int32_t>(random() % 1000);
+                if (via.updateStatistic(players[p].first, api::kHighScore, value).ok())
+                    highest[t][p] = std::max(highest[t][p], value);
+            }
+        });
+    }
+    for (auto& w : writers) w.join();
+    for (int p = 0; p < kPlayers; ++p) {
+        std::int32_t expected = -1;
+        for (int t = 0; t < kThreads; ++t) expected = std::max(expected, highest[t][p]);
+        auto mine = rowsOf(*b, players[p].first, true, 1);
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0].value, expected) << "player " << p;
+    }
+    expectSameEverywhere(players);
+}
+
+}  // namespace
