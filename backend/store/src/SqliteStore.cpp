@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <unordered_set>
 
 #include "backend/service/Api.h"
 #include "backend/service/Service.h"
@@ -17,7 +18,10 @@ namespace {
 
 // Marks the file as this service's ("VLBD"); see PRAGMA application_id.
 constexpr int kApplicationId = 0x564C4244;
-constexpr int kSchemaVersion = 1;
+// 2: name keys under full Unicode case folding (1 folded ASCII letters only; a file of
+// version 1 is re-keyed when it is opened).
+constexpr int kSchemaVersion = 2;
+constexpr int kAsciiKeysVersion = 1;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS accounts("
@@ -169,10 +173,12 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) {
         const std::int64_t schema = version.step() ? version.integer(0) : 0;
         Statement tables(db_, "SELECT COUNT(*) FROM sqlite_master");
         const std::int64_t objects = tables.step() ? tables.integer(0) : 0;
-        if (objects > 0 && (appId != kApplicationId || schema != kSchemaVersion))
+        if (objects > 0 &&
+            (appId != kApplicationId || (schema != kSchemaVersion && schema != kAsciiKeysVersion)))
             throw StoreError(file.string() + " is not a leaderboard file of this version");
         exec("BEGIN IMMEDIATE");
         exec(kSchema);
+        if (objects > 0 && schema == kAsciiKeysVersion) rekeyNames();
         exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
         exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         exec("COMMIT");
@@ -203,6 +209,38 @@ SqliteStore::Statement& SqliteStore::statement(const char* sql) {
     auto& slot = statements_[sql];
     if (!slot) slot = std::make_unique<Statement>(db_, sql);
     return *slot;
+}
+
+void SqliteStore::rekeyNames() {
+    // Keys that folding leaves as they are stay; the others take their new key in account
+    // order. When an earlier account already holds it (names that differed only beyond ASCII
+    // case, such as "Ä" and "ä"), the later one keeps its old key: both players keep their
+    // names, and no new name can take that old key, since it is not a folded form.
+    struct Row {
+        AccountId id;
+        std::string key;
+    };
+    std::vector<Row> changed;
+    std::unordered_set<std::string> held;
+    {
+        Statement all(db_,
+                      "SELECT id, display_name, name_key FROM accounts WHERE name_key IS NOT NULL"
+                      " ORDER BY id");
+        while (all.step()) {
+            std::string key = service::nameKey(all.text(1));
+            if (key == all.text(2))
+                held.insert(std::move(key));
+            else
+                changed.push_back(Row{all.integer(0, 1), std::move(key)});
+        }
+    }
+    Statement update(db_, "UPDATE accounts SET name_key = ?2 WHERE id = ?1");
+    for (const Row& row : changed) {
+        if (!held.insert(row.key).second) continue;
+        update.bind(1, row.id).bind(2, row.key);
+        update.step();
+        update.reset();
+    }
 }
 
 void SqliteStore::load() {

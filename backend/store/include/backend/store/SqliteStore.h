@@ -72,6 +72,7 @@ private:
 
     void exec(const char* sql);
     void load();
+    void rekeyNames();
 
     Statement& statement(const char* sql);
     std::vector<service::BoardRow> rowsOf(const Board& board, std::int64_t start, int count);
