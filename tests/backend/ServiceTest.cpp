@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "BackendTestSupport.h"
 #include "backend/service/Api.h"
@@ -131,6 +133,69 @@ TEST_P(ServiceTest, TicketsMissingForgedOrExpiredAreRefused) {
     auto fresh = service->login("a", "device-1", true);
     ASSERT_TRUE(fresh.ok());
     EXPECT_TRUE(service->leaderboard({"a", fresh.value->ticket}, api::kHighScore, 0, 3).ok());
+}
+
+TEST_P(ServiceTest, TicketsKeepTheirExpiryAcrossARestartAndTheSweep) {
+    ServiceConfig config = backendtest::roomyConfig(clock);
+    config.sessionLifetime = std::chrono::hours(1);
+    open(config);
+    auto early = service->login("a", "device-1", true);
+    clock.advance(30 * 60 * 1000);
+    auto late = service->login("a", "device-2", true);
+    ASSERT_TRUE(early.ok() && late.ok());
+    const Caller first{"a", early.value->ticket};
+    const Caller second{"a", late.value->ticket};
+
+    open(config);
+    EXPECT_TRUE(service->leaderboard(first, api::kHighScore, 0, 3).ok());
+    clock.advance(30 * 60 * 1000);
+    EXPECT_EQ(codeOf(service->leaderboard(first, api::kHighScore, 0, 3).error),
+              api::kNotAuthenticated);
+    EXPECT_TRUE(service->leaderboard(second, api::kHighScore, 0, 3).ok());
+    // A login sweeps the expired sessions from the file; what is left still works after a
+    // restart, and what was swept stays refused.
+    ASSERT_TRUE(service->login("a", "device-3", true).ok());
+    open(config);
+    EXPECT_EQ(codeOf(service->leaderboard(first, api::kHighScore, 0, 3).error),
+              api::kNotAuthenticated);
+    EXPECT_TRUE(service->leaderboard(second, api::kHighScore, 0, 3).ok());
+}
+
+TEST_P(ServiceTest, ReadsOnManyThreadsDuringWritesSeeWholeBoardsAndEndExact) {
+    constexpr int kPlayers = 24;
+    std::vector<Caller> callers;
+    for (int i = 0; i < kPlayers; ++i) callers.push_back(player(std::to_string(i), i));
+    std::atomic<bool> writing{true};
+    std::atomic<int> broken{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            while (writing) {
+                auto board = service->leaderboard(callers[t], api::kHighScore, 0, 100);
+                auto near = service->leaderboardAround(callers[t], api::kHighScore, 5);
+                if (!board.ok() || !near.ok() || board.value->rows.size() != kPlayers ||
+                    near.value->rows.size() != 5)
+                    ++broken;
+                else
+                    for (std::size_t i = 1; i < board.value->rows.size(); ++i)
+                        if (board.value->rows[i - 1].value < board.value->rows[i].value) ++broken;
+            }
+        });
+    // Each player in turn raises its best past everyone's: the order ends reversed.
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kPlayers; ++i)
+            ASSERT_TRUE(
+                service->updateStatistic(callers[i], api::kHighScore, 100 * (round + 1) + i).ok());
+    writing = false;
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(broken, 0);
+    auto rows = top(callers[0], 0, 100);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kPlayers));
+    for (int p = 0; p < kPlayers; ++p) {
+        EXPECT_EQ(rows[p].position, p);
+        EXPECT_EQ(rows[p].displayName, "p-" + std::to_string(kPlayers - 1 - p));
+        EXPECT_EQ(rows[p].value, 300 + kPlayers - 1 - p);
+    }
 }
 
 TEST_P(ServiceTest, NamesAreUniqueAcrossLetterCase) {

@@ -1,5 +1,8 @@
 #include "backend/service/Service.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 
 #include "backend/service/Api.h"
@@ -109,9 +112,31 @@ std::size_t codePointCount(const std::string& text) {
 }
 
 std::string nameKey(const std::string& name) {
-    std::string key = name;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Full Unicode case folding (CaseFolding.txt, statuses C and F, through ICU): "Ä" and "ä"
+    // share a key, and so do "ß", "ss" and "SS". No normalization: a precomposed letter and
+    // the same letter built from combining marks stay different.
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t units = 0;
+    u_strFromUTF8(nullptr, 0, &units, name.data(), static_cast<int32_t>(name.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return name;  // not UTF-8
+    std::u16string text(static_cast<std::size_t>(units), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFromUTF8(text.data(), units, nullptr, name.data(), static_cast<int32_t>(name.size()),
+                  &status);
+    if (U_FAILURE(status)) return name;
+    // Folding grows a string at most threefold (one code unit to three).
+    std::u16string folded(text.size() * 3 + 1, u'\0');
+    status = U_ZERO_ERROR;
+    const int32_t foldedUnits = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
+                                              text.data(), units, U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) return name;
+    std::string key(static_cast<std::size_t>(foldedUnits) * 3, '\0');
+    int32_t bytes = 0;
+    status = U_ZERO_ERROR;
+    u_strToUTF8(key.data(), static_cast<int32_t>(key.size()), &bytes, folded.data(), foldedUnits,
+                &status);
+    if (U_FAILURE(status)) return name;
+    key.resize(static_cast<std::size_t>(bytes));
     return key;
 }
 

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <limits>
+#include <unordered_set>
 
 #include "backend/service/Api.h"
 #include "backend/service/Service.h"
@@ -18,7 +18,10 @@ namespace {
 
 // Marks the file as this service's ("VLBD"); see PRAGMA application_id.
 constexpr int kApplicationId = 0x564C4244;
-constexpr int kSchemaVersion = 1;
+// 2: name keys under full Unicode case folding (1 folded ASCII letters only; a file of
+// version 1 is re-keyed when it is opened).
+constexpr int kSchemaVersion = 2;
+constexpr int kAsciiKeysVersion = 1;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS accounts("
@@ -46,8 +49,6 @@ constexpr const char* kInsertAccount =
     "INSERT INTO accounts(login_identity, created_at) VALUES(?1, ?2)";
 constexpr const char* kInsertSession =
     "INSERT INTO sessions(ticket_hash, account_id, expires_at) VALUES(?1, ?2, ?3)";
-constexpr const char* kFindSession =
-    "SELECT account_id FROM sessions WHERE ticket_hash = ?1 AND expires_at > ?2";
 constexpr const char* kDeleteSessions = "DELETE FROM sessions WHERE expires_at <= ?1";
 constexpr const char* kNameOwner = "SELECT id FROM accounts WHERE name_key = ?1";
 constexpr const char* kSetName =
@@ -63,6 +64,7 @@ constexpr const char* kAllBests = "SELECT statistic, account_id, value, reached_
 constexpr const char* kAllNames =
     "SELECT id, display_name FROM accounts WHERE name_key IS NOT NULL";
 constexpr const char* kLastSeq = "SELECT MAX(reached_seq) FROM bests";
+constexpr const char* kAllSessions = "SELECT ticket_hash, account_id, expires_at FROM sessions";
 
 }  // namespace
 
@@ -137,14 +139,16 @@ private:
 namespace {
 
 // Resets its statement on every way out of a call.
+template <class S>
 class Use {
 public:
-    template <class S>
-    explicit Use(S& s) : reset_([&s] { s.reset(); }) {}
-    ~Use() { reset_(); }
+    explicit Use(S& s) : s_(s) {}
+    ~Use() { s_.reset(); }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
 
 private:
-    std::function<void()> reset_;
+    S& s_;
 };
 
 }  // namespace
@@ -169,10 +173,12 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) {
         const std::int64_t schema = version.step() ? version.integer(0) : 0;
         Statement tables(db_, "SELECT COUNT(*) FROM sqlite_master");
         const std::int64_t objects = tables.step() ? tables.integer(0) : 0;
-        if (objects > 0 && (appId != kApplicationId || schema != kSchemaVersion))
+        if (objects > 0 &&
+            (appId != kApplicationId || (schema != kSchemaVersion && schema != kAsciiKeysVersion)))
             throw StoreError(file.string() + " is not a leaderboard file of this version");
         exec("BEGIN IMMEDIATE");
         exec(kSchema);
+        if (objects > 0 && schema == kAsciiKeysVersion) rekeyNames();
         exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
         exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
         exec("COMMIT");
@@ -205,10 +211,46 @@ SqliteStore::Statement& SqliteStore::statement(const char* sql) {
     return *slot;
 }
 
+void SqliteStore::rekeyNames() {
+    // Keys that folding leaves as they are stay; the others take their new key in account
+    // order. When an earlier account already holds it (names that differed only beyond ASCII
+    // case, such as "Ä" and "ä"), the later one keeps its old key: both players keep their
+    // names, and no new name can take that old key, since it is not a folded form.
+    struct Row {
+        AccountId id;
+        std::string key;
+    };
+    std::vector<Row> changed;
+    std::unordered_set<std::string> held;
+    {
+        Statement all(db_,
+                      "SELECT id, display_name, name_key FROM accounts WHERE name_key IS NOT NULL"
+                      " ORDER BY id");
+        while (all.step()) {
+            std::string key = service::nameKey(all.text(1));
+            if (key == all.text(2))
+                held.insert(std::move(key));
+            else
+                changed.push_back(Row{all.integer(0, 1), std::move(key)});
+        }
+    }
+    Statement update(db_, "UPDATE accounts SET name_key = ?2 WHERE id = ?1");
+    for (const Row& row : changed) {
+        if (!held.insert(row.key).second) continue;
+        update.bind(1, row.id).bind(2, row.key);
+        update.step();
+        update.reset();
+    }
+}
+
 void SqliteStore::load() {
     Statement& names = statement(kAllNames);
     Use useNames(names);
     while (names.step()) names_[names.integer(0, 1)] = names.text(1);
+    Statement& sessions = statement(kAllSessions);
+    Use useSessions(sessions);
+    while (sessions.step())
+        sessions_[sessions.text(0)] = Session{sessions.integer(1, 1), sessions.integer(2)};
     Statement& bests = statement(kAllBests);
     Use useBests(bests);
     while (bests.step()) {
@@ -235,7 +277,7 @@ void SqliteStore::indexBest(const std::string& statistic, const RankKey& key) {
 
 std::optional<service::AccountLookup> SqliteStore::findAccount(const std::string& loginIdentity,
                                                                bool create, std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writeMutex_);
     {
         Statement& find = statement(kFindAccount);
         Use use(find);
@@ -252,34 +294,41 @@ std::optional<service::AccountLookup> SqliteStore::findAccount(const std::string
 
 void SqliteStore::addSession(const std::string& ticketHash, AccountId account,
                              std::int64_t expiresAtMs) {
-    std::lock_guard lock(mutex_);
-    Statement& insert = statement(kInsertSession);
-    Use use(insert);
-    insert.bind(1, ticketHash).bind(2, account).bind(3, expiresAtMs);
-    insert.step();
+    std::lock_guard lock(writeMutex_);
+    {
+        Statement& insert = statement(kInsertSession);
+        Use use(insert);
+        insert.bind(1, ticketHash).bind(2, account).bind(3, expiresAtMs);
+        insert.step();
+    }
+    std::unique_lock memory(memoryMutex_);
+    sessions_[ticketHash] = Session{account, expiresAtMs};
 }
 
 std::optional<AccountId> SqliteStore::sessionAccount(const std::string& ticketHash,
                                                      std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Statement& find = statement(kFindSession);
-    Use use(find);
-    find.bind(1, ticketHash).bind(2, nowMs);
-    if (!find.step()) return std::nullopt;
-    return find.integer(0, 1);
+    // Every session in the file is in memory too (loaded at open, added once committed).
+    std::shared_lock memory(memoryMutex_);
+    auto found = sessions_.find(ticketHash);
+    if (found == sessions_.end() || found->second.expiresAtMs <= nowMs) return std::nullopt;
+    return found->second.account;
 }
 
 void SqliteStore::removeExpiredSessions(std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Statement& remove = statement(kDeleteSessions);
-    Use use(remove);
-    remove.bind(1, nowMs);
-    remove.step();
+    std::lock_guard lock(writeMutex_);
+    {
+        Statement& remove = statement(kDeleteSessions);
+        Use use(remove);
+        remove.bind(1, nowMs);
+        remove.step();
+    }
+    std::unique_lock memory(memoryMutex_);
+    std::erase_if(sessions_, [nowMs](const auto& s) { return s.second.expiresAtMs <= nowMs; });
 }
 
 service::NameChange SqliteStore::setDisplayName(AccountId account, const std::string& name,
                                                 const std::string& nameKey) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writeMutex_);
     {
         Statement& owner = statement(kNameOwner);
         Use use(owner);
@@ -295,13 +344,14 @@ service::NameChange SqliteStore::setDisplayName(AccountId account, const std::st
         return service::NameChange::Taken;
     }
     if (sqlite3_changes(db_) == 0) return service::NameChange::NoAccount;
+    std::unique_lock memory(memoryMutex_);
     names_[account] = name;
     return service::NameChange::Changed;
 }
 
 std::int32_t SqliteStore::submitBest(const std::string& statistic, AccountId account,
                                      std::int32_t value, std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writeMutex_);
     const std::int64_t seq = nextSeq_;
     {
         Statement& upsert = statement(kUpsertBest);
@@ -312,6 +362,7 @@ std::int32_t SqliteStore::submitBest(const std::string& statistic, AccountId acc
     if (sqlite3_changes(db_) > 0) {
         // Committed (autocommit, full sync): only now does the index show it.
         ++nextSeq_;
+        std::unique_lock memory(memoryMutex_);
         indexBest(statistic, RankKey{value, seq, account});
         return value;
     }
@@ -335,7 +386,7 @@ std::vector<BoardRow> SqliteStore::rowsOf(const Board& board, std::int64_t start
 
 std::vector<BoardRow> SqliteStore::boardFrom(const std::string& statistic, std::int64_t start,
                                              int count) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock memory(memoryMutex_);
     auto board = boards_.find(statistic);
     if (board == boards_.end()) return {};
     return rowsOf(board->second, start, count);
@@ -343,7 +394,7 @@ std::vector<BoardRow> SqliteStore::boardFrom(const std::string& statistic, std::
 
 std::vector<BoardRow> SqliteStore::boardAround(const std::string& statistic, AccountId account,
                                                int count) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock memory(memoryMutex_);
     auto board = boards_.find(statistic);
     if (board == boards_.end()) return {};
     auto key = board->second.keys.find(account);
@@ -354,7 +405,7 @@ std::vector<BoardRow> SqliteStore::boardAround(const std::string& statistic, Acc
 }
 
 void SqliteStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writeMutex_);
     exec("BEGIN IMMEDIATE");
     try {
         Statement insert(db_, kInsertAccount);
@@ -380,6 +431,7 @@ void SqliteStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowM
             added.emplace_back(id, seq - 1);
         }
         exec("COMMIT");
+        std::unique_lock memory(memoryMutex_);
         Board& board = boards_[api::kHighScore];
         board.index.reserve(board.keys.size() + players.size());
         for (std::size_t i = 0; i < players.size(); ++i) {

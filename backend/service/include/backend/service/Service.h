@@ -105,7 +105,10 @@ private:
 bool isValidUtf8(const std::string& text);
 // Code points of valid UTF-8.
 std::size_t codePointCount(const std::string& text);
-// The key under which names must be unique: ASCII letters folded to lower case.
+// The key under which names must be unique: the name under full Unicode case folding, so
+// names that differ only in letter case (any script; "ß" and "SS" too) share a key. Every
+// store keys names with this one function; text that is not UTF-8 comes back unchanged (such
+// names are refused before they reach a store).
 std::string nameKey(const std::string& name);
 // A display name: 3 to 25 characters of valid UTF-8, no control characters, not only spaces
 // (spaces at either end stay part of the name).

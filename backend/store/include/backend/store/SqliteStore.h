@@ -2,12 +2,16 @@
 // The embedded store: one SQLite file in WAL mode with full sync, so that every change is on
 // disk before its call returns and a crash leaves whole records only. The service is the only
 // writer of its file, so the ranks live in an order-statistic index in memory, rebuilt from
-// the file when it is opened. Thread-safe (one connection behind a mutex).
+// the file when it is opened, and so do the live sessions (by ticket hash). Thread-safe:
+// reads of boards and sessions share a lock on the memory and never touch the file; changes
+// go through the one connection in turn, are committed (full sync) and only then shown in
+// memory under a brief exclusive lock, so readers never wait for a disk write.
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,19 +65,30 @@ private:
         OrderIndex index;
         std::unordered_map<service::AccountId, RankKey> keys;
     };
+    struct Session {
+        service::AccountId account = 0;
+        std::int64_t expiresAtMs = 0;
+    };
 
     void exec(const char* sql);
     void load();
+    void rekeyNames();
+
     Statement& statement(const char* sql);
     std::vector<service::BoardRow> rowsOf(const Board& board, std::int64_t start, int count);
     void indexBest(const std::string& statistic, const RankKey& key);
 
-    std::mutex mutex_;
+    // Held for every use of the connection, its statements and nextSeq_.
+    std::mutex writeMutex_;
     sqlite3* db_ = nullptr;
     std::map<const char*, std::unique_ptr<Statement>> statements_;
-    std::map<std::string, Board> boards_;
-    std::unordered_map<service::AccountId, std::string> names_;
     std::int64_t nextSeq_ = 1;
+    // Guards what is kept in memory: shared by readers, exclusive while a committed change is
+    // shown. Taken after writeMutex_ when both are held.
+    mutable std::shared_mutex memoryMutex_;
+    std::map<std::string, Board, std::less<>> boards_;
+    std::unordered_map<service::AccountId, std::string> names_;
+    std::unordered_map<std::string, Session> sessions_;
 };
 
 }  // namespace backend::store
