@@ -37,7 +37,7 @@ std::string usage() {
            "  --help              show this text\n"
            "Play: touch or click a quarter of the screen to hop that way (top right: up and\n"
            "right). Keys: Up hops up-right, Left up-left, Right down-right, Down down-left;\n"
-           "F3 shows the frame time.\n";
+           "F3 shows the frame time; Esc or P pauses.\n";
 }
 
 std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
