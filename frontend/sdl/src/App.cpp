@@ -294,7 +294,9 @@ void App::render() {
         s.scene->render();
     }
     if (!frameBox.empty()) {
-        s.target->resolve(frameBox);
+        PixelBox drawn;
+        for (const DrawRecord& record : s.scene->records()) drawn.add(record.box);
+        s.target->resolve(frameBox, drawn);
         s.ui->submit();
     }
     s.target->endFrame();

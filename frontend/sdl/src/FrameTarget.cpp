@@ -21,6 +21,23 @@ GLuint makeTexture(int width, int height, GLenum order = GL_RGBA) {
     return texture;
 }
 
+// The format the driver reads the window in best (GL_RGBA or GL_BGRA).
+GLenum windowOrder() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint order = GL_RGBA;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &order);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    return order == GL_BGRA ? GL_BGRA : GL_RGBA;
+}
+
+PixelBox overlap(const PixelBox& a, const PixelBox& b) {
+    PixelBox o{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+               std::min(a.y1, b.y1)};
+    return o.empty() ? PixelBox{} : o;
+}
+
 }  // namespace
 
 FrameTarget::~FrameTarget() {
@@ -70,6 +87,9 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     height_ = height;
     mode_ = mode;
     const int samples = mode == Antialiasing::Multisample ? 4 : 0;
+    // The finished frame laid out as the window's buffer is, when the driver tells: then
+    // finish() is a plain copy of memory.
+    const GLenum order = windowOrder();
 
     glGenFramebuffers(1, &drawFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
@@ -80,7 +100,8 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   colorBuffer_);
     } else {
-        colorTexture_ = makeTexture(width, height);
+        // Laid out as the finished frame is, so that copying between them is a copy of memory.
+        colorTexture_ = makeTexture(width, height, order);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_,
                                0);
     }
@@ -90,12 +111,8 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    // The finished frame laid out as the window's buffer is, when the driver tells (the
-    // format it reads the window in best): then finish() is a plain copy of memory.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint windowOrder = GL_RGBA;
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &windowOrder);
-    resolveTexture_ = makeTexture(width, height, windowOrder == GL_BGRA ? GL_BGRA : GL_RGBA);
+    resolveTexture_ = makeTexture(width, height, order);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
@@ -135,7 +152,16 @@ void FrameTarget::drawTexture(GlProgram& program, GLuint texture) {
     glBindVertexArray(0);
 }
 
-void FrameTarget::resolve(const PixelBox& box) {
+bool FrameTarget::calmBackground() const {
+    // Across the smoothing's four diagonal neighbours (two pixels apart each way) the gradient
+    // between colours within 0..1 (smoothstep, slope 1.5 over the height) moves the luma by at
+    // most 3 / height, the light (0.06, slope 2 over distance) by 0.34 over the smaller side,
+    // and rounding to 8 bits by 2 / 255: under 0.025 from 200 pixels on, below the smoothing's
+    // least contrast of 0.04.
+    return std::min(width_, height_) >= 200;
+}
+
+void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
     scissor(box);
     if (mode_ == Antialiasing::Multisample) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
@@ -151,7 +177,32 @@ void FrameTarget::resolve(const PixelBox& box) {
     GlProgram& pass = mode_ == Antialiasing::Fxaa ? fxaa_ : copy_;
     pass.use();
     glUniform2f(pass.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
-    drawTexture(pass, colorTexture_);
+    if (mode_ != Antialiasing::Fxaa || !calmBackground() ||
+        overlap(box, drawn.grown(kFxaaReach)) == box) {
+        drawTexture(pass, colorTexture_);
+        return;
+    }
+    // The background is copied (a copy of memory: both buffers have one layout) and only the
+    // pixels the drawn view can reach are smoothed, with the screen's outer pixels, whose
+    // neighbours outside the screen the smoothing may find far from the background.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    const PixelBox smoothed[] = {drawn.grown(kFxaaReach),
+                                 {0, 0, width_, 1},
+                                 {0, height_ - 1, width_, height_},
+                                 {0, 1, 1, height_ - 1},
+                                 {width_ - 1, 1, width_, height_ - 1}};
+    for (const PixelBox& part : smoothed) {
+        PixelBox inBox = overlap(box, part);
+        if (inBox.empty()) continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(inBox.x0, inBox.y0, inBox.x1 - inBox.x0, inBox.y1 - inBox.y0);
+        drawTexture(pass, colorTexture_);
+    }
+    scissor(box);
 }
 
 void FrameTarget::endFrame() {

@@ -32,8 +32,9 @@ public:
     // drawn until endFrame(): the rest keep the last frame's view.
     void begin(const PixelBox& box);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
-    // drawn in `box` only.
-    void resolve(const PixelBox& box);
+    // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
+    // the background is copied as is, as the smoothing would leave it (see calmBackground()).
+    void resolve(const PixelBox& box, const PixelBox& drawn);
     void endFrame();
     // How far a change in the view can spread in resolve() (the smoothing reads neighbours).
     int reach() const { return mode_ == Antialiasing::Fxaa ? kFxaaReach : 0; }
@@ -52,6 +53,9 @@ private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
     void release();
+    // The view's background (a gentle gradient, or the clear colour) changes so little from
+    // pixel to pixel at this size that the smoothing leaves it as it is.
+    bool calmBackground() const;
     void scissor(const PixelBox& box);
     void drawTexture(GlProgram& program, GLuint texture);
     GlProgram fxaa_, copy_;
