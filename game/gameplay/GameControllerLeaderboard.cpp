@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
 #include "game/online/BackendLogin.h"
+#include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
 #include "game/online/OfflineFailure.h"
 #include "game/online/ServerManager.h"
@@ -73,24 +74,14 @@ engine::Routine GameController::WaitThenFetchLeaderboard(float timeToWait) {
 
 void GameController::OnLeaderboardAroundMeFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
-    aroundMeResult = result.result;
-    if (!result.result) {
-        world().log().error("LeaderBoard fetch failed");
-        return;
-    }
-    world().log().info("LeaderBoard fetched");
-    if (leaderboardResult) DisplayLeaderboard();
+    if (online::keepBoardAnswer(aroundMeResult, leaderboardResult, result, world().log()))
+        DisplayLeaderboard();
 }
 
 void GameController::OnLeaderboardFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
-    leaderboardResult = result.result;
-    if (!result.result) {
-        world().log().error("LeaderBoard fetch failed");
-        return;
-    }
-    world().log().info("LeaderBoard fetched");
-    if (aroundMeResult) DisplayLeaderboard();
+    if (online::keepBoardAnswer(leaderboardResult, aroundMeResult, result, world().log()))
+        DisplayLeaderboard();
 }
 
 void GameController::DisplayLeaderboard() {

@@ -24,9 +24,4 @@ void failSoon(engine::World& world, std::string apiEndpoint, backend::Callback<T
     });
 }
 
-// Asks for the places around the player and the top of the board, back to back, through the
-// world's back-end client; without one, both answers are failures, delivered the same way.
-void requestBoards(engine::World& world, backend::Callback<backend::LeaderboardResult> around,
-                   backend::Callback<backend::LeaderboardResult> top);
-
 }  // namespace vantor::online

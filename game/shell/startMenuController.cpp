@@ -5,6 +5,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/economy/DailyRewardController.h"
 #include "game/online/BackendLogin.h"
+#include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
 #include "game/online/OfflineFailure.h"
 #include "game/online/ServerManager.h"
@@ -253,25 +254,15 @@ void startMenuController::FetchLeaderboard() {
 void startMenuController::OnLeaderboardAroundMeFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
     showPopup(false);
-    aroundMeResult = result.result;
-    if (!result.result) {
-        world().log().error("LeaderBoard fetch failed");
-        return;
-    }
-    world().log().info("LeaderBoard fetched");
-    if (leaderboardResult) DisplayLeaderboard();
+    if (online::keepBoardAnswer(aroundMeResult, leaderboardResult, result, world().log()))
+        DisplayLeaderboard();
 }
 
 void startMenuController::OnLeaderboardFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
     showPopup(false);
-    leaderboardResult = result.result;
-    if (!result.result) {
-        world().log().error("LeaderBoard fetch failed");
-        return;
-    }
-    world().log().info("LeaderBoard fetched");
-    if (aroundMeResult) DisplayLeaderboard();
+    if (online::keepBoardAnswer(leaderboardResult, aroundMeResult, result, world().log()))
+        DisplayLeaderboard();
 }
 
 void startMenuController::DisplayLeaderboard() {

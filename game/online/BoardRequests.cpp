@@ -1,6 +1,9 @@
-#include "game/online/OfflineFailure.h"
+#include "game/online/BoardRequests.h"
 
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "game/online/BackendLogin.h"
+#include "game/online/OfflineFailure.h"
 
 namespace vantor::online {
 
@@ -13,6 +16,19 @@ void requestBoards(engine::World& world, backend::Callback<backend::LeaderboardR
     }
     failSoon<backend::LeaderboardResult>(world, "/v1/leaderboard/around-player", std::move(around));
     failSoon<backend::LeaderboardResult>(world, "/v1/leaderboard", std::move(top));
+}
+
+bool keepBoardAnswer(std::optional<backend::LeaderboardResult>& slot,
+                     const std::optional<backend::LeaderboardResult>& other,
+                     const backend::Outcome<backend::LeaderboardResult>& outcome,
+                     engine::Log& log) {
+    slot = outcome.result;
+    if (!outcome.result) {
+        log.error("LeaderBoard fetch failed");
+        return false;
+    }
+    log.info("LeaderBoard fetched");
+    return other.has_value();
 }
 
 }  // namespace vantor::online
