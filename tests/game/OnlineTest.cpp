@@ -23,6 +23,7 @@
 #include "game/scenes/ShellScenes.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/startMenuController.h"
+#include "tests/game/OnlineShellWorld.h"
 #include "tests/game/ShellSceneFixture.h"
 #include "tests/support/ScriptedBackend.h"
 
@@ -33,7 +34,7 @@ namespace keys = vantor::keys;
 namespace sceneIndex = vantor::sceneIndex;
 using engine::LogLevel;
 
-struct OnlineApp : ShellWorld {
+struct OnlineApp : OnlineShellWorld {
     testsupport::ScriptedBackend service{world};
     vantor::ShellSettings settings;
 
@@ -41,29 +42,6 @@ struct OnlineApp : ShellWorld {
         settings.backendClient = &service;
         vantor::registerShellScenes(world, settings);
         if (freshInstall) world.prefs().deleteAll();
-    }
-    auto& prefs() { return world.prefs(); }
-    void title() {
-        EXPECT_TRUE(world.loadSceneNow(sceneIndex::title));
-        runner.frame();
-    }
-    void seconds(double s) { runner.runFor(s); }
-    vantor::startMenuController& menu() {
-        return *world.findComponent<vantor::startMenuController>();
-    }
-    std::string text(const std::string& name) { return named(name).get<engine::Text>()->text; }
-    bool shown(const std::string& name) { return named(name).activeInHierarchy(); }
-    vantor::ChangeUsernamePupupController& popup() {
-        return *named("Change Username Popup").get<vantor::ChangeUsernamePupupController>();
-    }
-    // The texts of the board's rows, top to bottom: "rank|name|score".
-    std::vector<std::string> rows() {
-        std::vector<std::string> out;
-        for (auto* item : world.findComponents<vantor::LeaderboardTableItem>())
-            if (item->object().name() != "Leaderboard Row Template")
-                out.push_back(item->rankText->text + "|" + item->userText->text + "|" +
-                              item->scoreText->text);
-        return out;
     }
 };
 

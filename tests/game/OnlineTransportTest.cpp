@@ -32,6 +32,7 @@
 #include "game/shell/SceneIndex.h"
 #include "game/shell/startMenuController.h"
 #include "tests/backend/BackendTestSupport.h"
+#include "tests/game/OnlineShellWorld.h"
 #include "tests/game/ShellSceneFixture.h"
 #include "tests/support/ScriptedBackend.h"
 
@@ -230,7 +231,7 @@ private:
 constexpr double kPatience = 1e5;
 
 // One run of the app on the service.
-struct App : ShellWorld {
+struct App : OnlineShellWorld {
     ServiceUnderTest& service;
     backend::BackendClient& client;  // the service's side, for the tests' own set-up
     RecordingClient calls;
@@ -246,12 +247,6 @@ struct App : ShellWorld {
         // The answers still on their way are dropped with the client, before the world goes.
         service.disconnect();
     }
-    auto& prefs() { return world.prefs(); }
-    void title() {
-        EXPECT_TRUE(world.loadSceneNow(sceneIndex::title));
-        runner.frame();
-    }
-    void seconds(double s) { runner.runFor(s); }
     // Runs frames until `done` holds; false when the generous limit came first.
     bool until(const std::function<bool()>& done) {
         return runner.runUntil(done, kPatience).done();
@@ -278,23 +273,6 @@ struct App : ShellWorld {
         auto scored = await<backend::StatisticUpdateResult>(
             [&](auto cb) { client.updateStatistic("HighScore", *score, cb); });
         ASSERT_TRUE(scored.result);
-    }
-    vantor::startMenuController& menu() {
-        return *world.findComponent<vantor::startMenuController>();
-    }
-    std::string text(const std::string& name) { return named(name).get<engine::Text>()->text; }
-    bool shown(const std::string& name) { return named(name).activeInHierarchy(); }
-    vantor::ChangeUsernamePupupController& popup() {
-        return *named("Change Username Popup").get<vantor::ChangeUsernamePupupController>();
-    }
-    // The texts of the board's rows, top to bottom: "rank|name|score".
-    std::vector<std::string> rows() {
-        std::vector<std::string> out;
-        for (auto* item : world.findComponents<vantor::LeaderboardTableItem>())
-            if (item->object().name() != "Leaderboard Row Template")
-                out.push_back(item->rankText->text + "|" + item->userText->text + "|" +
-                              item->scoreText->text);
-        return out;
     }
 
     // --- the game scene ---
