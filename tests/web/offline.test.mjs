@@ -13,7 +13,7 @@ import { waitInPage, watchConsole } from './lib/page.mjs';
 import { settings } from './lib/setup.mjs';
 
 const config = settings();
-const stamp = fileURLToPath(new URL('../../frontend/web/stamp-service-worker.mjs', import.meta.url));
+const stamp = fileURLToPath(new URL('../../frontend/web/offline/stamp-service-worker.mjs', import.meta.url));
 // The site is served from a copy, which the version test changes.
 const site = mkdtempSync(join(tmpdir(), 'vantor-web-site-'));
 cpSync(config.site, site, { recursive: true });

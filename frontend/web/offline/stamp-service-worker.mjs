@@ -1,7 +1,7 @@
 // Writes the service worker into the served folder of the web build: sw.js from this folder
 // with the version (a hash of every served file's name and bytes) and the list of files to
 // keep. Run last, once everything else is in the folder.
-//   node stamp-service-worker.mjs SITE_DIR
+//   node frontend/web/offline/stamp-service-worker.mjs SITE_DIR
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, sep } from 'node:path';
