@@ -23,8 +23,8 @@ export function freshProfile() {
   return mkdtempSync(join(tmpdir(), 'vantor-chromium-'));
 }
 
-export async function launchBrowser(chromium, { profile = freshProfile(), keepProfile = false } = {}) {
-  const args = [...FLAGS];
+export async function launchBrowser(chromium, { profile = freshProfile(), keepProfile = false, extraArgs = [] } = {}) {
+  const args = [...FLAGS, ...extraArgs];
   // Chromium's sandbox cannot start as root (CI runs as root); elsewhere it stays on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
