@@ -35,6 +35,20 @@ TEST(RewardedVideo, StartsTheServiceAndListensWhileTheStoreIsOpen) {
     EXPECT_EQ(s.videos.initialisedWith.size(), 1u);
 }
 
+// The title menu starts the service as it opens, with the game's identifier and test mode off,
+// so the store finds it ready; the store does not start it again.
+TEST(RewardedVideo, TheTitleMenuStartsTheServiceOnce) {
+    StoreWorld s;
+    ASSERT_TRUE(s.world.loadSceneNow(vantor::sceneIndex::title));
+    s.runner.frame();
+    ASSERT_EQ(s.videos.initialisedWith.size(), 1u);
+    EXPECT_EQ(s.videos.initialisedWith[0], std::make_pair(std::string("test-game"), false));
+    s.open();
+    s.world.loadSceneNow(vantor::sceneIndex::title);
+    s.runner.frame();
+    EXPECT_EQ(s.videos.initialisedWith.size(), 1u);
+}
+
 // Five presses within the day are accepted, each counted, the window kept at the first; the
 // sixth is refused as a failed video.
 TEST(RewardedVideo, FivePerWindowAnchoredAtTheFirst) {
