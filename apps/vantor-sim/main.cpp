@@ -10,6 +10,7 @@
 
 #include "DataFolder.h"
 #include "SimOptions.h"
+#include "engine/BrokenPipes.h"
 #include "engine/DataFolderLock.h"
 #include "engine/UiEvents.h"
 #include "headless/InputScript.h"
@@ -45,6 +46,7 @@ void logToStderr(const engine::LogLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::ignoreBrokenPipes();
     std::vector<std::string> args(argv + 1, argv + argc);
     vantor::sim::ParseResult parsed = vantor::sim::parseOptions(args);
     if (!parsed.options) return badInput(parsed.error);
