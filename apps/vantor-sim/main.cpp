@@ -88,14 +88,17 @@ int main(int argc, char** argv) {
     }
 
     // The store logs why a save failed; that reason ends the program's last line even
-    // without --log.
+    // without --log. What it says about the player's data as it opens, checks and repairs it
+    // (a damaged file set aside, a value repaired) always reaches stderr.
     std::string lastError;
-    vantor::SimulationSession session(options.settings,
-                                      [&options, &lastError](const engine::LogLine& line) {
-                                          if (line.level == engine::LogLevel::Error)
-                                              lastError = line.text;
-                                          if (options.log) logToStderr(line);
-                                      });
+    bool openingData = true;
+    vantor::SimulationSession session(
+        options.settings, [&options, &lastError, &openingData](const engine::LogLine& line) {
+            if (line.level == engine::LogLevel::Error) lastError = line.text;
+            if (options.log || (openingData && line.level >= engine::LogLevel::Warning))
+                logToStderr(line);
+        });
+    openingData = false;
     headless::ScriptPlayer player;
     engine::UiEvents ui;
     if (script) {
