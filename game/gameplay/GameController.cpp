@@ -212,6 +212,8 @@ void GameController::loneRangerStrike(int target) {
 // ---------------------------------------------------------------- colouring and scoring
 
 void GameController::counter(int index) {
+    // Nothing scores once the game is over: the end sequence has taken the score to pay out.
+    if (progress.gameEnded) return;
     savedData::addInt(world().prefs(), keys::ACH_TouchVal);
     if (index < 0 || index >= NUM_BLOCKS) return;
     auto slot = static_cast<std::size_t>(index);
@@ -229,10 +231,12 @@ void GameController::counter(int index) {
 }
 
 void GameController::addScore(int s) {
+    if (progress.gameEnded) return;  // a nuke or a bullet still under way pays nothing
     progress.score = saturatingAdd(progress.score, std::int64_t{s} * progress.multiplier);
 }
 
 void GameController::addGold(int s) {
+    if (progress.gameEnded) return;
     auto& prefs = world().prefs();
     savedData::addInt(prefs, keys::ACH_KillsVal);
     progress.gold = saturatingAdd(progress.gold, s);

@@ -106,6 +106,8 @@ void startMenuController::FetchRewards() {
 
 void startMenuController::onStart() {
     if (welcomeText) welcomeText->object().setActive(true);
+    if (rewardedVideos && !rewardedVideos->isInitialised())
+        rewardedVideos->initialise(rewardedVideoGameId, false);
     if (needsFirstRunSetup(world().prefs())) firstGame();
     if (isFirstGame) {
         AuthenticateDevice(bound(*this, &startMenuController::OnFirstGameAuthentication));
