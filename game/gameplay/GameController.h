@@ -72,6 +72,9 @@ public:
     void OnLeaderboardAroundMeFetched(const backend::Outcome<backend::LeaderboardResult>& result);
     void OnLeaderboardFetched(const backend::Outcome<backend::LeaderboardResult>& result);
     void DisplayLeaderboard();
+    // The board opens once the end's messages have been shown and a submission succeeded,
+    // over the end with the result and a Restart of its own (GameControllerLeaderboard.cpp).
+    void showEndBoard();
 
     // --- operations other components call ---
     // A block reports a landing of the character; index is the block number - 1.
@@ -133,6 +136,8 @@ private:
     engine::Routine lifeLost();
     engine::Routine endGame();
     engine::Routine WaitThenFetchLeaderboard(float timeToWait);
+    bool boardAsked_ = false;      // a submission succeeded: the board is on its way
+    bool endMessagesShown_ = false;
 
     // --- timed effects (GameControllerPowerUps.cpp) ---
     struct Effect;
