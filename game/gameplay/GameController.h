@@ -135,6 +135,7 @@ private:
     engine::Routine CycleBlockColors(int p);
     engine::Routine lifeLost();
     engine::Routine endGame();
+    engine::Routine showLevelText(int level);
     engine::Routine WaitThenFetchLeaderboard(float timeToWait);
     bool boardAsked_ = false;      // a submission succeeded: the board is on its way
     bool endMessagesShown_ = false;
