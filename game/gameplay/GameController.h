@@ -98,6 +98,8 @@ public:
     void activateInvincibility();
     void activateRapidFire();
     void activateFreeze();
+    // The seconds a running effect has left; 0 when it is not running.
+    float effectSecondsLeft(TextToggle which);
     // The character reports a tap while a tutorial prompt waits for one.
     void ProgressTutorial();
 

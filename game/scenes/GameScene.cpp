@@ -17,6 +17,7 @@
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
 #include "game/data/Playfield.h"
+#include "game/gameplay/EffectTimeLeft.h"
 #include "game/gameplay/GameController.h"
 #include "game/scenes/GameCamera.h"
 #include "game/scenes/GamePalette.h"
@@ -204,6 +205,8 @@ void buildGameScene(engine::World& world) {
     gameScene::giveItemTemplates(gc.scene);
     fillSounds(gc);
     fillUi(gc, gameScene::buildGameUi(world));
+    for (EffectTimeLeft* timeLeft : world.findComponents<EffectTimeLeft>())
+        timeLeft->controller = &gc;
     gameScene::addPauseUi(world);
     // The leaderboard the game end shows, and its message box (OnlineUi).
     onlineUi::buildGameOnline(world, gc);
