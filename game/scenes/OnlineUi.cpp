@@ -32,12 +32,14 @@ constexpr Color highlightColour{0.18f, 0.75f, 0.44f, 0.45f};
 constexpr Color badgeColour = Color::hex(0x3a4766);
 constexpr Color scoreColour = Color::hex(0xffd54a);
 constexpr Color softColour = Color::hex(0xd8def0);
-constexpr float rowWidth = 860;
+// Wide enough for the longest made-up name (13 em of the font at the name's size) beside a
+// score of seven digits, at every window size.
+constexpr float rowWidth = 920;
 constexpr float rowHeight = 88;
 constexpr int boardRows = 14;  // the top three, the gap row and ten around the player
 // The board's card: its title, the rows below it and the close button under the last row.
 constexpr float boardRowsTop = 195;
-constexpr Vec2 boardCard{940, boardRowsTop + boardRows* rowHeight + 200};
+constexpr Vec2 boardCard{1000, boardRowsTop + boardRows* rowHeight + 200};
 // The game end's board shows the game's result in a line between its title and its rows.
 constexpr float resultHeight = 140;
 
@@ -81,10 +83,10 @@ void buildRow(engine::World& world, Object& row) {
     item.rankText = &ui::label(world, badge.object(), "Rank Text", "", {centre, {}, {76, 76}},
                                {40, Color::white(), engine::TextAlign::Center, true});
     item.userText =
-        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {465, 76}, {0, 0.5f}},
-                   {44, Color::white(), engine::TextAlign::Left});
+        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {530, 76}, {0, 0.5f}},
+                   {38, Color::white(), engine::TextAlign::Left});
     item.scoreText =
-        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {245, 76}, {1, 0.5f}},
+        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {255, 76}, {1, 0.5f}},
                    {44, scoreColour, engine::TextAlign::Right, true});
 }
 
