@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "FrontendTestSupport.h"
@@ -72,6 +74,32 @@ TEST(PickupRender, EachItemOnABlock) {
         shot.app.frames(1);
         std::string file = std::string("item-") + vantor::spawnRules::itemName(kind) + ".png";
         EXPECT_TRUE(shot.app.screenshot(screenshotDir() / file));
+    }
+}
+
+// In the game's own framing on a phone, every item on a block is large enough to tell apart:
+// its drawn mesh spans at least 28 pixels across or up.
+TEST(PickupRender, ItemsAreLargeEnoughToTellApartOnAPhone) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    for (ItemKind kind :
+         {ItemKind::doublePoints, ItemKind::rapidFire, ItemKind::nuke, ItemKind::freeze,
+          ItemKind::goldCoins, ItemKind::invincibility, ItemKind::weaponBox}) {
+        SCOPED_TRACE(vantor::spawnRules::itemName(kind));
+        engine::Object& item = shot.item(kind, 8);
+        shot.app.frames(1);
+        const auto* renderer = item.get<engine::MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->mesh);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const engine::Vertex& v : renderer->mesh->vertices) {
+            engine::Vec2 p;
+            ASSERT_TRUE(shot.app.project(item.transform().transformPoint(v.position), p));
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        EXPECT_GE(std::max(maxX - minX, maxY - minY), 28.0f);
+        item.destroy();
+        shot.app.frames(1);
     }
 }
 
