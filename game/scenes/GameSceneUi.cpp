@@ -117,6 +117,15 @@ void buildTutorialPrompt(engine::World& world, engine::Object& canvas, GameUi& o
     panel.object().setActive(false);
 }
 
+// A few labels for the points over coloured blocks: more than the blocks a quick player colours
+// while one still shows.
+void buildPointsLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
+    for (int i = 0; i < 6; ++i)
+        out.points.emplace_back(&ui::label(world, canvas, "Points " + std::to_string(i + 1), "",
+                                           {{0, 0}, {}, {260, 90}},
+                                           {48, Color::white(), TextAlign::Center, true}));
+}
+
 }  // namespace
 
 GameUi buildGameUi(engine::World& world) {
@@ -127,6 +136,7 @@ GameUi buildGameUi(engine::World& world) {
     buildPowerUpLabels(world, canvas, out);
     out.ready = &centreMessage(world, canvas, "Ready", "Ready?");
     out.go = &centreMessage(world, canvas, "Go", "Go!");
+    buildPointsLabels(world, canvas, out);
     buildEndButtons(world, canvas, out);
     buildTutorialPrompt(world, canvas, out);
     return out;

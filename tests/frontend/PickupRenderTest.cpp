@@ -10,6 +10,8 @@
 
 #include "FrontendTestSupport.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/playerController.h"
 #include "game/data/FirstRunSetup.h"
@@ -101,6 +103,49 @@ TEST(PickupRender, ItemsAreLargeEnoughToTellApartOnAPhone) {
         item.destroy();
         shot.app.frames(1);
     }
+}
+
+// A coloured block shows its points over itself for a moment: "+50", "+100" while double
+// points runs.
+TEST(PickupRender, AColouredBlockShowsItsPointsOverIt) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    engine::World& world = shot.app.world();
+    // The labels showing now (the start block's own points have gone by then).
+    auto showing = [&] {
+        std::vector<engine::Object*> out;
+        for (int n = 1; n <= 6; ++n)
+            if (engine::Object* o = world.findByName("Points " + std::to_string(n));
+                o && o->activeSelf())
+                out.push_back(o);
+        return out;
+    };
+    shot.app.frames(60);
+    ASSERT_TRUE(showing().empty());
+
+    shot.gc->counter(7);  // block 8
+    shot.app.frames(1);
+    ASSERT_EQ(showing().size(), 1u);
+    engine::Object& first = *showing()[0];
+    EXPECT_EQ(first.get<engine::Text>()->text, "+50");
+    engine::Vec2 block;
+    Vec3 top = vantor::playfield::blockCentre(8);
+    top.y = vantor::playfield::blockTop;
+    ASSERT_TRUE(shot.app.project(top, block));
+    engine::Rect r = first.get<engine::UiRect>()->pixelRect(shot.app.width(), shot.app.height());
+    EXPECT_NEAR(r.x + r.width / 2, block.x, 10);
+    EXPECT_GT(r.y + r.height / 2, block.y);
+    EXPECT_LT(r.y + r.height / 2, block.y + 80);
+
+    shot.gc->activateMultiplier();
+    shot.app.frames(1);
+    shot.gc->counter(3);  // block 4
+    shot.app.frames(6);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "points-over-blocks.png"));
+    ASSERT_EQ(showing().size(), 2u);
+    EXPECT_EQ(showing()[1]->get<engine::Text>()->text, "+100");
+    shot.app.frames(60);
+    EXPECT_TRUE(showing().empty());
 }
 
 TEST(PickupRender, AllItemsInTheGame) {
