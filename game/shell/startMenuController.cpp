@@ -123,7 +123,7 @@ engine::Routine startMenuController::delayedLogin() {
 }
 
 void startMenuController::firstGame() {
-    firstRunSetup(world().prefs());
+    setUpFirstRun(world().prefs(), world().log());
     isFirstGame = true;
 }
 

@@ -229,6 +229,9 @@ TEST_F(Sim, SetTakesOnlyStoredKeysWithValuesOfTheirKindAndRange) {
         {"lives=0", "lives", nullptr},
         {"goldLv=6", "goldLv", nullptr},  // above the store's table
         {"multiplierSpawnRate=101", "multiplierSpawnRate", nullptr},
+        {"firstGame=1", nullptr, "0"},
+        {"firstGame=0", "firstGame", nullptr},  // would wipe the progress at the next start
+        {"firstGame=2", "firstGame", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
