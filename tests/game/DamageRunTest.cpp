@@ -202,9 +202,11 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"DatabaseByteFlips", [](const SavedFiles& f, std::size_t step) { return byteFlips(f.database, "", step); },
+    {"DatabaseByteFlips",
+     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.database, "", step); },
      [](const SavedFiles& f) -> const Values& { return f.saved; }},
-    {"DatabaseCutShort", [](const SavedFiles& f, std::size_t step) { return cuts(f.database, "", step); },
+    {"DatabaseCutShort",
+     [](const SavedFiles& f, std::size_t step) { return cuts(f.database, "", step); },
      [](const SavedFiles& f) -> const Values& { return f.saved; }},
     {"LogOfOneSaveByteFlips",
      [](const SavedFiles& f, std::size_t step) { return byteFlips(f.oneInLog, "-wal", step); },
@@ -229,7 +231,8 @@ TEST_P(DamageRun, NoVariantLosesProgressSilently) {
     const char* full = std::getenv("VANTOR_DAMAGE_RUN");
     const std::size_t step = full && std::string(full) == "full" ? 1 : 97;
     testsupport::TempDir dir;
-    Tally tally = loadAll(dir.path() / "variant", GetParam().variants(files, step), GetParam().original(files));
+    Tally tally = loadAll(dir.path() / "variant", GetParam().variants(files, step),
+                          GetParam().original(files));
     print(GetParam().name, tally);
     RecordProperty("variants", tally.total());
     RecordProperty("lost", tally[Outcome::Lost]);

@@ -189,7 +189,8 @@ TEST_F(SavedData, ProgressUnderAnyOtherMarkIsCopiedAsideBeforeTheSetUp) {
         EXPECT_TRUE(capture.contains(
             engine::LogLevel::Warning,
             "Saved data with " +
-                (mark ? "\"firstGame\" " + std::to_string(*mark) : std::string("no \"firstGame\"")) +
+                (mark ? "\"firstGame\" " + std::to_string(*mark)
+                      : std::string("no \"firstGame\"")) +
                 " gets the first-run set-up, which resets 2 saved values; its file as it was is "
                 "kept as " +
                 copy.string()));
