@@ -126,7 +126,7 @@ engine::Routine startMenuController::delayedLogin() {
 }
 
 void startMenuController::firstGame() {
-    firstRunSetup(world().prefs());
+    setUpFirstRun(world().prefs(), world().log());
     isFirstGame = true;
 }
 
