@@ -7,7 +7,7 @@
 
 #include "Outcomes.h"
 #include "Replies.h"
-#include "backend/service/Api.h"
+#include "backend/Endpoints.h"
 #include "engine/MainThreadQueue.h"
 
 namespace webfront {
@@ -165,7 +165,7 @@ std::function<void(const Reply&)> boardAnswer(std::string path,
 void FetchBackendClient::leaderboard(const std::string& statisticName, int startPosition,
                                      int maxResults,
                                      backend::Callback<backend::LeaderboardResult> callback) {
-    const std::string path = client::boardPath(statisticName);
+    const std::string path = api::leaderboardPath(statisticName);
     send("GET", path,
          "?start=" + std::to_string(startPosition) + "&max=" + std::to_string(maxResults), "",
          boardAnswer(path, std::move(callback)));
@@ -174,7 +174,7 @@ void FetchBackendClient::leaderboard(const std::string& statisticName, int start
 void FetchBackendClient::leaderboardAroundPlayer(
     const std::string& statisticName, int maxResults,
     backend::Callback<backend::LeaderboardResult> callback) {
-    const std::string path = client::aroundPath(statisticName);
+    const std::string path = api::aroundMePath(statisticName);
     send("GET", path, "?max=" + std::to_string(maxResults), "",
          boardAnswer(path, std::move(callback)));
 }
