@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchBrowser } from './lib/browser.mjs';
 import {
-  afterFrames, hook, openGame, tapQuarter, tapUi, waitForScene, waitHidden, waitShown,
+  afterFrames, closePrompt, hook, openGame, tapUi, waitForScene, waitHidden, waitShown,
 } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
 import { settings } from './lib/setup.mjs';
@@ -40,10 +40,7 @@ test('a hidden page pauses the running game', async () => {
   await waitForScene(page, 'Game');
   // The first game's welcome prompt holds the game until a tap closes it.
   await waitShown(page, 'Tutorial Prompt Panel');
-  while (await hook(page, 'shown', 'Tutorial Prompt Panel')) {
-    await tapQuarter(page, 'top-right');
-    await waitHidden(page, 'Tutorial Prompt Panel').catch(() => {});
-  }
+  await closePrompt(page);
   assert.equal(await hook(page, 'shown', 'Pause Menu'), false);
   await setMinimised(true);
   await setMinimised(false);

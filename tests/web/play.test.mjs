@@ -6,8 +6,7 @@ import { after, before, test } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchBrowser } from './lib/browser.mjs';
 import {
-  hook, openGame, restingPosition, tapQuarter, tapUi, waitForScene, waitForTitle, waitHidden,
-  waitShown,
+  closePrompt, hook, openGame, restingPosition, tapQuarter, tapUi, waitForScene, waitForTitle, waitShown,
 } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
 import { settings } from './lib/setup.mjs';
@@ -39,21 +38,11 @@ function assertMoved(from, to, step, what) {
     `${what}: from ${JSON.stringify(from)} to ${JSON.stringify(to)}, not by ${JSON.stringify(step)}`);
 }
 
-// The game's first-game prompts freeze the character until a tap closes them (a tap in the
-// first second is ignored); this closes the one that is open, if any.
-async function closePrompt() {
-  const panel = 'Tutorial Prompt Panel';
-  while (await hook(page, 'shown', panel)) {
-    await tapQuarter(page, 'top-right');
-    await waitHidden(page, panel).catch(() => {});
-  }
-}
-
 // A tap on a quarter of the game, retried from scratch when a prompt opened meanwhile and
 // took the tap; the character's place before and after.
 async function gameTap(quarter) {
   for (;;) {
-    await closePrompt();
+    await closePrompt(page);
     const from = await restingPosition(page, 'Player');
     await tapQuarter(page, quarter);
     const to = await restingPosition(page, 'Player');
@@ -111,7 +100,7 @@ test('in the game a touch hops the character toward its quarter, after turning t
 test('a game ends and its score reaches the leaderboard the service serves', async () => {
   // Hopping off the top of the playfield costs a life; the third ends the game.
   while (!(await hook(page, 'shown', 'Restart Button'))) {
-    await closePrompt();
+    await closePrompt(page);
     await tapQuarter(page, 'top-right');
     await waitInPage(page, () => window.vantor.shown('Restart Button') ||
       window.vantor.shown('Tutorial Prompt Panel') || window.vantor.position('Player')?.y > 0.4);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchBrowser } from './lib/browser.mjs';
-import { hook, openGame, tapUi, waitForTitle } from './lib/game.mjs';
+import { hook, openGame, tapUi, waitForScene, waitForTitle } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
 import { settings } from './lib/setup.mjs';
 
@@ -25,9 +25,10 @@ after(async () => {
 
 test('a reload keeps the gold', async () => {
   assert.equal(await hook(page, 'gold'), 0);
-  // The first day of the reward calendar pays gold at once.
-  await tapUi(page, 'Daily Rewards Button');
-  await tapUi(page, 'Claim Button');
+  // The store's house video pays gold once it has played to its end (15 s).
+  await tapUi(page, 'Store Button');
+  await waitForScene(page, 'Store');
+  await tapUi(page, 'Video Button');
   const gold = await waitInPage(page, () => window.vantor.gold() > 0 && window.vantor.gold());
   await page.reload();
   await waitForTitle(page);

@@ -8,8 +8,7 @@ import { after, before, test } from 'node:test';
 import { startBackend } from './lib/backend.mjs';
 import { launchBrowser } from './lib/browser.mjs';
 import {
-  afterFrames, hook, openGame, tapQuarter, tapUi, waitForScene, waitForTitle, waitHidden,
-  waitShown,
+  afterFrames, closePrompt, openGame, tapUi, waitForScene, waitForTitle, waitHidden, waitShown,
 } from './lib/game.mjs';
 import { settings } from './lib/setup.mjs';
 
@@ -67,10 +66,7 @@ for (const size of SIZES) {
       await tapUi(page, 'Skip Tutorial Button');
       await waitForScene(page, 'Game');
       await waitShown(page, 'Tutorial Prompt Panel');
-      while (await hook(page, 'shown', 'Tutorial Prompt Panel')) {
-        await tapQuarter(page, 'top-right');
-        await waitHidden(page, 'Tutorial Prompt Panel').catch(() => {});
-      }
+      await closePrompt(page);
       await shot('game');
       await tapUi(page, 'Pause Button');
       await tapUi(page, 'Pause Menu Button');

@@ -1,7 +1,7 @@
-// Installs the service worker that keeps the game for starts with no network, and lets a
-// version that an earlier start downloaded take over before this start loads the game, so a
-// page never mixes the files of two versions. `window.vantorOffline` settles when the game
-// may load; when a new version takes over, the page reloads instead.
+// Installs the service worker that keeps the game for starts with no network, lets a version
+// that an earlier start downloaded take over before this start loads the game (so a page never
+// mixes the files of two versions), then loads the game. `window.vantorOffline` settles when
+// the game may load; when a new version takes over, the page reloads instead.
 window.vantorOffline = (async () => {
   const ACTIVATE_NOW = 'vantor:activate';
   // The longest a start waits for a new version to take over before it plays the old one.
@@ -23,3 +23,9 @@ window.vantorOffline = (async () => {
     return 'failed';
   }
 })();
+
+window.vantorOffline.then(() => {
+  const game = document.createElement('script');
+  game.src = 'vantor.js';
+  document.body.appendChild(game);
+});

@@ -25,7 +25,29 @@ export const waitForTitle = (page) => waitInPage(page, () => window.vantor?.titl
 
 export const waitShown = (page, name) => waitInPage(page, (n) => window.vantor?.shown(n), name);
 
-export const waitHidden = (page, name) => waitInPage(page, (n) => !window.vantor?.shown(n), name);
+export const waitHidden = (page, name, timeout) =>
+  waitInPage(page, (n) => !window.vantor?.shown(n), name, timeout);
+
+// The first game's prompts hold the game until a tap or a key answers them, and take the
+// answer only after their first second of game time. They are answered with a key: a touch
+// held past its first frame, as a finger's is, also steers the character once the prompt is
+// gone, which would make the hops that follow depend on how long the tap lasted.
+export async function closePrompt(page) {
+  const panel = 'Tutorial Prompt Panel';
+  while (await hook(page, 'shown', panel)) {
+    const seen = await hook(page, 'gameTime');
+    await waitInPage(page, (t) => window.vantor.gameTime() > t + 1.1, seen);
+    await pressKey(page, 'Enter');
+    await waitHidden(page, panel, 3000).catch(() => {});
+  }
+}
+
+// A key pressed for one frame.
+export async function pressKey(page, key) {
+  await page.keyboard.down(key);
+  await afterFrames(page, 1);
+  await page.keyboard.up(key);
+}
 
 // A tap on the middle of a named UI object once it shows.
 export async function tapUi(page, name) {
@@ -50,8 +72,8 @@ export const afterFrames = (page, count) => page.evaluate((n) => new Promise((re
   requestAnimationFrame(next);
 }), count);
 
-// A finger's tap (or a click where the screen takes no touch): down for a few frames, as a
-// real one is, so that every frame-based reading of the input sees it begin.
+// A quick tap (or a click where the screen takes no touch): down for one frame, so the game
+// sees it begin and then end, and never a touch held on.
 export async function tap(page, { x, y }) {
   const touch = page.viewport()?.hasTouch;
   if (touch) await page.touchscreen.touchStart(x, y);
@@ -59,7 +81,7 @@ export async function tap(page, { x, y }) {
     await page.mouse.move(x, y);
     await page.mouse.down();
   }
-  await afterFrames(page, 3);
+  await afterFrames(page, 1);
   if (touch) await page.touchscreen.touchEnd();
   else await page.mouse.up();
 }
