@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kStoppedPaused = 3;
-constexpr int kFolderInUse = 2;
+constexpr int kFolderUnusable = 2;  // in use by another program, or read-only
 
 int badInput(const std::string& message) {
     std::fprintf(stderr, "vantor-sim: %s\n%s", message.c_str(), vantor::sim::usage());
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         folderLock.emplace(*options.settings.dataDir);
         if (!folderLock->held())
             std::fprintf(stderr, "vantor-sim: %s\n", folderLock->problem().c_str());
-        if (folderLock->inUse() || folderLock->readOnly()) return kFolderInUse;
+        if (folderLock->inUse() || folderLock->readOnly()) return kFolderUnusable;
     }
 
     std::ofstream events;

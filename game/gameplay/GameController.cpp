@@ -92,6 +92,15 @@ void GameController::onStart() {
 
     gameparts::setShown(scene.userPortal, abilityOwned(Ability::Teleporter));
     startTutorialIfDue();
+    startRoutine(showLevelText(progress.level));
+}
+
+// Display only: the level's number for a moment at its start, in both modes.
+engine::Routine GameController::showLevelText(int level) {
+    GameLabels::setText(labels.levelText, "Level " + std::to_string(level));
+    gameparts::setShown(labels.levelText, true);
+    co_await engine::waitSeconds(2.5f);
+    if (progress.level == level) gameparts::setShown(labels.levelText, false);
 }
 
 void GameController::startAudio() {
@@ -326,6 +335,7 @@ void GameController::LevelBeaten() {
     GameLabels::showPanel(labels.go, false);
     progress.allEliminated = false;
     progress.lifeMethodRunning = false;
+    startRoutine(showLevelText(progress.level));
 
     if (modeNow() != GameMode::levelMode) {
         SetBlocks(progress.level, false, true);
