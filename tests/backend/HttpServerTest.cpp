@@ -34,7 +34,7 @@ protected:
         service = std::make_unique<backend::service::Service>(*store, std::move(config));
         backend::http::HttpServerOptions options;
         options.maxBodyBytes = 4096;
-        options.readTimeout = std::chrono::seconds(1);
+        options.headerTimeout = options.bodyTimeout = std::chrono::seconds(1);
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             log.push_back(line);
