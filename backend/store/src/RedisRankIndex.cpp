@@ -67,6 +67,7 @@ using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 }  // namespace
 
 struct RedisRankIndex::Connection {
+    const RedisUrl* address = nullptr;
     redisContext* context = nullptr;
     std::string put, range, around;  // script hashes
     ~Connection() {
@@ -81,10 +82,9 @@ public:
 
 namespace {
 
-Reply command(redisContext* c, const std::vector<std::string>& args) {
-    // A broken connection is made anew on its next use.
-    if (c->err && (redisReconnect(c) != REDIS_OK || c->err))
-        throw StoreError(std::string("Redis: ") + c->errstr);
+using Connection = RedisRankIndex::Connection;
+
+Reply send(redisContext* c, const std::vector<std::string>& args) {
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& a : args) {
@@ -94,14 +94,45 @@ Reply command(redisContext* c, const std::vector<std::string>& args) {
     auto* raw = static_cast<redisReply*>(
         redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data()));
     if (!raw) throw StoreError(std::string("Redis: ") + (c->errstr[0] ? c->errstr : "no answer"));
-    Reply reply(raw);
+    return Reply(raw);
+}
+
+// Connects, then authenticates and selects the database: on the first connection and on
+// every reconnection alike, so a restarted Redis that wants a password gets it again.
+void open(Connection& c) {
+    const RedisUrl& a = *c.address;
+    if (c.context) redisFree(c.context);
+    const timeval timeout{5, 0};
+    c.context = redisConnectWithTimeout(a.host.c_str(), a.port, timeout);
+    if (!c.context || c.context->err) {
+        const std::string why = c.context ? std::string(": ") + c.context->errstr : "";
+        if (c.context) redisFree(c.context);
+        c.context = nullptr;
+        throw StoreError("cannot reach Redis at " + a.host + ":" + std::to_string(a.port) + why);
+    }
+    redisSetTimeout(c.context, timeout);
+    if (!a.password.empty()) {
+        Reply r = a.user.empty() ? send(c.context, {"AUTH", a.password})
+                                 : send(c.context, {"AUTH", a.user, a.password});
+        if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the password");
+    }
+    if (a.database != 0) {
+        Reply r = send(c.context, {"SELECT", std::to_string(a.database)});
+        if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the database number");
+    }
+}
+
+Reply command(Connection& c, const std::vector<std::string>& args) {
+    // A broken connection (or one never made) is made anew on its next use.
+    if (!c.context || c.context->err) open(c);
+    Reply reply = send(c.context, args);
     if (reply->type == REDIS_REPLY_ERROR &&
         std::string(reply->str, reply->len).rfind("NOSCRIPT", 0) != 0)
         throw StoreError("Redis: " + std::string(reply->str, reply->len));
     return reply;
 }
 
-std::string loadScript(redisContext* c, const char* script) {
+std::string loadScript(Connection& c, const char* script) {
     Reply r = command(c, {"SCRIPT", "LOAD", script});
     if (r->type != REDIS_REPLY_STRING) throw StoreError("Redis: cannot load a script");
     return std::string(r->str, r->len);
@@ -118,8 +149,15 @@ std::optional<RedisUrl> parseRedisUrl(const std::string& url) {
     const std::string scheme = "redis://";
     if (url.rfind(scheme, 0) != 0) return std::nullopt;
     std::string rest = url.substr(scheme.size());
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
     RedisUrl out;
+    if (const auto slash = rest.find('/', rest.rfind('@') == std::string::npos ? 0 : rest.rfind('@'));
+        slash != std::string::npos) {
+        const std::string db = rest.substr(slash + 1);
+        rest.resize(slash);
+        if (db.size() > 4 || db.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        out.database = db.empty() ? 0 : std::stoi(db);
+    }
     if (const auto at = rest.rfind('@'); at != std::string::npos) {
         const std::string credentials = rest.substr(0, at);
         rest = rest.substr(at + 1);
@@ -151,22 +189,11 @@ RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int c
     address_ = *address;
     pool_ = std::make_unique<Connections>(connections, [this] {
         auto c = std::make_unique<Connection>();
-        const timeval timeout{5, 0};
-        c->context = redisConnectWithTimeout(address_.host.c_str(), address_.port, timeout);
-        if (!c->context || c->context->err)
-            throw StoreError("cannot reach Redis at " + address_.host + ":" +
-                             std::to_string(address_.port) +
-                             (c->context ? std::string(": ") + c->context->errstr : ""));
-        redisSetTimeout(c->context, timeout);
-        if (!address_.password.empty()) {
-            Reply r = address_.user.empty()
-                          ? command(c->context, {"AUTH", address_.password})
-                          : command(c->context, {"AUTH", address_.user, address_.password});
-            if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the password");
-        }
-        c->put = loadScript(c->context, kPut);
-        c->range = loadScript(c->context, kRange);
-        c->around = loadScript(c->context, kAround);
+        c->address = &address_;
+        open(*c);
+        c->put = loadScript(*c, kPut);
+        c->range = loadScript(*c, kRange);
+        c->around = loadScript(*c, kAround);
         return c;
     });
 }
@@ -200,11 +227,11 @@ namespace {
 template <class Lease>
 Reply runScript(Lease& c, std::string& sha, const char* script, std::vector<std::string> args) {
     args.insert(args.begin(), {"EVALSHA", sha});
-    Reply r = command(c->context, args);
+    Reply r = command(*c, args);
     if (r->type == REDIS_REPLY_ERROR) {
-        sha = loadScript(c->context, script);
+        sha = loadScript(*c, script);
         args[1] = sha;
-        r = command(c->context, args);
+        r = command(*c, args);
     }
     return r;
 }
@@ -226,25 +253,25 @@ void RedisRankIndex::put(const std::string& board, const std::vector<RankEntry>&
 bool RedisRankIndex::claimRebuild(const std::string& board) {
     auto c = pool_->take();
     // Long enough for a board of millions; a rebuilder that dies lets another try after it.
-    Reply r = command(c->context, {"SET", key(board, ":building"), "1", "NX", "EX", "600"});
+    Reply r = command(*c, {"SET", key(board, ":building"), "1", "NX", "EX", "600"});
     return r->type == REDIS_REPLY_STATUS;
 }
 
 void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
     auto c = pool_->take();
-    if (complete) command(c->context, {"SET", key(board, ":ready"), "1"});
-    command(c->context, {"DEL", key(board, ":building")});
+    if (complete) command(*c, {"SET", key(board, ":ready"), "1"});
+    command(*c, {"DEL", key(board, ":building")});
 }
 
 void RedisRankIndex::drop(const std::string& board) {
     auto c = pool_->take();
-    command(c->context, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
+    command(*c, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
                          key(board, ":building")});
 }
 
 void RedisRankIndex::forget(const std::string& board) {
     auto c = pool_->take();
-    command(c->context, {"DEL", key(board, ":ready")});
+    command(*c, {"DEL", key(board, ":ready")});
 }
 
 namespace {

@@ -24,9 +24,11 @@ namespace backend::store {
 struct RedisUrl {
     std::string user, password, host;
     int port = 6379;
+    int database = 0;  // SELECTed after every connect when not 0
 };
 
-// redis://[[USER]:PASSWORD@]HOST[:PORT][/] (an IPv6 host in brackets); nullopt for anything else.
+// redis://[[USER]:PASSWORD@]HOST[:PORT][/[DB]] (an IPv6 host in brackets); nullopt for anything
+// else.
 std::optional<RedisUrl> parseRedisUrl(const std::string& url);
 
 struct RankEntry {
@@ -76,8 +78,9 @@ public:
     // when the account is not on the board); nullopt while the board's index is not complete.
     std::optional<RankSlice> around(const std::string& board, std::int64_t accountId, int count);
 
-private:
     struct Connection;
+
+private:
     class Connections;
     std::string key(const std::string& board, const char* part) const;
 
