@@ -110,8 +110,9 @@ std::size_t codePointCount(const std::string& text);
 // store keys names with this one function; text that is not UTF-8 comes back unchanged (such
 // names are refused before they reach a store).
 std::string nameKey(const std::string& name);
-// A display name: 3 to 25 characters of valid UTF-8, no control characters, not only spaces
-// (spaces at either end stay part of the name).
+// A display name: 3 to 25 characters of valid UTF-8; no control, format, separator,
+// private-use, unassigned or default-ignorable characters; at least one character that is
+// neither a space (Unicode White_Space) nor a mark (spaces at either end stay part of the name).
 bool isValidDisplayName(const std::string& name);
 
 }  // namespace backend::service
