@@ -37,26 +37,62 @@ end
 return 1
 )";
 
-// KEYS: board, ready. ARGV: start, count. Nil while the index is not complete.
-constexpr const char* kRange = R"(
+// The names of listed rows, from the names hash (field: a member's account part, the 19
+// digits after its ':'); false for a name the index does not hold.
+#define VANTOR_NAMES_OF_ROWS \
+    "local function namesOf(rows, names)\n" \
+    "  local fields = {}\n" \
+    "  for i = 1, #rows, 2 do fields[#fields + 1] = string.sub(rows[i], 21) end\n" \
+    "  if #fields == 0 then return {} end\n" \
+    "  return redis.call('HMGET', names, unpack(fields))\n" \
+    "end\n"
+
+// KEYS: board, ready, names. ARGV: start, count. Nil while the index is not complete.
+constexpr const char* kRange = VANTOR_NAMES_OF_ROWS R"(
 if redis.call('EXISTS', KEYS[2]) == 0 then return false end
 local start = tonumber(ARGV[1])
 local rows = redis.call('ZREVRANGE', KEYS[1], start, start + tonumber(ARGV[2]) - 1, 'WITHSCORES')
-return {redis.call('ZCARD', KEYS[1]), start, rows}
+return {redis.call('ZCARD', KEYS[1]), start, rows, namesOf(rows, KEYS[3])}
 )";
 
-// KEYS: board, members, ready. ARGV: account, count. The window is service::windowStart's.
-constexpr const char* kAround = R"(
+// KEYS: board, members, ready, names. ARGV: account, count. The window is
+// service::windowStart's.
+constexpr const char* kAround = VANTOR_NAMES_OF_ROWS R"(
 if redis.call('EXISTS', KEYS[3]) == 0 then return false end
 local total = redis.call('ZCARD', KEYS[1])
 local m = redis.call('HGET', KEYS[2], ARGV[1])
 local r = m and redis.call('ZREVRANK', KEYS[1], m)
-if not r then return {total, 0, {}} end
+if not r then return {total, 0, {}, {}} end
 local count = tonumber(ARGV[2])
 local start = r - math.floor(count / 2)
 if start > total - count then start = total - count end
 if start < 0 then start = 0 end
-return {total, start, redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')}
+local rows = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')
+return {total, start, rows, namesOf(rows, KEYS[4])}
+)";
+#undef VANTOR_NAMES_OF_ROWS
+
+// KEYS: names, ready, building. ARGV: field, order, name. A name change, kept only when its
+// order (from the database, taken under the account's row lock) is later than the held one's.
+constexpr const char* kSetName = R"(
+if redis.call('EXISTS', KEYS[2]) == 0 and redis.call('EXISTS', KEYS[3]) == 0 then return 0 end
+local old = redis.call('HGET', KEYS[1], ARGV[1])
+if old and tonumber(string.match(old, '^(%d+):')) >= tonumber(ARGV[2]) then return 0 end
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2] .. ':' .. ARGV[3])
+return 1
+)";
+
+// KEYS: names. ARGV: field, name, ... Names a rebuild read: never over one a change wrote.
+constexpr const char* kFillNames = R"(
+for i = 1, #ARGV, 2 do redis.call('HSETNX', KEYS[1], ARGV[i], '0:' .. ARGV[i + 1]) end
+return 1
+)";
+
+// KEYS: building, names. Claims a rebuild and clears the names it will fill again.
+constexpr const char* kClaim = R"(
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', '600') then return 0 end
+redis.call('DEL', KEYS[2])
+return 1
 )";
 
 struct ReplyDeleter {
@@ -69,7 +105,7 @@ using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 struct RedisRankIndex::Connection {
     const RedisUrl* address = nullptr;
     redisContext* context = nullptr;
-    std::string put, range, around;  // script hashes
+    std::string put, range, around, setName, fillNames, claim;  // script hashes
     ~Connection() {
         if (context) redisFree(context);
     }
@@ -194,6 +230,9 @@ RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int c
         c->put = loadScript(*c, kPut);
         c->range = loadScript(*c, kRange);
         c->around = loadScript(*c, kAround);
+        c->setName = loadScript(*c, kSetName);
+        c->fillNames = loadScript(*c, kFillNames);
+        c->claim = loadScript(*c, kClaim);
         return c;
     });
 }
@@ -250,11 +289,34 @@ void RedisRankIndex::put(const std::string& board, const std::vector<RankEntry>&
     runScript(c, c->put, kPut, std::move(args));
 }
 
+std::string RedisRankIndex::nameField(std::int64_t accountId) {
+    return member(0, accountId).substr(20);
+}
+
+void RedisRankIndex::putName(const std::string& board, std::int64_t accountId,
+                             std::int64_t order, const std::string& name) {
+    auto c = pool_->take();
+    runScript(c, c->setName, kSetName,
+              {"3", key(board, ":names"), key(board, ":ready"), key(board, ":building"),
+               nameField(accountId), std::to_string(order), name});
+}
+
+void RedisRankIndex::fillNames(const std::string& board, const std::vector<RankEntry>& entries) {
+    auto c = pool_->take();
+    std::vector<std::string> args{"1", key(board, ":names")};
+    for (const RankEntry& e : entries) {
+        args.push_back(nameField(e.accountId));
+        args.push_back(e.name);
+    }
+    runScript(c, c->fillNames, kFillNames, std::move(args));
+}
+
 bool RedisRankIndex::claimRebuild(const std::string& board) {
     auto c = pool_->take();
-    // Long enough for a board of millions; a rebuilder that dies lets another try after it.
-    Reply r = command(*c, {"SET", key(board, ":building"), "1", "NX", "EX", "600"});
-    return r->type == REDIS_REPLY_STATUS;
+    // The claim lasts long enough for a board of millions; a rebuilder that dies lets another
+    // try after it.
+    Reply r = runScript(c, c->claim, kClaim, {"2", key(board, ":building"), key(board, ":names")});
+    return integerOf(r.get()) == 1;
 }
 
 void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
@@ -266,7 +328,7 @@ void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
 void RedisRankIndex::drop(const std::string& board) {
     auto c = pool_->take();
     command(*c, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
-                         key(board, ":building")});
+                 key(board, ":building"), key(board, ":names")});
 }
 
 void RedisRankIndex::forget(const std::string& board) {
@@ -278,8 +340,9 @@ namespace {
 
 std::optional<RankSlice> sliceOf(const redisReply* r) {
     if (r->type == REDIS_REPLY_NIL) return std::nullopt;
-    if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 ||
-        r->element[2]->type != REDIS_REPLY_ARRAY)
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 ||
+        r->element[2]->type != REDIS_REPLY_ARRAY || r->element[3]->type != REDIS_REPLY_ARRAY ||
+        r->element[3]->elements * 2 != r->element[2]->elements)
         throw StoreError("Redis: an unexpected answer");
     RankSlice slice;
     slice.total = integerOf(r->element[0]);
@@ -294,6 +357,15 @@ std::optional<RankSlice> sliceOf(const redisReply* r) {
         e.accountId = RedisRankIndex::accountOf(std::string(m->str, m->len));
         e.value = static_cast<std::int32_t>(std::stol(std::string(s->str, s->len)));
         if (e.accountId == 0) throw StoreError("Redis: the index holds a member it did not write");
+        // "ORDER:NAME"; a row whose name the index lacks makes the whole slice unusable.
+        const redisReply* n = r->element[3]->element[i / 2];
+        if (n->type != REDIS_REPLY_STRING) slice.namesComplete = false;
+        else {
+            const std::string held(n->str, n->len);
+            const auto colon = held.find(':');
+            if (colon == std::string::npos) throw StoreError("Redis: a name it did not write");
+            e.name = held.substr(colon + 1);
+        }
         slice.rows.push_back(e);
     }
     return slice;
@@ -304,9 +376,9 @@ std::optional<RankSlice> sliceOf(const redisReply* r) {
 std::optional<RankSlice> RedisRankIndex::range(const std::string& board, std::int64_t start,
                                                int count) {
     auto c = pool_->take();
-    Reply r = runScript(
-        c, c->range, kRange,
-        {"2", key(board, ""), key(board, ":ready"), std::to_string(start), std::to_string(count)});
+    Reply r = runScript(c, c->range, kRange,
+                        {"3", key(board, ""), key(board, ":ready"), key(board, ":names"),
+                         std::to_string(start), std::to_string(count)});
     return sliceOf(r.get());
 }
 
@@ -314,8 +386,9 @@ std::optional<RankSlice> RedisRankIndex::around(const std::string& board, std::i
                                                 int count) {
     auto c = pool_->take();
     Reply r = runScript(c, c->around, kAround,
-                        {"3", key(board, ""), key(board, ":members"), key(board, ":ready"),
-                         std::to_string(accountId), std::to_string(count)});
+                        {"4", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                         key(board, ":names"), std::to_string(accountId),
+                         std::to_string(count)});
     return sliceOf(r.get());
 }
 
