@@ -174,7 +174,7 @@ private:
 
     void dispatch() {
         Request request = requestOf(parser_->get());
-        if (!context_.router.reachesStore(request))
+        if (!context_.router.mayWait(request))
             return finish(context_.router.answer(request), parser_->keep_alive());
         // The store may block: a worker waits on it, and the answer comes back to this strand.
         asio::post(context_.workers, [self = this->shared_from_this(),

@@ -179,10 +179,13 @@ Target targetOf(const std::string& path) {
     return {call, rest};
 }
 
+// How much of the store a call uses: nothing, its reads, or its writes.
+enum class Use { Nothing, Reads, Writes };
+
 struct Route {
     Call call;
     const char* method;
-    bool reachesStore;
+    Use use;
     Reply (*answer)(service::Service&, const Request&, const std::string& statistic);
 };
 
@@ -242,12 +245,12 @@ Reply health(service::Service&, const Request&, const std::string&) {
 }
 
 constexpr Route kRoutes[] = {
-    {Call::Login, "POST", true, login},
-    {Call::DisplayName, "POST", true, displayName},
-    {Call::Statistics, "POST", true, statistics},
-    {Call::Board, "GET", true, board},
-    {Call::AroundMe, "GET", true, aroundMe},
-    {Call::Health, "GET", false, health},
+    {Call::Login, "POST", Use::Writes, login},
+    {Call::DisplayName, "POST", Use::Writes, displayName},
+    {Call::Statistics, "POST", Use::Writes, statistics},
+    {Call::Board, "GET", Use::Reads, board},
+    {Call::AroundMe, "GET", Use::Reads, aroundMe},
+    {Call::Health, "GET", Use::Nothing, health},
 };
 
 const Route* routeOf(Call call) {
@@ -263,9 +266,10 @@ Reply Router::error(int status, const char* code, const char* message,
     return errorReply(endpoint, service::Error{status, code, message, 0});
 }
 
-bool Router::reachesStore(const Request& request) const {
+bool Router::mayWait(const Request& request) const {
     const Route* route = routeOf(targetOf(request.path).call);
-    return route && route->method == request.method && route->reachesStore;
+    if (!route || route->method != request.method) return false;
+    return route->use == Use::Writes || (route->use == Use::Reads && service_.readsMayWait());
 }
 
 Reply Router::answer(const Request& request) const {

@@ -11,8 +11,9 @@ class Router {
 public:
     explicit Router(service::Service& service) : service_(service) {}
 
-    // Whether answering may wait on the store (such requests go to the workers).
-    bool reachesStore(const Request& request) const;
+    // Whether answering may wait on the store's disk or network (such requests go to the
+    // workers).
+    bool mayWait(const Request& request) const;
     Reply answer(const Request& request) const;
 
     // The error answers the connections give for requests that never reach a call.

@@ -1,8 +1,9 @@
 #pragma once
 // The service over HTTP/1.1 with JSON bodies under /v1/ (backend/API.md lists the calls and the
 // limits below). Event-driven: a few loop threads hold every connection, so what it can hold is
-// bounded by memory, not by threads; the calls that reach the store run on a bounded pool of
-// workers, so a slow store call never stalls the loop. Every error is a JSON object with a code,
+// bounded by memory, not by threads; the calls that may wait on the store's disk or network
+// (every write; the reads of a store whose reads may wait) run on a bounded pool of workers,
+// so a slow store call never stalls the loop. Every error is a JSON object with a code,
 // a message and the endpoint; bad input never earns a 5xx. Optional TLS from a certificate and
 // key in PEM files.
 
@@ -30,7 +31,7 @@ struct HttpServerOptions {
     std::chrono::milliseconds idleTimeout{30000};
     // Connections beyond this are closed as soon as they are accepted.
     std::size_t maxConnections = 50000;
-    // Threads that run the connections, and workers that run the calls reaching the store.
+    // Threads that run the connections, and workers that run the calls that may wait.
     int loopThreads = 2;
     int workers = 16;
     // TLS when both are set.

@@ -85,6 +85,9 @@ public:
                                    std::int64_t startPosition, std::int64_t maxResults);
     Result<BoardReply> leaderboardAround(const Caller& caller, const std::string& statistic,
                                          std::int64_t maxResults);
+    // Whether the board calls may wait on the store's disk or network (logins and writes
+    // always may).
+    bool readsMayWait() const { return store_.readsMayWait(); }
 
 private:
     std::int64_t now() const;

@@ -69,6 +69,10 @@ public:
     // empty when the account has no value.
     virtual std::vector<BoardRow> boardAround(const std::string& statistic, AccountId account,
                                               int count) = 0;
+
+    // Whether the reads (sessions and boards) may wait on a disk or a network. A server runs
+    // the calls that may wait away from the threads that serve its connections.
+    virtual bool readsMayWait() const { return true; }
 };
 
 // The first position of the `count` rows around `position` on a board of `total` rows: the
