@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "BackendProgram.h"
 #include "BackendTestSupport.h"
 #include "backend/service/Api.h"
 
@@ -24,29 +25,8 @@ using nlohmann::json;
 
 // Starts the program on a free loopback port; returns its pid and port.
 std::pair<pid_t, int> startProgram(const std::filesystem::path& db) {
-    int out[2];
-    if (::pipe(out) != 0) return {-1, 0};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 2);
-        const std::string program = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-backend";
-        const std::string dbArg = "sqlite:" + db.string();
-        ::execl(program.c_str(), program.c_str(), "--db", dbArg.c_str(), "--listen", "127.0.0.1:0",
-                "--no-rate-limits", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    const auto colon = line.rfind(':');
-    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) return {pid, 0};
-    return {pid, std::stoi(line.substr(colon + 1))};
+    return backendtest::startBackend(
+        {"--db", "sqlite:" + db.string(), "--listen", "127.0.0.1:0", "--no-rate-limits"});
 }
 
 TEST(CrashTest, AKilledServiceLosesNoAcknowledgedWrite) {

@@ -205,8 +205,9 @@ Result<LoginReply> Service::login(const std::string& address, const std::string&
         return fail<LoginReply>(error(400, api::kInvalidDeviceIdentity,
                                       "the device identity must be 1 to 256 bytes of text"));
     const std::int64_t at = now();
-    if (int wait = loginPerAddress_.take(address, at)) return fail<LoginReply>(tooMany(wait));
-    if (int wait = loginPerAccount_.take(deviceIdentity, at))
+    if (int wait = take(loginPerAddress_, "login-address:" + address, at))
+        return fail<LoginReply>(tooMany(wait));
+    if (int wait = take(loginPerAccount_, "login-identity:" + deviceIdentity, at))
         return fail<LoginReply>(tooMany(wait));
     try {
         std::int64_t due = nextSweepMs_.load();
@@ -247,9 +248,19 @@ std::optional<Error> Service::authenticate(const Caller& caller, AccountId& acco
 
 std::optional<Error> Service::admitWrite(const Caller& caller, AccountId account) {
     const std::int64_t at = now();
-    if (int wait = writesPerAddress_.take(caller.address, at)) return tooMany(wait);
-    if (int wait = writesPerAccount_.take(std::to_string(account), at)) return tooMany(wait);
+    if (int wait = take(writesPerAddress_, "write-address:" + caller.address, at))
+        return tooMany(wait);
+    if (int wait = take(writesPerAccount_, "write-account:" + std::to_string(account), at))
+        return tooMany(wait);
     return std::nullopt;
+}
+
+int Service::take(RateLimiter& local, const std::string& bucket, std::int64_t at) {
+    if (!local.limit().burst) return 0;
+    // The store's shared buckets when it has them, so N instances allow the limit once.
+    if (std::optional<int> shared = store_.takeSharedToken(bucket, local.limit(), at))
+        return *shared;
+    return local.take(bucket, at);
 }
 
 Result<NameReply> Service::updateDisplayName(const Caller& caller, const std::string& displayName) {

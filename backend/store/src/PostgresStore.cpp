@@ -366,6 +366,20 @@ std::int32_t PostgresStore::submitBest(const std::string& statistic, AccountId a
     return best;
 }
 
+std::optional<int> PostgresStore::takeSharedToken(const std::string& bucket,
+                                                  const service::RateLimit& limit,
+                                                  std::int64_t nowMs) {
+    if (!index_) return std::nullopt;
+    try {
+        return index_->takeToken("vantor:" + options_.schema + ":limit:" + bucket, limit.burst,
+                                 limit.period.count(), nowMs);
+    } catch (const StoreError& e) {
+        note(std::string("the shared rate limits failed (") + e.what() +
+             "); this instance counts on its own");
+        return std::nullopt;
+    }
+}
+
 bool PostgresStore::rebuildIndex(const std::string& statistic) {
     if (!index_->claimRebuild(statistic)) return false;
     std::vector<RankEntry> entries;

@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -95,6 +96,32 @@ redis.call('DEL', KEYS[2])
 return 1
 )";
 
+// KEYS: bucket. ARGV: burst, period (ms), now (ms). A token bucket as RateLimiter keeps it;
+// the answer is 0 when a token was taken, otherwise the whole seconds (at least 1) until the
+// next. A bucket left alone for a period is full again, so it expires then.
+constexpr const char* kTakeToken = R"(
+local burst = tonumber(ARGV[1])
+local period = tonumber(ARGV[2])
+local now = tonumber(ARGV[3])
+local perMs = burst / period
+local held = redis.call('HMGET', KEYS[1], 'tokens', 'at')
+local tokens = tonumber(held[1]) or burst
+local at = tonumber(held[2]) or now
+if now > at then
+  tokens = math.min(burst, tokens + (now - at) * perMs)
+  at = now
+end
+local wait = 0
+if tokens >= 1 then
+  tokens = tokens - 1
+else
+  wait = math.max(1, math.ceil((1 - tokens) / perMs / 1000))
+end
+redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens), 'at', string.format('%d', at))
+redis.call('PEXPIRE', KEYS[1], period)
+return wait
+)";
+
 struct ReplyDeleter {
     void operator()(redisReply* r) const { freeReplyObject(r); }
 };
@@ -105,7 +132,7 @@ using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 struct RedisRankIndex::Connection {
     const RedisUrl* address = nullptr;
     redisContext* context = nullptr;
-    std::string put, range, around, setName, fillNames, claim;  // script hashes
+    std::string put, range, around, setName, fillNames, claim, takeToken;  // script hashes
     ~Connection() {
         if (context) redisFree(context);
     }
@@ -233,6 +260,7 @@ RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int c
         c->setName = loadScript(*c, kSetName);
         c->fillNames = loadScript(*c, kFillNames);
         c->claim = loadScript(*c, kClaim);
+        c->takeToken = loadScript(*c, kTakeToken);
         return c;
     });
 }
@@ -309,6 +337,16 @@ void RedisRankIndex::fillNames(const std::string& board, const std::vector<RankE
         args.push_back(e.name);
     }
     runScript(c, c->fillNames, kFillNames, std::move(args));
+}
+
+int RedisRankIndex::takeToken(const std::string& bucketKey, int burst, std::int64_t periodMs,
+                              std::int64_t nowMs) {
+    auto c = pool_->take();
+    Reply r = runScript(c, c->takeToken, kTakeToken,
+                        {"1", bucketKey, std::to_string(burst),
+                         std::to_string(std::max<std::int64_t>(1, periodMs)),
+                         std::to_string(nowMs)});
+    return static_cast<int>(integerOf(r.get()));
 }
 
 bool RedisRankIndex::claimRebuild(const std::string& board) {

@@ -93,6 +93,8 @@ private:
     std::int64_t now() const;
     std::optional<Error> authenticate(const Caller& caller, AccountId& account);
     std::optional<Error> admitWrite(const Caller& caller, AccountId account);
+    // A token from the bucket: the store's shared one, or this instance's own.
+    int take(RateLimiter& local, const std::string& bucket, std::int64_t at);
     std::optional<Error> checkBoardRequest(const std::string& statistic, std::int64_t maxResults);
 
     Store& store_;

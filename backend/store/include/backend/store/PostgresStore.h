@@ -56,6 +56,9 @@ public:
                                              int count) override;
     std::vector<service::BoardRow> boardAround(const std::string& statistic,
                                                service::AccountId account, int count) override;
+    // With Redis: the buckets live there, shared by every instance.
+    std::optional<int> takeSharedToken(const std::string& bucket, const service::RateLimit& limit,
+                                       std::int64_t nowMs) override;
 
     // As SqliteStore::seed: players with a best "HighScore", in one transaction, reaching
     // their values in list order; the rank index is rebuilt after it.

@@ -85,6 +85,12 @@ public:
     // Marks the board's index incomplete, so that the next reader rebuilds it.
     void forget(const std::string& board);
 
+    // The Redis of the index also keeps the rate-limit buckets all instances share: takes a
+    // token from the bucket at `bucketKey` (`burst` at once, refilled over `periodMs`).
+    // Returns 0 when allowed, otherwise the whole seconds until the next token.
+    int takeToken(const std::string& bucketKey, int burst, std::int64_t periodMs,
+                  std::int64_t nowMs);
+
     // At most `count` rows from `start`; nullopt while the board's index is not complete.
     std::optional<RankSlice> range(const std::string& board, std::int64_t start, int count);
     // At most `count` rows around the account, as service::windowStart places them (no rows
