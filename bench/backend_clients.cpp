@@ -36,6 +36,7 @@
 #include "backend/service/Service.h"
 #include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
+#include "engine/BrokenPipes.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
     const int idleCount = argc > 3 ? std::atoi(argv[3]) : 10000;
     const int slowCount = argc > 4 ? std::atoi(argv[4]) : 200;
-    ::signal(SIGPIPE, SIG_IGN);
+    engine::ignoreBrokenPipes();
     raiseDescriptorLimit();
     std::vector<backend::store::SeedPlayer> seed;
     std::mt19937 random(1);

@@ -198,12 +198,14 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
         link.policyUrl = settings.privacyPolicyUrl;
     });
 
-    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, canvas);
+    // The panels' backdrops dim the whole window, in landscape too.
+    Object& panels = ui::canvas(world, "Title Panels Canvas", 0, true);
+    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, panels);
     engine::Ref<Object> pagesRoot = pages.root;
     help.addListener([pagesRoot] {
         if (pagesRoot) pagesRoot->setActive(true);
     });
-    buildResetPanel(world, canvas, reset);
+    buildResetPanel(world, panels, reset);
 }
 
 }  // namespace
@@ -217,7 +219,11 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
     startMenuController* menu = nullptr;
-    world.create("Start Menu", [&](Object& o) { menu = &o.add<startMenuController>(); });
+    world.create("Start Menu", [&](Object& o) {
+        menu = &o.add<startMenuController>();
+        menu->rewardedVideos = settings.rewardedVideos;
+        menu->rewardedVideoGameId = settings.rewardedVideoGameId;
+    });
     buildShowcase(world);
     engine::Ref<engine::AudioSource> music = buildMusic(world);
     buildMenu(world, settings, *menu);

@@ -1,9 +1,7 @@
 #pragma once
-// The vantor-backend program as the tests run it: started on a free loopback port with the
-// given options, its port read from its "listening on HOST:PORT" line.
+// The vantor-backend program itself, started by a test on a free loopback port.
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,14 +10,12 @@
 
 namespace backendtest {
 
-// The pid and the port (0 when the program did not come up). Its stderr goes to /dev/null.
-inline std::pair<pid_t, int> startBackend(const std::vector<std::string>& options) {
+// Starts the program with `args` plus "--listen 127.0.0.1:0"; returns its pid and the port
+// it printed (0 when it printed none: it failed to start).
+inline std::pair<pid_t, int> startProgram(std::vector<std::string> args) {
+    args.insert(args.end(), {"--listen", "127.0.0.1:0"});
     int out[2];
     if (::pipe(out) != 0) return {-1, 0};
-    const std::string program = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-backend";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
-    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
@@ -27,6 +23,10 @@ inline std::pair<pid_t, int> startBackend(const std::vector<std::string>& option
         ::close(out[1]);
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 2);
+        const std::string program = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-backend";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

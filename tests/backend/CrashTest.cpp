@@ -23,16 +23,11 @@ namespace {
 namespace api = backend::api;
 using nlohmann::json;
 
-// Starts the program on a free loopback port; returns its pid and port.
-std::pair<pid_t, int> startProgram(const std::filesystem::path& db) {
-    return backendtest::startBackend(
-        {"--db", "sqlite:" + db.string(), "--listen", "127.0.0.1:0", "--no-rate-limits"});
-}
-
 TEST(CrashTest, AKilledServiceLosesNoAcknowledgedWrite) {
     testsupport::TempDir dir;
     const auto db = dir.path() / "board.db";
-    auto [pid, port] = startProgram(db);
+    auto [pid, port] =
+        backendtest::startProgram({"--db", "sqlite:" + db.string(), "--no-rate-limits"});
     ASSERT_GT(pid, 0);
     ASSERT_GT(port, 0) << "the program did not start";
 

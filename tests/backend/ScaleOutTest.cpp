@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,10 +37,9 @@ protected:
     int start(bool rateLimits) {
         std::vector<std::string> options = {"--db", backendtest::testPostgres(), "--redis",
                                             backendtest::testRedis(), "--schema",
-                                            backendtest::schemaFor(dir.path()), "--listen",
-                                            "127.0.0.1:0"};
+                                            backendtest::schemaFor(dir.path())};
         if (!rateLimits) options.push_back("--no-rate-limits");
-        auto [pid, port] = backendtest::startBackend(options);
+        auto [pid, port] = backendtest::startProgram(options);
         if (pid > 0) pids.push_back(pid);
         EXPECT_GT(port, 0) << "vantor-backend did not start";
         return port;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/InProcessBackendClient.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -16,6 +17,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/GameController.h"
 #include "game/online/BackendLogin.h"
+#include "game/online/BoardRequests.h"
 #include "game/online/ChangeUsernamePupupController.h"
 #include "game/online/LeaderboardController.h"
 #include "game/online/LeaderboardTableItem.h"
@@ -307,6 +309,45 @@ TEST(Online, TheBoardMergesTopThreeAndAroundThePlayerWithOneGapRow) {
     }
 }
 
+// The title's board opens on the tap and says what it waits for, that nobody has a score yet,
+// or that the service failed; once it has rows its status goes.
+TEST(Online, TheTitlesBoardSaysWhatItWaitsForOrWhyItIsEmpty) {
+    struct Case {
+        const char* what;
+        bool withScores;
+        const char* failing;  // the kind of call that fails, or none
+        const char* status;   // after the answers; nullptr: hidden
+    };
+    for (const Case& c : {Case{"empty", false, nullptr, "No scores yet"},
+                          Case{"filled", true, nullptr, nullptr},
+                          Case{"top fails", true, "top",
+                               "Problem Fetching leaderboard data from Server"},
+                          Case{"around fails", false, "around",
+                               "Problem Fetching leaderboard data from Server"}}) {
+        SCOPED_TRACE(c.what);
+        OnlineApp app;
+        vantor::firstRunSetup(app.prefs());
+        if (c.withScores) app.service.addPlayer("Leader", 900000);
+        app.title();
+        app.seconds(1);
+        app.service.slow = true;
+        if (c.failing) app.service.failing.insert(c.failing);
+        ASSERT_TRUE(app.press("Leaderboard Button"));
+        ASSERT_TRUE(app.shown("Leaderboard Panel"));
+        EXPECT_TRUE(app.shown("Board Status"));
+        EXPECT_EQ(app.text("Board Status"), "Loading...");
+        EXPECT_FALSE(app.shown("Leaderboard Row Template"));
+        app.service.release();
+        app.seconds(0.2);
+        ASSERT_TRUE(app.shown("Leaderboard Panel"));
+        EXPECT_EQ(app.shown("Board Status"), c.status != nullptr);
+        if (c.status) {
+            EXPECT_EQ(app.text("Board Status"), c.status);
+        }
+        EXPECT_EQ(app.rows().empty(), !c.withScores || c.failing);
+    }
+}
+
 TEST(Online, RowsHighlightOnlyTheExactNameBadgeTheTopThreeAndGroupScores) {
     OnlineApp app;
     app.prefs().setString(keys::username, "Me");
@@ -385,6 +426,52 @@ TEST(Online, AFailedFetchOrSubmissionLogsAndCallsBack) {
     EXPECT_EQ(log.lines(), expected);
 }
 
+// The endpoints named by the failures of each call the game sends, in order: login, name,
+// score, top board, board around the player.
+std::vector<std::string> failedEndpoints(OnlineShellWorld& app, vantor::BackendLogin& login) {
+    std::vector<std::string> endpoints;
+    auto note = [&](const auto& outcome) {
+        endpoints.push_back(outcome.failure ? outcome.failure->apiEndpoint : "(answered)");
+    };
+    login.AuthenticateUser(note);
+    login.ChangeUsername("QuickKoala42", note);
+    login.SubmitScore(10, note);
+    login.RequestLeaderboard(note);
+    login.RequestLeaderboardAroundMe(note);
+    app.seconds(0.1);
+    return endpoints;
+}
+
+TEST(Online, ACallThatCannotBeSentNamesTheEndpointTheTransportsUse) {
+    // A transport whose file cannot be opened fails every call and names its real endpoint.
+    OnlineShellWorld unavailable;
+    backend::InProcessBackendClient broken(unavailable.dir.path(), unavailable.world.mainThread());
+    ASSERT_FALSE(broken.openError().empty());
+    vantor::ShellSettings withClient;
+    withClient.backendClient = &broken;
+    vantor::registerShellScenes(unavailable.world, withClient);
+    unavailable.title();
+    const std::vector<std::string> real =
+        failedEndpoints(unavailable, *vantor::BackendLogin::Instance(unavailable.world));
+    EXPECT_EQ(real, (std::vector<std::string>{"/v1/login", "/v1/display-name", "/v1/statistics",
+                                              "/v1/leaderboards/HighScore",
+                                              "/v1/leaderboards/HighScore/around-me"}));
+
+    // Without a client the same calls fail at once, naming the same endpoints.
+    OnlineShellWorld offline;
+    vantor::registerShellScenes(offline.world, vantor::ShellSettings{});
+    offline.title();
+    EXPECT_EQ(failedEndpoints(offline, *vantor::BackendLogin::Instance(offline.world)), real);
+
+    // And so do the boards of a world with no back-end component at all.
+    OnlineShellWorld bare;
+    std::vector<std::string> boards;
+    auto note = [&](const auto& outcome) { boards.push_back(outcome.failure->apiEndpoint); };
+    vantor::online::requestBoards(bare.world, note, note);
+    bare.seconds(0.1);
+    EXPECT_EQ(boards, (std::vector<std::string>{real[4], real[3]}));
+}
+
 // A game in the game scene, after the title has (or has not) logged in.
 struct GameEnd : OnlineApp {
     vantor::GameController* gc = nullptr;
@@ -419,11 +506,16 @@ TEST(Online, TheGameEndSubmitsThenShowsTheBoardASecondLater) {
     app.seconds(1);
     EXPECT_EQ(app.service.count("top"), 1);
     EXPECT_FALSE(app.shown("Server Popup"));
+    // The end's messages come first; the board waits for them, then shows the result beside
+    // the places, with a Restart of its own.
+    EXPECT_FALSE(app.shown("Leaderboard Panel"));
+    app.seconds(5);
+    EXPECT_TRUE(app.restartOffered());
     EXPECT_TRUE(app.shown("Leaderboard Panel"));
     std::string me = app.prefs().getString(keys::username);
     EXPECT_EQ(app.rows(), (std::vector<std::string>{"1|Leader|900,000", "2|" + me + "|4,321"}));
-    app.seconds(5);
-    EXPECT_TRUE(app.restartOffered());
+    EXPECT_EQ(app.text("Board Result"), "New High Score! 4321\nGold +432");
+    EXPECT_TRUE(app.shown("Board Restart Button"));
 }
 
 TEST(Online, TheGameEndLogsInFirstWhenTheTitleCouldNot) {

@@ -20,6 +20,7 @@
 
 #include "Exchange.h"
 #include "Router.h"
+#include "WebFolder.h"
 #include "backend/http/HttpServer.h"
 #include "backend/service/Api.h"
 
@@ -33,6 +34,7 @@ namespace asio = boost::asio;
 struct ConnectionContext {
     const HttpServerOptions& options;
     const Router& router;
+    const WebFolder& web;  // serves nothing unless valid
     asio::thread_pool& workers;
     std::atomic<std::size_t>& open;
 };
@@ -174,6 +176,8 @@ private:
 
     void dispatch() {
         Request request = requestOf(parser_->get());
+        if (context_.web.valid() && request.method == "GET" && request.path.rfind("/v1/", 0) != 0)
+            return sendFile(request.path);
         if (!context_.router.mayWait(request))
             return finish(context_.router.answer(request), parser_->keep_alive());
         // The store may block: a worker waits on it, and the answer comes back to this strand.
@@ -209,18 +213,46 @@ private:
         response_->keep_alive(keepAlive);
         response_->body() = std::move(reply.body);
         response_->prepare_payload();
-        logLine();
+        logLine(response_->result_int(), response_->body().size());
+        send(*response_, keepAlive);
+    }
+
+    // A file of the web folder, streamed from the disk (never whole in memory); revalidated
+    // on each load so that a new build replaces the old one.
+    void sendFile(const std::string& path) {
+        beast::http::file_body::value_type body;
+        beast::error_code ec;
+        const auto file = context_.web.fileOf(path);
+        if (file) body.open(file->c_str(), beast::file_mode::scan, ec);
+        if (!body.is_open())
+            return finish(Router::error(404, api::kNotFound, "no such file", path),
+                          parser_->keep_alive());
+        const auto size = body.size();
+        fileResponse_.emplace(std::piecewise_construct, std::make_tuple(std::move(body)),
+                              std::make_tuple(beast::http::status::ok, 11));
+        fileResponse_->set(beast::http::field::content_type,
+                           WebFolder::typeOf(*file));
+        fileResponse_->set(beast::http::field::cache_control, "no-cache");
+        fileResponse_->keep_alive(parser_->keep_alive());
+        fileResponse_->content_length(size);
+        logLine(200, static_cast<std::size_t>(size));
+        send(*fileResponse_, parser_->keep_alive());
+    }
+
+    template <class Message>
+    void send(Message& message, bool keepAlive) {
         socket().expires_after(options().writeTimeout);
         beast::http::async_write(
-            stream_, *response_,
+            stream_, message,
             [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                self->fileResponse_.reset();
                 if (ec) return self->close();
                 if (keepAlive) return self->awaitRequest();
                 self->drain();
             });
     }
 
-    void logLine() {
+    void logLine(unsigned status, std::size_t size) {
         if (!options().log) return;
         // The path only: tickets travel in a header and are never written down.
         std::string method = parser_ ? std::string(parser_->get().method_string()) : "";
@@ -228,8 +260,7 @@ private:
         const nlohmann::json path = this->path();
         options().log(address_ + " " + method + " " +
                       path.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " " +
-                      std::to_string(response_->result_int()) + " " +
-                      std::to_string(response_->body().size()));
+                      std::to_string(status) + " " + std::to_string(size));
     }
 
     // Ends the sending side, then reads and drops what the client still sends, bounded in
@@ -264,6 +295,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     std::optional<beast::http::response<beast::http::string_body>> response_;
+    std::optional<beast::http::response<beast::http::file_body>> fileResponse_;
     std::unique_ptr<char[]> drop_;  // made only for a drain
 };
 

@@ -23,6 +23,17 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 // loop never spins on it.
 constexpr std::chrono::milliseconds kAcceptRetry{20};
 
+// What the web build holds that the library may not name (browsers insist on the wasm type
+// for streaming compilation).
+constexpr std::pair<const char*, const char*> kWebFileTypes[] = {
+    {"wasm", "application/wasm"},
+    {"js", "text/javascript"},
+    {"mjs", "text/javascript"},
+    {"webmanifest", "application/manifest+json"},
+    {"json", "application/json"},
+    {"data", "application/octet-stream"},
+};
+
 }  // namespace
 
 class HttpServer::Impl {
@@ -30,8 +41,9 @@ public:
     Impl(service::Service& service, HttpServerOptions options)
         : options_(std::move(options)),
           router_(service),
+          web_(options_.webDir),
           workers_(static_cast<std::size_t>(std::max(1, options_.workers))),
-          context_{options_, router_, workers_, open_},
+          context_{options_, router_, web_, workers_, open_},
           acceptor_(io_),
           retry_(io_) {
         if (!options_.certFile.empty() && !options_.keyFile.empty()) loadTls();
@@ -42,7 +54,9 @@ public:
         workers_.join();
     }
 
-    bool valid() const { return tlsAsked() == (tls_ != nullptr); }
+    bool valid() const {
+        return tlsAsked() == (tls_ != nullptr) && (options_.webDir.empty() || web_.valid());
+    }
 
     int bind(const std::string& host, int port) {
         if (!valid()) return -1;
@@ -145,6 +159,7 @@ private:
 
     HttpServerOptions options_;
     Router router_;
+    WebFolder web_;
     asio::thread_pool workers_;
     std::atomic<std::size_t> open_{0};
     ConnectionContext context_;
