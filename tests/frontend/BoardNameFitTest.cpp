@@ -1,14 +1,14 @@
 // Every name the game can make up fits on one line of its leaderboard row at every window
 // size: measured with the game's own font at the size the row's label draws it, against the
-// width the label wraps at.
+// width the label wraps at, by the renderer's own text rasteriser.
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "FrontendTestSupport.h"
+#include "TextCache.h"
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "game/assets/Sprites.h"
@@ -55,23 +55,18 @@ TEST_P(BoardNameFit, EveryMadeUpNameFitsItsRow) {
     int pixels = int(std::lround(label.fontSize * rect.pixelScale(app.width(), app.height())));
     int wrapAt = int(std::floor(rect.pixelRect(app.width(), app.height()).width));
 
-    ASSERT_EQ(TTF_Init(), 0);
-    TTF_Font* font = TTF_OpenFont(vantor::assets::fontPath().c_str(), pixels);
-    ASSERT_NE(font, nullptr);
-    TTF_SetFontStyle(font, label.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    sdlfront::TextCache text;
+    std::string error;
+    ASSERT_TRUE(text.open(vantor::assets::fontPath(), error)) << error;
     int widest = 0;
     std::string widestName;
     for (const char* prefix : vantor::startMenuController::usernamePrefix)
         for (const char* suffix : vantor::startMenuController::usernameSuffix) {
             // Every digit is as wide as any other: the largest number is the widest.
             std::string name = std::string(prefix) + suffix + "9998";
-            int w = 0, h = 0;
-            ASSERT_EQ(TTF_SizeUTF8(font, name.c_str(), &w, &h), 0);
+            int w = text.measure(name, pixels, label.bold);
             if (w > widest) widest = w, widestName = name;
         }
-    TTF_CloseFont(font);
-    TTF_Quit();
     EXPECT_LE(widest, wrapAt) << widestName << " at " << pixels << " px";
 }
 
