@@ -17,6 +17,7 @@
 #include "BackendTestSupport.h"
 #include "backend/http/HttpServer.h"
 #include "backend/service/Api.h"
+#include "tests/support/Patience.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
 
     httplib::Client client() {
         httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(5, 0);
+        c.set_read_timeout(testsupport::kPatience);
         return c;
     }
     std::string login(const std::string& identity) {
@@ -123,11 +124,10 @@ TEST_F(HttpServerTest, ACallSequenceAsTheGameMakesIt) {
 
     // One log line per request, and never a ticket in one. A line is written just after its
     // answer went out, so the last one may still be on its way.
-    for (int i = 0; i < 200; ++i) {
+    testsupport::waitUntil([&] {
         std::lock_guard lock(logMutex);
-        if (log.size() >= 7) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return log.size() >= 7;
+    });
     std::lock_guard lock(logMutex);
     EXPECT_EQ(log.size(), 7u);
     for (const std::string& line : log) EXPECT_EQ(line.find(ticket), std::string::npos) << line;
@@ -383,7 +383,7 @@ TEST_F(HttpServerTest, SlowAndBrokenClientsAreDroppedWhileOthersAreServed) {
 
     // The read timeout (1 s here) ends the slow ones: each sees its connection closed.
     for (int fd : slow) {
-        timeval wait{5, 0};
+        timeval wait{testsupport::kPatience.count(), 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         char buffer[512];
         ssize_t n;
