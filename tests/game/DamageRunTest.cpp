@@ -9,7 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -221,6 +221,10 @@ const Family kFamilies[] = {
      [](const SavedFiles& f, std::size_t step) { return cuts(f.twoInLog, "-wal", step); },
      [](const SavedFiles& f) -> const Values& { return f.two; }},
 };
+
+void PrintTo(const Family& family, std::ostream* out) {
+    *out << family.name;
+}
 
 class DamageRun : public ::testing::TestWithParam<Family> {};
 
