@@ -195,31 +195,32 @@ TEST(DamageRunFiles, AreRealSavesWithOneAndTwoSavesInTheLog) {
     EXPECT_FALSE(sameValues(f.two, f.one));
 }
 
+enum class Damage { byteFlips, cuts };
+
+// One kind of damage to one file of one saved set.
 struct Family {
     const char* name;
-    std::vector<Files> (*variants)(const SavedFiles&, std::size_t step);
-    const Values& (*original)(const SavedFiles&);
+    Files SavedFiles::*files;
+    const char* suffix;  // the database "" or its log "-wal"
+    Damage damage;
+    Values SavedFiles::*original;
+
+    std::vector<Files> variants(const SavedFiles& saved, std::size_t step) const {
+        const Files& start = saved.*files;
+        return damage == Damage::byteFlips ? byteFlips(start, suffix, step)
+                                           : cuts(start, suffix, step);
+    }
 };
 
 const Family kFamilies[] = {
-    {"DatabaseByteFlips",
-     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.database, "", step); },
-     [](const SavedFiles& f) -> const Values& { return f.saved; }},
-    {"DatabaseCutShort",
-     [](const SavedFiles& f, std::size_t step) { return cuts(f.database, "", step); },
-     [](const SavedFiles& f) -> const Values& { return f.saved; }},
-    {"LogOfOneSaveByteFlips",
-     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.oneInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.one; }},
-    {"LogOfTwoSavesByteFlips",
-     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.twoInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.two; }},
-    {"LogOfOneSaveCutShortOrRemoved",
-     [](const SavedFiles& f, std::size_t step) { return cuts(f.oneInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.one; }},
-    {"LogOfTwoSavesCutShortOrRemoved",
-     [](const SavedFiles& f, std::size_t step) { return cuts(f.twoInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.two; }},
+    {"DatabaseByteFlips", &SavedFiles::database, "", Damage::byteFlips, &SavedFiles::saved},
+    {"DatabaseCutShort", &SavedFiles::database, "", Damage::cuts, &SavedFiles::saved},
+    {"LogOfOneSaveByteFlips", &SavedFiles::oneInLog, "-wal", Damage::byteFlips, &SavedFiles::one},
+    {"LogOfTwoSavesByteFlips", &SavedFiles::twoInLog, "-wal", Damage::byteFlips, &SavedFiles::two},
+    {"LogOfOneSaveCutShortOrRemoved", &SavedFiles::oneInLog, "-wal", Damage::cuts,
+     &SavedFiles::one},
+    {"LogOfTwoSavesCutShortOrRemoved", &SavedFiles::twoInLog, "-wal", Damage::cuts,
+     &SavedFiles::two},
 };
 
 void PrintTo(const Family& family, std::ostream* out) {
@@ -236,7 +237,7 @@ TEST_P(DamageRun, NoVariantLosesProgressSilently) {
     const std::size_t step = full && std::string(full) == "full" ? 1 : 97;
     testsupport::TempDir dir;
     Tally tally = loadAll(dir.path() / "variant", GetParam().variants(files, step),
-                          GetParam().original(files));
+                          files.*GetParam().original);
     print(GetParam().name, tally);
     RecordProperty("variants", tally.total());
     RecordProperty("lost", tally[Outcome::Lost]);
