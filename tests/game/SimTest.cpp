@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "engine/DataFolderLock.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnwritableStore.h"
 
@@ -206,6 +209,27 @@ TEST_F(Sim, DataFolderGetsTheFirstRunSetUpAndKeepsWhatTheGameSaved) {
     EXPECT_EQ(field(third.out, "high_score"), field(first.out, "high_score"));
 }
 
+// What the store says about the player's data as it opens it reaches stderr without --log (a
+// value repaired here; a damaged file below). A sound folder gives no line.
+TEST_F(Sim, WarningsAboutTheSavedDataReachStderrWithoutTheLogOption) {
+    std::filesystem::path data = dir.path() / "player";
+    SimRun fresh = run("--data " + data.string() + " --seconds 1");
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    SimRun sound = run("--data " + data.string() + " --seconds 1");
+    EXPECT_EQ(sound.err, "");
+
+    {
+        engine::Log log;
+        engine::PreferenceStore prefs(log, data / "prefs.sqlite");
+        prefs.setInt("gold", -5);
+        ASSERT_TRUE(prefs.save());
+    }
+    SimRun repaired = run("--data " + data.string() + " --seconds 1");
+    EXPECT_EQ(repaired.exitCode, 0);
+    EXPECT_NE(repaired.err.find("warning: "), std::string::npos) << repaired.err;
+    EXPECT_NE(repaired.err.find("gold"), std::string::npos) << repaired.err;
+}
+
 // A folder where no progress can be saved is refused at start, before any play, and not after
 // a whole game at the save at exit. Root may write anywhere: the program then runs as nobody.
 TEST_F(Sim, ReadOnlyDataFolderIsRefusedBeforePlay) {
@@ -347,7 +371,12 @@ TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
     std::ofstream(data / "prefs.sqlite") << "not a database";
     SimRun quiet = run("--seconds 1 --data " + data.string());
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_EQ(quiet.err, "");
+    // Without --log only what concerns the player's data: the file set aside.
+    EXPECT_EQ(quiet.err.rfind("warning: Preference file ", 0), 0u) << quiet.err;
+    EXPECT_NE(quiet.err.find("set aside as " + (data / "prefs.sqlite.damaged-1").string()),
+              std::string::npos)
+        << quiet.err;
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
     std::ofstream(data / "prefs.sqlite") << "not a database";
     SimRun loud = run("--seconds 1 --log --data " + data.string());
     ASSERT_EQ(loud.exitCode, 0);
