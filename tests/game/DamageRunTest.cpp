@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,48 +104,38 @@ Files crashAfterNextGame(const std::filesystem::path& folder, const Files& start
     return snapshot.files();
 }
 
+// Each variant in turn, made when it is loaded: a whole run of them would not fit in memory.
+using VariantVisitor = std::function<void(const Files&)>;
+
 // Every `step`th position of one file of the set, three flips each: a low bit, a high bit and
 // every bit of the byte.
-std::vector<Files> byteFlips(const Files& files, const std::string& suffix, std::size_t step) {
-    std::vector<Files> variants;
-    const std::string& bytes = files.at(suffix);
-    for (std::size_t at = 0; at < bytes.size(); at += step)
+void byteFlips(const Files& files, const std::string& suffix, std::size_t step,
+               const VariantVisitor& visit) {
+    const std::size_t size = files.at(suffix).size();
+    Files variant = files;
+    std::string& bytes = variant.at(suffix);
+    for (std::size_t at = 0; at < size; at += step)
         for (unsigned char flip : {0x01, 0x80, 0xff}) {
-            Files variant = files;
-            variant[suffix][at] = static_cast<char>(bytes[at] ^ flip);
-            variants.push_back(std::move(variant));
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
+            visit(variant);
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
         }
-    return variants;
 }
 
 // The file cut to every `step`th length (0 and 1 byte too), and, for a log, removed.
-std::vector<Files> cuts(const Files& files, const std::string& suffix, std::size_t step) {
-    std::vector<Files> variants;
+void cuts(const Files& files, const std::string& suffix, std::size_t step,
+          const VariantVisitor& visit) {
     const std::string& bytes = files.at(suffix);
     for (std::size_t length = 0; length < bytes.size(); length += length < 2 ? 1 : step) {
         Files variant = files;
         variant[suffix].resize(length);
-        variants.push_back(std::move(variant));
+        visit(variant);
     }
     if (!suffix.empty()) {
         Files removed = files;
         removed.erase(suffix);
-        variants.push_back(std::move(removed));
+        visit(removed);
     }
-    return variants;
-}
-
-Tally loadAll(const std::filesystem::path& folder, const std::vector<Files>& variants,
-              const Values& original) {
-    Tally tally;
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        Outcome outcome = load(folder, variants[i], original);
-        ++tally[outcome];
-        if ((outcome == Outcome::Lost || outcome == Outcome::Other) && tally.examples.size() < 10)
-            tally.examples.push_back(std::string(outcome == Outcome::Lost ? "lost" : "other") +
-                                     ": variant " + std::to_string(i));
-    }
-    return tally;
 }
 
 void print(const std::string& family, const Tally& tally) {
@@ -205,10 +196,13 @@ struct Family {
     Damage damage;
     Values SavedFiles::*original;
 
-    std::vector<Files> variants(const SavedFiles& saved, std::size_t step) const {
+    void forEachVariant(const SavedFiles& saved, std::size_t step,
+                        const VariantVisitor& visit) const {
         const Files& start = saved.*files;
-        return damage == Damage::byteFlips ? byteFlips(start, suffix, step)
-                                           : cuts(start, suffix, step);
+        if (damage == Damage::byteFlips)
+            byteFlips(start, suffix, step, visit);
+        else
+            cuts(start, suffix, step, visit);
     }
 };
 
@@ -236,8 +230,16 @@ TEST_P(DamageRun, NoVariantLosesProgressSilently) {
     const char* full = std::getenv("VANTOR_DAMAGE_RUN");
     const std::size_t step = full && std::string(full) == "full" ? 1 : 97;
     testsupport::TempDir dir;
-    Tally tally = loadAll(dir.path() / "variant", GetParam().variants(files, step),
-                          files.*GetParam().original);
+    Tally tally;
+    int index = 0;
+    GetParam().forEachVariant(files, step, [&](const Files& variant) {
+        Outcome outcome = load(dir.path() / "variant", variant, files.*GetParam().original);
+        ++tally[outcome];
+        if ((outcome == Outcome::Lost || outcome == Outcome::Other) && tally.examples.size() < 10)
+            tally.examples.push_back(std::string(outcome == Outcome::Lost ? "lost" : "other") +
+                                     ": variant " + std::to_string(index));
+        ++index;
+    });
     print(GetParam().name, tally);
     RecordProperty("variants", tally.total());
     RecordProperty("lost", tally[Outcome::Lost]);
