@@ -10,7 +10,7 @@
 #include "engine/Log.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/Saturating.h"
-#include "game/data/StoreConstants.h"
+#include "game/data/PowerUpKinds.h"
 
 namespace vantor::savedData {
 
@@ -21,11 +21,8 @@ constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
 IntBounds upgradeLevelBounds(std::string_view key) {
-    for (int k = 0; k < StoreConstants::powerUpTypeCount; ++k) {
-        auto kind = static_cast<StoreConstants::powerUpType>(k);
-        if (key == StoreConstants::levelKey(kind))
-            return {StoreConstants::firstLevel(kind), StoreConstants::maxLevel(kind)};
-    }
+    for (const PowerUpKind& kind : powerUpKinds())
+        if (key == kind.levelKey) return {kind.firstLevel, kind.maxLevel()};
     return {kIntMin, kIntMax};
 }
 

@@ -40,10 +40,7 @@ void GameController::onStart() {
     startAudio();
     progress.multiplier = 1;
     labels.hideEffectLabels();
-    powerUps.multiplierActive = false;
-    powerUps.rapidActive = false;
-    powerUps.freezeActive = false;
-    powerUps.invActive = false;
+    for (PowerUpTimers::Effect& effect : powerUps.effects) effect.active = false;
 
     scene.startingPos = playfield::startPosition;
     if (scene.player) scene.startingRot = scene.player->transform().rotation();
@@ -76,9 +73,7 @@ void GameController::onStart() {
     gameparts::setShown(scene.menuButton, false);
 
     spawning.itemSpawnTime = 7;
-    powerUps.multiplierEndTime = 0;
-    powerUps.rapidEndTime = 0;
-    powerUps.freezeEndTime = 0;
+    for (PowerUpTimers::Effect& effect : powerUps.effects) effect.endTime = 0;
     spawning.itemSpawnNext = world().now() + 7;
 
     if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world()))

@@ -43,7 +43,7 @@ public:
     static constexpr int MAX_LIVES_SHOWN = GameLabels::MAX_LIVES_SHOWN;
 
     // The four effect labels, by the effect they show.
-    enum class TextToggle { Multiplier = 0, Invincible = 1, Freeze = 2, RapidFire = 3 };
+    using TextToggle = TimedEffect;
 
     // --- set by the scene ---
     GameSceneWiring scene;
@@ -95,6 +95,8 @@ public:
     void activateInvincibility();
     void activateRapidFire();
     void activateFreeze();
+    // The one of the four above that starts `which`.
+    void startEffect(TextToggle which);
     // The character reports a tap while a tutorial prompt waits for one.
     void ProgressTutorial();
 
@@ -135,8 +137,6 @@ private:
     engine::Routine WaitThenFetchLeaderboard(float timeToWait);
 
     // --- timed effects (GameControllerPowerUps.cpp) ---
-    struct Effect;
-    Effect effect(TextToggle which);
     void activate(TextToggle which);
     void CheckPowerUpsActive();
     void checkMultiplier();

@@ -2,6 +2,7 @@
 // starts one; the frame loop applies it every frame until its end time and blinks its label,
 // faster and faster, in its last seconds.
 
+#include <array>
 #include <string>
 
 #include "engine/AudioSource.h"
@@ -16,35 +17,6 @@
 #include "game/gameplay/GameControllerParts.h"
 
 namespace vantor {
-
-// One effect's parts of the controller's state.
-struct GameController::Effect {
-    const char* kind;  // its name in the event feed
-    bool& active;
-    float& endTime;
-    engine::Ref<engine::Text>& label;
-    bool& gate;
-    const char* levelKey;
-};
-
-GameController::Effect GameController::effect(TextToggle which) {
-    PowerUpTimers& p = powerUps;
-    switch (which) {
-        case TextToggle::Multiplier:
-            return {"double_points",       p.multiplierActive,       p.multiplierEndTime,
-                    labels.multiplierText, p.toggleDoublePointsText, keys::dpLv};
-        case TextToggle::Invincible:
-            return {"invincibility",        p.invActive, p.invEndTime, labels.invText,
-                    p.toggleInvincibleText, keys::invLv};
-        case TextToggle::Freeze:
-            return {"freeze",          p.freezeActive,     p.freezeEndTime,
-                    labels.freezeText, p.toggleFreezeText, keys::freezeLv};
-        case TextToggle::RapidFire:
-            break;
-    }
-    return {"rapid_fire",         p.rapidActive,         p.rapidEndTime,
-            labels.rapidFireText, p.toggleRapidFireText, keys::rfLv};
-}
 
 // ---------------------------------------------------------------- activation
 
@@ -72,18 +44,27 @@ void GameController::activateFreeze() {
     freezeEnemiesInIce();
 }
 
+void GameController::startEffect(TextToggle which) {
+    // In TimedEffect order.
+    static constexpr std::array<void (GameController::*)(), timedEffectKinds.size()> starts{
+        &GameController::activateMultiplier, &GameController::activateInvincibility,
+        &GameController::activateFreeze, &GameController::activateRapidFire};
+    (this->*starts[static_cast<std::size_t>(which)])();
+}
+
 void GameController::activate(TextToggle which) {
-    Effect e = effect(which);
+    PowerUpTimers::Effect& e = powerUps[which];
+    const TimedEffectKind& kind = PowerUpTimers::kindOf(which);
     bool restarted = e.active;
     e.active = true;
-    gameparts::setShown(e.label, true);
-    int level = savedData::readInt(world().prefs(), e.levelKey);
+    gameparts::setShown(labels.effectLabel(which), true);
+    int level = savedData::readInt(world().prefs(), kind.levelKey);
     // A second pickup starts the duration again from now; it does not add to it.
     if (std::optional<float> seconds = PowerUpTimers::duration(level))
         e.endTime = world().now() + *seconds;
     playPickupSound();
     events.emit(world().now(), "effect_started",
-                {{"kind", std::string(e.kind)}, {"level", level}, {"restarted", restarted}});
+                {{"kind", std::string(kind.eventName)}, {"level", level}, {"restarted", restarted}});
 }
 
 void GameController::playPickupSound() {
@@ -104,7 +85,7 @@ void GameController::CheckPowerUpsActive() {
 }
 
 void GameController::checkMultiplier() {
-    if (!powerUps.multiplierActive) return;
+    if (!powerUps[TextToggle::Multiplier].active) return;
     if (effectRunsOn(TextToggle::Multiplier)) {
         // A store without the key still doubles: 2 is the value the first run writes.
         progress.multiplier = savedData::readInt(world().prefs(), keys::multiplier, 2);
@@ -115,7 +96,7 @@ void GameController::checkMultiplier() {
 }
 
 void GameController::checkRapidFire() {
-    if (!powerUps.rapidActive) return;
+    if (!powerUps[TextToggle::RapidFire].active) return;
     playerController* pc = scene.playerObjectController.get();
     if (effectRunsOn(TextToggle::RapidFire)) {
         if (pc) pc->fireRate = PowerUpTimers::rapidFireRate;
@@ -127,7 +108,7 @@ void GameController::checkRapidFire() {
 }
 
 void GameController::checkFreeze() {
-    if (!powerUps.freezeActive) return;
+    if (!powerUps[TextToggle::Freeze].active) return;
     if (effectRunsOn(TextToggle::Freeze)) {
         // Every frame, so that enemies spawned during the freeze are frozen too.
         freezeEnemiesInIce();
@@ -141,7 +122,7 @@ void GameController::checkFreeze() {
 }
 
 void GameController::checkInvincibility() {
-    if (!powerUps.invActive) return;
+    if (!powerUps[TextToggle::Invincible].active) return;
     playerController* pc = scene.playerObjectController.get();
     bool runs = effectRunsOn(TextToggle::Invincible);
     if (pc) pc->invincible = runs;
@@ -150,12 +131,13 @@ void GameController::checkInvincibility() {
 }
 
 bool GameController::effectRunsOn(TextToggle which) {
-    Effect e = effect(which);
+    PowerUpTimers::Effect& e = powerUps[which];
     if (world().now() < e.endTime) return true;
     e.gate = true;
-    gameparts::setShown(e.label, false);
+    gameparts::setShown(labels.effectLabel(which), false);
     e.active = false;
-    events.emit(world().now(), "effect_ended", {{"kind", std::string(e.kind)}});
+    events.emit(world().now(), "effect_ended",
+                {{"kind", std::string(PowerUpTimers::kindOf(which).eventName)}});
     return false;
 }
 
@@ -169,23 +151,24 @@ void GameController::setPlayerMaterial(const engine::MaterialRef& material) {
 // In the last seconds of an effect its label flips once per open gate; the routine below keeps
 // the gate closed for a while that shrinks with the time left.
 void GameController::blinkStep(TextToggle which) {
-    Effect e = effect(which);
+    const PowerUpTimers::Effect& e = powerUps[which];
     float left = e.endTime - world().now();
     if (!(left < PowerUpTimers::blinkWindow) || !e.gate) return;
-    if (e.label) e.label->object().setActive(!e.label->object().activeSelf());
+    if (const engine::Ref<engine::Text>& label = labels.effectLabel(which))
+        label->object().setActive(!label->object().activeSelf());
     startRoutine(WaitSecondsForPowerup(which, left));
 }
 
 engine::Routine GameController::WaitSecondsForPowerup(TextToggle label, float t) {
-    effect(label).gate = false;
+    powerUps[label].gate = false;
     co_await engine::waitSeconds(PowerUpTimers::blinkWait(t));
-    effect(label).gate = true;
+    powerUps[label].gate = true;
 }
 
 // ---------------------------------------------------------------- holding the enemies
 
 bool GameController::enemiesHeld() const {
-    return powerUps.freezeActive || tutorial.tutorialActive || progress.lifeMethodRunning;
+    return powerUps[TextToggle::Freeze].active || tutorial.tutorialActive || progress.lifeMethodRunning;
 }
 
 void GameController::freezeEnemies() {

@@ -12,6 +12,11 @@ void setShown(const engine::Ref<T>& part, bool shown) {
     if (part) part->object().setActive(shown);
 }
 
+// The effect labels, in TimedEffect order.
+constexpr std::array<engine::Ref<engine::Text> GameLabels::*, timedEffectKinds.size()>
+    effectLabels{&GameLabels::multiplierText, &GameLabels::invText, &GameLabels::freezeText,
+                 &GameLabels::rapidFireText};
+
 }  // namespace
 
 void GameLabels::setText(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -47,8 +52,11 @@ void GameLabels::showLives(int n) {
 }
 
 void GameLabels::hideEffectLabels() {
-    for (const auto* label : {&multiplierText, &rapidFireText, &freezeText, &invText})
-        setShown(*label, false);
+    for (auto label : effectLabels) setShown(this->*label, false);
+}
+
+engine::Ref<engine::Text>& GameLabels::effectLabel(TimedEffect effect) {
+    return this->*effectLabels[static_cast<std::size_t>(effect)];
 }
 
 }  // namespace vantor

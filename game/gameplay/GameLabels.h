@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Text.h"
+#include "game/gameplay/PowerUpTimers.h"
 
 namespace vantor {
 
@@ -29,6 +30,8 @@ struct GameLabels {
     // The first n hearts lit, the rest dark.
     void showLives(int n);
     void hideEffectLabels();
+    // The label of a timed effect.
+    engine::Ref<engine::Text>& effectLabel(TimedEffect effect);
 
     static void setText(const engine::Ref<engine::Text>& label, const std::string& text);
     // Shows or hides a centre message's panel (a label without one, itself).

@@ -5,7 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "game/assets/Sprites.h"
-#include "game/data/StoreConstants.h"
+#include "game/data/PowerUpKinds.h"
 #include "game/economy/PowerUpView.h"
 #include "game/economy/playRewardedVideo.h"
 #include "game/economy/storeController.h"
@@ -25,7 +25,6 @@ using engine::Color;
 using engine::Object;
 using engine::TextAlign;
 using engine::Vec2;
-using Kind = StoreConstants::powerUpType;
 
 constexpr Vec2 centre{0.5f, 0.5f};
 constexpr Vec2 top{0.5f, 1};
@@ -52,30 +51,6 @@ void onClick(engine::Button& button, T& target, F action) {
     button.addListener([ref, action] {
         if (ref) action(*ref);
     });
-}
-
-const char* rowName(Kind kind) {
-    switch (kind) {
-        case Kind::gold:
-            return "Gold";
-        case Kind::doublePoints:
-            return "Double Points";
-        case Kind::freeze:
-            return "Freeze";
-        case Kind::invincibility:
-            return "Invincibility";
-        case Kind::nuke:
-            return "Nuke";
-        case Kind::bot:
-            return "Robot";
-        case Kind::lives:
-            return "Lives";
-        case Kind::fireRate:
-            return "Fire Rate";
-        case Kind::rapidFire:
-            return "Rapid Fire";
-    }
-    return "";
 }
 
 // A card that covers the screen until a press anywhere on it (or its OK button) hides it.
@@ -123,22 +98,22 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
 }
 
 void buildUpgradeRows(engine::World& world, Object& list, storeController& store) {
-    for (int k = 0; k < StoreConstants::powerUpTypeCount; ++k) {
-        auto kind = static_cast<Kind>(k);
-        std::string name = std::string(rowName(kind)) + " Row";
+    for (const PowerUpKind& kind : powerUpKinds()) {
+        auto k = static_cast<int>(kind.type);
+        std::string name = std::string(kind.name) + " Row";
         engine::Image& row = ui::image(
             world, list, name,
             {top, {0, -rowPitch * static_cast<float>(k)}, {1000, 106}, {0.5f, 1}}, rowColour);
         row.cornerRadius = 28;
         row.object().add<engine::Button>();
-        ui::label(world, row.object(), name + " Name", rowName(kind),
+        ui::label(world, row.object(), name + " Name", kind.name,
                   {left, {28, 0}, {320, 70}, {0, 0.5f}},
                   {40, Color::white(), TextAlign::Left, true, false});
         auto& view = row.object().add<PowerUpView>();
-        view.powerUpType = kind;
+        view.powerUpType = kind.type;
         view.color = reachedColour;
         // One mark per level up to the kind's maximum, across a strip of equal width.
-        int marks = StoreConstants::maxLevel(kind);
+        int marks = kind.maxLevel();
         constexpr float stripLeft = 350, stripWidth = 490;
         float slot = stripWidth / static_cast<float>(marks);
         for (int m = 0; m < marks; ++m) {
