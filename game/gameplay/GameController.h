@@ -166,7 +166,6 @@ private:
     engine::Routine WaitThenAllowTouch(int opening);
 
     const engine::TemplateRef& enemyTemplate(int enemy) const;
-    const engine::TemplateRef& itemTemplate(spawnRules::ItemKind kind) const;
     engine::Quat spawnRotation(spawnRules::SpawnRotation rotation) const;
     engine::Vec3 blockPosition(int blockNumber) const;
     engine::Object* spawnCopy(const engine::TemplateRef& tmpl, engine::Vec3 position,
