@@ -264,6 +264,7 @@ void World::markDead(Component& component) {
     if (!component.life_->alive) return;
     component.life_->alive = false;
     hookedDirty_ = true;
+    component.kept_.clear();
     for (auto& r : routines_)
         if (!r->dead && r->owner == &component) kill(*r);
 }

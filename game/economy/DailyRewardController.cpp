@@ -47,11 +47,11 @@ UtcTime readInstant(engine::World& world, const char* key, const std::string& te
 }  // namespace
 
 void DailyRewardController::onEnable() {
-    close_.subscribe(closeButton.get());
+    close_ = engine::listenTo(closeButton.get(), [this] { CloseDailyRewards(); });
 }
 
 void DailyRewardController::onDisable() {
-    close_.unsubscribe();
+    close_.reset();
 }
 
 void DailyRewardController::RestartDailyBonus() {

@@ -9,6 +9,7 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -16,7 +17,6 @@
 #include "engine/Text.h"
 #include "engine/WallClock.h"
 #include "game/economy/RewardType.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -62,7 +62,7 @@ protected:
     void onDisable() override;
 
 private:
-    ButtonSubscription close_{[this] { CloseDailyRewards(); }};
+    engine::Subscription close_;
 };
 
 }  // namespace vantor

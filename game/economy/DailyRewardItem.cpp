@@ -22,12 +22,12 @@ std::string amountText(const DailyRewardData& data) {
 }  // namespace
 
 void DailyRewardItem::onEnable() {
-    claim_.subscribe(claimButton.get());
+    claim_ = engine::listenTo(claimButton.get(), [this] { OnClaim(); });
     stopRoutines();
 }
 
 void DailyRewardItem::onDisable() {
-    claim_.unsubscribe();
+    claim_.reset();
     stopRoutines();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -14,7 +15,6 @@
 #include "engine/Text.h"
 #include "engine/WallClock.h"
 #include "game/economy/DailyRewardData.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -46,7 +46,7 @@ protected:
 private:
     engine::Routine countdown();
 
-    ButtonSubscription claim_{[this] { OnClaim(); }};
+    engine::Subscription claim_;
     bool paid_ = false;
 };
 

@@ -39,16 +39,16 @@ int storeController::levelOf(Kind kind) const {
 }
 
 void storeController::onCreate() {
-    switchView_.subscribe(switchViewButton.get());
+    switchView_ = engine::listenTo(switchViewButton.get(), [this] { OnSwitchViewButttonPressed(); });
     abilityClicks_.clear();
     for (int j = 0; j < static_cast<int>(abilitiesButtons.size()); ++j) {
-        abilityClicks_.emplace_back([this, j] { OnAbilityButtonPress(j); });
-        abilityClicks_.back().subscribe(abilitiesButtons[static_cast<std::size_t>(j)].get());
+        abilityClicks_.push_back(
+            engine::listenTo(abilitiesButtons[static_cast<std::size_t>(j)].get(),
+                             [this, j] { OnAbilityButtonPress(j); }));
     }
     closeClicks_.clear();
     for (const engine::Ref<engine::Button>& close : closePurchaseButtons) {
-        closeClicks_.emplace_back([this] { OnPurchaseCancelled(); });
-        closeClicks_.back().subscribe(close.get());
+        closeClicks_.push_back(engine::listenTo(close.get(), [this] { OnPurchaseCancelled(); }));
     }
     for (int j = 0; j < static_cast<int>(abilitiesImages.size()) && j < abilityCount; ++j) {
         const engine::Ref<engine::Image>& picture = abilitiesImages[static_cast<std::size_t>(j)];
@@ -58,12 +58,12 @@ void storeController::onCreate() {
     }
     if (DailyRewardController* rewards = dailyRewardController.get()) {
         rewards->FetchDailyRewardInfo(false);
-        rewardsClick_.subscribe(rewards->DailyRewardButton());
+        rewardsClick_ = engine::listenTo(rewards->DailyRewardButton(), [this] { FetchRewards(); });
     }
 }
 
 void storeController::onDisable() {
-    rewardsClick_.unsubscribe();
+    rewardsClick_.reset();
 }
 
 void storeController::FetchRewards() {
@@ -80,22 +80,16 @@ void storeController::onStart() {
         PowerUpView* row = powerUpViews[j].get();
         if (!row) continue;
         if (j < powerUpLevels.size()) row->SetItems(powerUpLevels[j]);
-        engine::Ref<storeController> self = this;
-        int id = row->ButtonPress.subscribe([self](Kind kind) {
-            if (self) self->OnStoreButtonPress(kind);
-        });
-        rowSubscriptions_.emplace_back(powerUpViews[j], id);
+        rowPresses_.push_back(row->ButtonPress.add([this](Kind kind) { OnStoreButtonPress(kind); }));
     }
     clearSelection();
 }
 
 void storeController::onDestroy() {
-    switchView_.unsubscribe();
-    for (ButtonSubscription& click : abilityClicks_) click.unsubscribe();
-    for (ButtonSubscription& click : closeClicks_) click.unsubscribe();
-    for (auto& [row, id] : rowSubscriptions_)
-        if (row) row->ButtonPress.unsubscribe(id);
-    rowSubscriptions_.clear();
+    switchView_.reset();
+    abilityClicks_.clear();
+    closeClicks_.clear();
+    rowPresses_.clear();
 }
 
 void storeController::repairSavedValues() {

@@ -10,6 +10,7 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -17,7 +18,6 @@
 #include "engine/Text.h"
 #include "game/data/StoreConstants.h"
 #include "game/economy/PowerUpView.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -104,11 +104,11 @@ private:
     void show(const engine::Ref<engine::Object>& notice);
     void showPrisms();
 
-    ButtonSubscription switchView_{[this] { OnSwitchViewButttonPressed(); }};
-    std::vector<ButtonSubscription> abilityClicks_;
-    std::vector<ButtonSubscription> closeClicks_;
-    ButtonSubscription rewardsClick_{[this] { FetchRewards(); }};
-    std::vector<std::pair<engine::Ref<PowerUpView>, int>> rowSubscriptions_;
+    engine::Subscription switchView_;
+    std::vector<engine::Subscription> abilityClicks_;
+    std::vector<engine::Subscription> closeClicks_;
+    engine::Subscription rewardsClick_;
+    std::vector<engine::Subscription> rowPresses_;
 };
 
 }  // namespace vantor

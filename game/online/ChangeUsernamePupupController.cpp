@@ -42,17 +42,17 @@ void ChangeUsernamePupupController::onCreate() {
 
 void ChangeUsernamePupupController::onEnable() {
     if (errorPopup) errorPopup->setActive(false);
-    closeSubscription_.subscribe(closeButton.get());
-    hiddenCloseSubscription_.subscribe(hiddenCloseButton.get());
-    submitSubscription_.subscribe(submitButton.get());
+    closeSubscription_ = engine::listenTo(closeButton.get(), [this] { HideChangUsernamePopup(); });
+    hiddenCloseSubscription_ = engine::listenTo(hiddenCloseButton.get(), [this] { HideChangUsernamePopup(); });
+    submitSubscription_ = engine::listenTo(submitButton.get(), [this] { OnSubmit(); });
     fieldSubscribed_ = true;
     setTitle(world().prefs().getString(keys::username, ""));
 }
 
 void ChangeUsernamePupupController::onDisable() {
-    closeSubscription_.unsubscribe();
-    hiddenCloseSubscription_.unsubscribe();
-    submitSubscription_.unsubscribe();
+    closeSubscription_.reset();
+    hiddenCloseSubscription_.reset();
+    submitSubscription_.reset();
     fieldSubscribed_ = false;
 }
 

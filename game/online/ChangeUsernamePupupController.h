@@ -7,11 +7,11 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
+#include "engine/Subscription.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Text.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -54,9 +54,9 @@ private:
     void showError(const std::string& message);
     void setTitle(const std::string& name);
 
-    ButtonSubscription closeSubscription_{[this] { HideChangUsernamePopup(); }};
-    ButtonSubscription hiddenCloseSubscription_{[this] { HideChangUsernamePopup(); }};
-    ButtonSubscription submitSubscription_{[this] { OnSubmit(); }};
+    engine::Subscription closeSubscription_;
+    engine::Subscription hiddenCloseSubscription_;
+    engine::Subscription submitSubscription_;
     bool fieldSubscribed_ = false;
 };
 

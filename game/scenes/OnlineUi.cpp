@@ -42,19 +42,6 @@ constexpr Color popupColour{0.09f, 0.11f, 0.2f, 1};
 constexpr int onlineSortOrder = 5;
 constexpr int panelsSortOrder = onlineSortOrder + 1;
 
-template <class F>
-void onClick(engine::Button& button, F action) {
-    button.addListener(std::move(action));
-}
-
-// Shows or hides an object while it exists.
-auto showing(Object& target, bool shown) {
-    engine::Ref<Object> ref = &target;
-    return [ref, shown] {
-        if (ref) ref->setActive(shown);
-    };
-}
-
 // One row of the board: badge with the place, name, score, and the highlight behind them.
 void buildRow(engine::World& world, Object& row) {
     auto& rect = row.add<engine::UiRect>();
@@ -122,8 +109,8 @@ engine::Button& buildSettings(engine::World& world, Object& canvas, engine::Butt
     engine::Button& close = ui::button(world, *panel.card, "Settings Close Button", "Close",
                                        {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
     panel.root->setActive(false);
-    onClick(opener, showing(*panel.root, true));
-    onClick(close, showing(*panel.root, false));
+    ui::showOnClick(opener, *panel.root, true);
+    ui::showOnClick(close, *panel.root, false);
     return change;
 }
 
@@ -177,10 +164,7 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     popup.startMenuController = &menu;
     popup.errorPopup = &error.object();
     popup.errorPopupText = &errorText;
-    engine::Ref<ChangeUsernamePupupController> ref = &popup;
-    onClick(ok, [ref] {
-        if (ref) ref->OnErrorClosed();
-    });
+    ui::onClick(ok, popup, [](ChangeUsernamePupupController& p) { p.OnErrorClosed(); });
 }
 
 }  // namespace
@@ -205,7 +189,7 @@ LeaderboardController& buildLeaderboardPanel(engine::World& world, Object& canva
     board.LeaderboardParent = &rows;
     board.rowHeight = rowHeight;
     panel.root->setActive(false);
-    onClick(close, showing(*panel.root, false));
+    ui::showOnClick(close, *panel.root, false);
     return board;
 }
 
@@ -232,21 +216,15 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
     menu.serverPopup = &popup;
     menu.serverPopupText = popupText;
     menu.serverPopupCloseButton = &popupClose->object();
-    engine::Ref<startMenuController> ref = &menu;
-    onClick(*popupClose, [ref] {
-        if (ref) ref->CloseServerPopup();
-    });
-    onClick(leaderboard, [ref] {
-        if (ref) ref->FetchLeaderboard();
-    });
+    ui::onClick(*popupClose, menu, [](startMenuController& m) { m.CloseServerPopup(); });
+    ui::onClick(leaderboard, menu, [](startMenuController& m) { m.FetchLeaderboard(); });
 
     engine::Button& change = buildSettings(world, panels, settings);
     buildUsernamePopup(world, panels, menu);
-    engine::Ref<ChangeUsernamePupupController> usernamePopup =
-        world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>();
-    onClick(change, [usernamePopup] {
-        if (usernamePopup) usernamePopup->ShowChangeUsernamePopup();
-    });
+    if (auto* usernamePopup =
+            world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>())
+        ui::onClick(change, *usernamePopup,
+                    [](ChangeUsernamePupupController& p) { p.ShowChangeUsernamePopup(); });
 }
 
 void buildGameOnline(engine::World& world, GameController& controller) {
@@ -262,7 +240,7 @@ void buildGameOnline(engine::World& world, GameController& controller) {
     // At the game end the box has its close control from the start: a fetch that fails leaves
     // it up, and it must never stand between the player and the restart and menu buttons.
     popupClose->object().setActive(true);
-    onClick(*popupClose, showing(popup, false));
+    ui::showOnClick(*popupClose, popup, false);
     controller.serverPopup = &popup;
 }
 

@@ -44,15 +44,6 @@ constexpr Color softText = Color::hex(0xd8def0);
 constexpr float viewTop = -540;
 constexpr float rowPitch = 120;
 
-// Runs `action` on the component while it exists.
-template <class T, class F>
-void onClick(engine::Button& button, T& target, F action) {
-    engine::Ref<T> ref = &target;
-    button.addListener([ref, action] {
-        if (ref) action(*ref);
-    });
-}
-
 // A card that covers the screen until a press anywhere on it (or its OK button) hides it.
 engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager& hider,
                            const std::string& name, const std::string& text) {
@@ -63,7 +54,7 @@ engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager&
                                     {bottom, {0, 50}, {360, 120}, {0.5f, 0}}, shellUi::helpColour);
     engine::Ref<Object> root = panel.root;
     for (engine::Button* dismiss : {&panel.root->add<engine::Button>(), &ok})
-        onClick(*dismiss, hider, [root](upgradeManager& m) { m.hideObject(root.get()); });
+        ui::onClick(*dismiss, hider, [root](upgradeManager& m) { m.hideObject(root.get()); });
     panel.root->setActive(false);
     return root;
 }
@@ -72,7 +63,7 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
     engine::Button& back =
         ui::button(world, canvas, "Back Button", "Back", {topLeft, {40, -40}, {240, 110}, {0, 1}},
                    shellUi::menuColour);
-    onClick(back, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
+    ui::onClick(back, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
     ui::label(world, canvas, "Store Title", "Store", {top, {0, -45}, {460, 120}, {0.5f, 1}},
               {92, Color::white(), TextAlign::Center, true});
 
@@ -86,10 +77,10 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
               {top, {0, -275}, {1000, 56}}, {40, softText, TextAlign::Center, false});
     engine::Button& toPrisms = ui::button(world, canvas, "Gold To Prisms Button", "Gold to Prisms",
                                           {top, {-265, -355}, {500, 110}}, Color::hex(0x2a9fc0));
-    onClick(toPrisms, store, [](storeController& s) { s.ExchangeCurrency(true); });
+    ui::onClick(toPrisms, store, [](storeController& s) { s.ExchangeCurrency(true); });
     engine::Button& toGold = ui::button(world, canvas, "Prisms To Gold Button", "Prisms to Gold",
                                         {top, {265, -355}, {500, 110}}, Color::hex(0xc9962a));
-    onClick(toGold, store, [](storeController& s) { s.ExchangeCurrency(false); });
+    ui::onClick(toGold, store, [](storeController& s) { s.ExchangeCurrency(false); });
 
     engine::Button& switchView = ui::button(world, canvas, "Switch View Button", "Abilities",
                                             {top, {0, -475}, {620, 110}}, shellUi::helpColour);
@@ -176,18 +167,15 @@ void buildPurchasePanel(engine::World& world, Object& canvas, storeController& s
     engine::Button& confirm =
         ui::button(world, card, "Confirm Purchase Button", "Buy",
                    {bottom, {-215, 60}, {380, 140}, {0.5f, 0}}, shellUi::playColour);
-    onClick(confirm, store, [](storeController& s) { s.purchase(); });
+    ui::onClick(confirm, store, [](storeController& s) { s.purchase(); });
     store.confirmPurchaseButton = &confirm;
     engine::Button& cancel =
         ui::button(world, card, "Cancel Purchase Button", "Cancel",
                    {bottom, {215, 60}, {380, 140}, {0.5f, 0}}, shellUi::menuColour);
     engine::Button& backdrop = panel.root->add<engine::Button>();
-    engine::Ref<Object> root = panel.root;
     for (engine::Button* close : {&cancel, &backdrop}) {
         store.closePurchaseButtons.emplace_back(close);
-        close->addListener([root] {
-            if (root) root->setActive(false);
-        });
+        ui::showOnClick(*close, *panel.root, false);
     }
     store.upgradeImage = panel.root->get<engine::Image>();
     panel.root->setActive(false);
@@ -242,7 +230,7 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
                                    "No video right now.\nAt most five a day.");
     video.skippedMSG =
         notice(world, canvas, hider, "Video Skipped", "Video skipped:\nno gold this time.");
-    onClick(watch, video, [](playRewardedVideo& v) { v.ShowRewardedAd(); });
+    ui::onClick(watch, video, [](playRewardedVideo& v) { v.ShowRewardedAd(); });
 }
 
 }  // namespace vantor

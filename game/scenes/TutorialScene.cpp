@@ -177,10 +177,7 @@ void buildCanvas(engine::World& world, tutorialController& lesson) {
     engine::Button& skip =
         ui::button(world, canvas, "Skip Tutorial Button", "Skip",
                    {{1, 1}, {-40, -40}, {220, 110}, {1, 1}}, shellUi::menuColour);
-    engine::Ref<tutorialController> ref = &lesson;
-    skip.addListener([ref] {
-        if (ref) ref->finishTutorial();
-    });
+    ui::onClick(skip, lesson, [](tutorialController& t) { t.finishTutorial(); });
 }
 
 }  // namespace

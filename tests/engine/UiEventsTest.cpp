@@ -31,7 +31,7 @@ protected:
     }
     Button& button(Object& parent, const std::string& name, float x, float y) {
         Button& b = element(parent, name, x, y).add<Button>();
-        b.addListener([this, name] { clicks += name + ";"; });
+        b.keep(b.addListener([this, name] { clicks += name + ";"; }));
         return b;
     }
     std::string topName(Vec2 pixel) {
