@@ -183,9 +183,11 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
         link.policyUrl = settings.privacyPolicyUrl;
     });
 
-    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, canvas);
+    // The panels' backdrops dim the whole window, in landscape too.
+    Object& panels = ui::canvas(world, "Title Panels Canvas", 0, true);
+    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, panels);
     if (Object* pagesRoot = pages.root.get()) ui::showOnClick(help, *pagesRoot, true);
-    buildResetPanel(world, canvas, reset);
+    buildResetPanel(world, panels, reset);
 }
 
 }  // namespace
