@@ -9,8 +9,8 @@
 
 #include "engine/Log.h"
 #include "game/data/FirstRunSetup.h"
-#include "game/data/Saturating.h"
 #include "game/data/PowerUpKinds.h"
+#include "game/data/Saturating.h"
 
 namespace vantor::savedData {
 

@@ -10,9 +10,9 @@
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/StoredInstant.h"
 #include "game/economy/DailyRewardData.h"
 #include "game/economy/DailyRewardItem.h"
-#include "game/economy/StoredInstant.h"
 
 namespace vantor {
 

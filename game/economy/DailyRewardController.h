@@ -9,10 +9,10 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Subscription.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/WallClock.h"

@@ -7,11 +7,11 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 #include "engine/WallClock.h"
 #include "game/economy/DailyRewardData.h"

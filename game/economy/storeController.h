@@ -10,11 +10,11 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 #include "game/data/StoreConstants.h"
 #include "game/economy/PowerUpView.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Guarded.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
 #include "game/online/BadWordList.h"
-#include "game/shell/startMenuController.h"
 
 namespace vantor {
 
@@ -102,14 +102,14 @@ void ChangeUsernamePupupController::HandleTextSubmitted(const std::string& submi
         return;
     }
     newUsername = text;
-    if (!startMenuController) {
+    if (!setUsername) {
         OnUsernameSet("400");
         return;
     }
-    engine::Ref<ChangeUsernamePupupController> self = this;
-    startMenuController->SetUsername(text, [self](const std::string& code) {
-        if (self) self->OnUsernameSet(code);
-    });
+    setUsername(text, engine::guarded(*this, [](ChangeUsernamePupupController& popup,
+                                                 const std::string& code) {
+                    popup.OnUsernameSet(code);
+                }));
 }
 
 void ChangeUsernamePupupController::OnUsernameSet(const std::string& returnCode) {

@@ -3,19 +3,18 @@
 // word or of the wrong length, sends the rest through the title controller and tells the player
 // how it went in its message box.
 
+#include <functional>
 #include <string>
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 
 namespace vantor {
-
-class startMenuController;
 
 class ChangeUsernamePupupController : public engine::Component {
 public:
@@ -27,7 +26,10 @@ public:
     engine::Ref<engine::Object> ChangeUsernamePopupObject;
     engine::Ref<engine::Text> ChangeUsernameTitle;
     engine::Ref<engine::InputField> inputField;
-    engine::Ref<vantor::startMenuController> startMenuController;
+    // Sends a name to the service and answers with "200" (set), "401" (taken) or "400"; the
+    // title menu's SetUsername. None: every name is answered "400".
+    using UsernameAnswer = std::function<void(const std::string&)>;
+    std::function<void(const std::string&, UsernameAnswer)> setUsername;
     engine::Ref<engine::Object> errorPopup;
     engine::Ref<engine::Text> errorPopupText;
 

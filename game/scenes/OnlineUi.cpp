@@ -161,7 +161,11 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     popup.ChangeUsernamePopupObject = &root;
     popup.ChangeUsernameTitle = &title;
     popup.inputField = &field;
-    popup.startMenuController = &menu;
+    popup.setUsername = engine::guarded(
+        menu, [](startMenuController& m, const std::string& name,
+                 ChangeUsernamePupupController::UsernameAnswer answer) {
+            m.SetUsername(name, std::move(answer));
+        });
     popup.errorPopup = &error.object();
     popup.errorPopupText = &errorText;
     ui::onClick(ok, popup, [](ChangeUsernamePupupController& p) { p.OnErrorClosed(); });

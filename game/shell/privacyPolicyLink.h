@@ -6,8 +6,8 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/Ref.h"
+#include "engine/Subscription.h"
 #include "game/shell/ShellSettings.h"
 
 namespace vantor {

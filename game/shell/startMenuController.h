@@ -12,10 +12,10 @@
 #include "backend/BackendClient.h"
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 
 namespace vantor {

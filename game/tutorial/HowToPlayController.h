@@ -6,9 +6,9 @@
 
 #include "engine/Button.h"
 #include "engine/Component.h"
-#include "engine/Subscription.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Subscription.h"
 
 namespace vantor {
 
