@@ -32,10 +32,6 @@ void stepBody(RigidBody& body, Vec3 gravity, float dt) {
     }
 }
 
-bool spansOverlapYZ(const Aabb& a, const Aabb& b) {
-    return a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
 }  // namespace
 
 void Physics::integrate(World& /*world*/, float dt) {
@@ -61,7 +57,7 @@ void Physics::integrate(World& /*world*/, float dt) {
 
 std::vector<TriggerEvent> Physics::updateOverlaps(World& /*world*/) {
     refreshColliders();
-    sweep();
+    findOverlaps();
     std::vector<TriggerEvent> events;
     diff(events);
     std::swap(overlapping_, current_);
@@ -115,51 +111,27 @@ void Physics::refreshColliders() {
         entry.shape = entry.collider->worldShape();
         entry.box = entry.shape.bounds();
     }
-    if (collidersChanged_) {
-        sweepItems_.resize(colliders_.size());
-        for (std::uint32_t i = 0; i < sweepItems_.size(); ++i) sweepItems_[i].index = i;
-        collidersChanged_ = false;
-    }
+    collidersChanged_ = false;
 }
 
-// Sort and sweep on x: after sorting by the left edge, each collider is compared only with
-// those whose left edge lies within its own x range. The order from the last step is nearly
-// right, so the insertion sort costs about one pass.
-void Physics::sweep() {
-    for (SweepItem& item : sweepItems_) {
-        const ColliderEntry& entry = colliders_[item.index];
-        item.box = entry.box;
-        item.tested = entry.tested;
-        item.hasBody = entry.hasBody;
+// The broad phase finds the boxes that meet; the exact test decides.
+void Physics::findOverlaps() {
+    broadItems_.clear();
+    for (std::uint32_t i = 0; i < colliders_.size(); ++i) {
+        const ColliderEntry& entry = colliders_[i];
+        if (entry.tested) broadItems_.push_back({entry.box, i, entry.hasBody});
     }
-    for (std::size_t i = 1; i < sweepItems_.size(); ++i) {
-        SweepItem moving = sweepItems_[i];
-        std::size_t j = i;
-        for (; j > 0 && sweepItems_[j - 1].box.min.x > moving.box.min.x; --j)
-            sweepItems_[j] = sweepItems_[j - 1];
-        sweepItems_[j] = moving;
-    }
-
     current_.clear();
-    const std::size_t count = sweepItems_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const SweepItem& a = sweepItems_[i];
-        if (!a.tested) continue;
-        for (std::size_t j = i + 1; j < count && sweepItems_[j].box.min.x <= a.box.max.x; ++j) {
-            const SweepItem& b = sweepItems_[j];
-            // Two static colliders never meet.
-            if (!b.tested || (!a.hasBody && !b.hasBody)) continue;
-            if (!spansOverlapYZ(a.box, b.box)) continue;
-            const ColliderEntry& ea = colliders_[a.index];
-            const ColliderEntry& eb = colliders_[b.index];
-            // Nor do two colliders of one object.
-            if (ea.object == eb.object || !shapesOverlap(ea.shape, eb.shape)) continue;
-            bool aLow = ea.object->id() < eb.object->id();
-            const ColliderEntry& low = aLow ? ea : eb;
-            const ColliderEntry& high = aLow ? eb : ea;
-            current_.push_back({low.object->id(), high.object->id(), low.serial, high.serial,
-                                low.object, high.object});
-        }
+    for (const BroadPhase::Pair& pair : broadPhase_.findPairs(broadItems_)) {
+        const ColliderEntry& ea = colliders_[pair.first];
+        const ColliderEntry& eb = colliders_[pair.second];
+        // Two colliders of one object never meet.
+        if (ea.object == eb.object || !shapesOverlap(ea.shape, eb.shape)) continue;
+        bool aLow = ea.object->id() < eb.object->id();
+        const ColliderEntry& low = aLow ? ea : eb;
+        const ColliderEntry& high = aLow ? eb : ea;
+        current_.push_back({low.object->id(), high.object->id(), low.serial, high.serial,
+                            low.object, high.object});
     }
     std::sort(current_.begin(), current_.end());
 }

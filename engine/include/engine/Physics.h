@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BroadPhase.h"
 #include "engine/Collider.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -83,7 +84,7 @@ private:
     void removeCollider(Collider& collider);
 
     void refreshColliders();
-    void sweep();
+    void findOverlaps();
     void diff(std::vector<TriggerEvent>& events) const;
     const ColliderEntry* findTested(std::uint64_t serial) const;
     bool stillTested(const PairKey& key) const;
@@ -93,16 +94,9 @@ private:
     std::uint64_t nextSerial_ = 1;
     bool collidersChanged_ = true;
     bool bodiesChanged_ = true;
-    std::vector<const Object*> bodyObjects_;  // objects with an active body, sorted by address
-    // The broad phase's compact copy of the bounds, kept in ascending min.x from step to step.
-    struct SweepItem {
-        Aabb box;
-        std::uint32_t index;  // into colliders_
-        // Two bytes each fill the item to 32 bytes, which the sort moves whole.
-        std::uint16_t tested;
-        std::uint16_t hasBody;
-    };
-    std::vector<SweepItem> sweepItems_;
+    std::vector<const Object*> bodyObjects_;    // objects with an active body, sorted by address
+    std::vector<BroadPhase::Item> broadItems_;  // this step's tested colliders (reused storage)
+    BroadPhase broadPhase_;
     std::vector<PairKey> overlapping_;  // last step's pairs, sorted
     std::vector<PairKey> current_;      // this step's pairs (reused storage)
 };
