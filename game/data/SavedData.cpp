@@ -155,11 +155,12 @@ bool soundOn(const engine::PreferenceStore& prefs) {
     return readInt(prefs, keys::volume) != 0;
 }
 
-void addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by) {
+int addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by) {
     const PrefKeyInfo* info = keyInfo(key);
     IntBounds b = info ? bounds(*info) : IntBounds{kIntMin, kIntMax};
-    std::int32_t sum = saturatingAdd(readInt(prefs, key), by);
-    prefs.setInt(std::string(key), std::clamp(sum, b.min, b.max));
+    std::int32_t stored = std::clamp(saturatingAdd(readInt(prefs, key), by), b.min, b.max);
+    prefs.setInt(std::string(key), stored);
+    return stored;
 }
 
 int repair(engine::PreferenceStore& prefs, engine::Log& log) {

@@ -139,8 +139,7 @@ void GameController::runFrame(GameMode mode) {
 
     CheckPowerUpsActive();
     labels.refreshScore(progress.score);
-
-    SetLivesActive(progress.lives);
+    labels.refreshLives(progress.lives);
     if (progress.lives <= 0) {
         gameOver();
         return;
@@ -232,8 +231,7 @@ void GameController::addGold(int s) {
     savedData::addInt(prefs, keys::ACH_KillsVal);
     progress.gold = saturatingAdd(progress.gold, s);
     progress.score = saturatingAdd(progress.score, std::int64_t{progress.multiplier} * (s / 10));
-    savedData::addInt(prefs, keys::gold, s);
-    labels.showGold(savedData::readInt(prefs, keys::gold));
+    labels.showGold(savedData::addInt(prefs, keys::gold, s));
 }
 
 void GameController::SetBlocks(int levelNum, bool resetBlocks, bool levelBeaten) {

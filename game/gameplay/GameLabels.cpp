@@ -49,6 +49,11 @@ void GameLabels::showHighScore(int highScore) {
 void GameLabels::showLives(int n) {
     for (int i = 0; i < MAX_LIVES_SHOWN; ++i)
         setShown(lifeImages[static_cast<std::size_t>(i)], i < n);
+    oldLives = n;
+}
+
+void GameLabels::refreshLives(int n) {
+    if (n != oldLives) showLives(n);
 }
 
 void GameLabels::hideEffectLabels() {

@@ -21,6 +21,7 @@ struct GameLabels {
     engine::Ref<engine::Text> ready, go;
     std::array<engine::Ref<engine::Image>, MAX_LIVES_SHOWN> lifeImages{};
     int oldScore = 0;  // the score last written to the score label
+    int oldLives = -1;  // the hearts last lit; none yet
 
     // "Score N", written only when the score has changed since the last write.
     void refreshScore(int score);
@@ -29,6 +30,8 @@ struct GameLabels {
     void showHighScore(int highScore);
     // The first n hearts lit, the rest dark.
     void showLives(int n);
+    // The same, only when n has changed since the last time.
+    void refreshLives(int n);
     void hideEffectLabels();
     // The label of a timed effect.
     engine::Ref<engine::Text>& effectLabel(TimedEffect effect);
