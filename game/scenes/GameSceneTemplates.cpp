@@ -121,6 +121,11 @@ EnemyMaterials makeEnemyMaterials() {
     return m;
 }
 
+EnemyTrigger enemyTrigger(int enemyNum) {
+    Shape shape = shapeOf(enemyNum);
+    return {shape.boxSize, {0, 0, shape.boxLift}};
+}
+
 engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialRef& material) {
     Shape shape = shapeOf(kind.enemyNum);
     engine::MeshRef mesh = orientedEnemyMesh(kind.enemyNum, shape);
@@ -135,8 +140,9 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
         body.drag = kEnemyDrag;
         body.useGravity = roller ? kRollerUseGravity : kEnemyUseGravity;
         auto& box = o.add<engine::BoxCollider>();
-        box.size = shape.boxSize;
-        box.center = {0, 0, shape.boxLift};
+        EnemyTrigger trigger = enemyTrigger(kind.enemyNum);
+        box.size = trigger.size;
+        box.center = trigger.center;
         auto& renderer = o.add<engine::MeshRenderer>();
         renderer.mesh = mesh;
         renderer.setSharedMaterial(material);

@@ -48,6 +48,13 @@ struct EnemyMaterials {
 };
 EnemyMaterials makeEnemyMaterials();
 
+// An enemy's trigger box: its size (world axes) and its centre in the object's own axes.
+struct EnemyTrigger {
+    engine::Vec3 size;
+    engine::Vec3 center;
+};
+EnemyTrigger enemyTrigger(int enemyNum);
+
 engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialRef& material);
 engine::TemplateRef bulletTemplate();
 
