@@ -137,7 +137,7 @@ void GameController::UpdateLevelMode() {
 void GameController::runFrame(GameMode mode) {
     if (progress.gameEnded) return;
 
-    CheckPowerUpsActive();
+    effects.checkAll();
     labels.refreshScore(progress.score);
     labels.refreshLives(progress.lives);
     if (progress.lives <= 0) {

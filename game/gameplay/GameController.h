@@ -27,6 +27,7 @@
 #include "game/gameplay/GameLabels.h"
 #include "game/gameplay/GameProgress.h"
 #include "game/gameplay/GameSceneWiring.h"
+#include "game/gameplay/PowerUpEffects.h"
 #include "game/gameplay/PowerUpTimers.h"
 #include "game/gameplay/SpawnClock.h"
 #include "game/gameplay/SpawnRules.h"
@@ -54,6 +55,7 @@ public:
     EnemyRoster roster;
     SpawnClock spawning;
     PowerUpTimers powerUps;
+    PowerUpEffects effects{*this};  // works the timers above
     TutorialPromptState tutorial;
     GameEventFeed events;
 
@@ -136,19 +138,8 @@ private:
     engine::Routine endGame();
     engine::Routine WaitThenFetchLeaderboard(float timeToWait);
 
-    // --- timed effects (GameControllerPowerUps.cpp) ---
-    void activate(TextToggle which);
-    void CheckPowerUpsActive();
-    void checkMultiplier();
-    void checkRapidFire();
-    void checkFreeze();
-    void checkInvincibility();
-    // Whether the effect runs on this frame; ends it (gate, label, event) once its time is up.
-    bool effectRunsOn(TextToggle which);
-    void blinkStep(TextToggle which);
-    engine::Routine WaitSecondsForPowerup(TextToggle label, float t);
-    void playPickupSound();
-    void setPlayerMaterial(const engine::MaterialRef& material);
+    // --- holding the enemies (GameControllerPowerUps.cpp) ---
+    friend class PowerUpEffects;
     // Whether something other than the caller keeps the enemies frozen: a running freeze, an
     // open tutorial prompt or the ready/go sequence.
     bool enemiesHeld() const;
