@@ -12,12 +12,15 @@
 #include "engine/ParticleEffect.h"
 #include "engine/RigidBody.h"
 #include "engine/SphereCollider.h"
+#include "game/actors/BlockController.h"
 #include "game/actors/bulletFly.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/killAfterOneSecond.h"
 #include "game/actors/playerController.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
+#include "game/data/Playfield.h"
+#include "game/scenes/GamePalette.h"
 
 namespace vantor::gameScene {
 
@@ -164,6 +167,17 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
 
 // The character's mesh drawn larger, its feet still at the origin; its trigger stays the size
 // play is tuned for.
+void addBlockParts(engine::Object& block, int n, const engine::MaterialRef& material) {
+    auto& renderer = block.add<engine::MeshRenderer>();
+    renderer.mesh = assets::blockMesh();
+    renderer.setSharedMaterial(material);
+    block.add<engine::BoxCollider>().size = playfield::blockTriggerSize;
+    auto& controller = block.add<BlockController>();
+    controller.blockNum = n;
+    controller.levelColor = gamePalette::levelModeUntouched;
+    controller.nextLevelColor = gamePalette::levelModeTouched;
+}
+
 engine::MeshRef characterInPlay() {
     static const engine::MeshRef mesh = [] {
         constexpr float s = 1.4f;
