@@ -1,12 +1,20 @@
 // The controller's timed effects, as the pickups call them (the work is PowerUpEffects'), and
 // the holds on the enemies that the freeze, a tutorial prompt and the ready/go sequence share.
 
+#include <algorithm>
+
+#include "engine/World.h"
 #include "game/actors/enemyController.h"
 #include "game/gameplay/GameController.h"
 
 namespace vantor {
 
 // ---------------------------------------------------------------- the effects' operations
+
+float GameController::effectSecondsLeft(TextToggle which) {
+    const PowerUpTimers::Effect& e = powerUps[which];
+    return e.active ? std::max(0.0f, e.endTime - world().now()) : 0.0f;
+}
 
 void GameController::activateMultiplier() {
     effects.activate(TextToggle::Multiplier);
