@@ -105,8 +105,9 @@ engine::TemplateRef simpleItem(const std::string& name, engine::MeshRef model, C
 }
 
 // A circling pickup of the given item and timed effect.
-engine::TemplateRef circlingItem(const std::string& name, engine::MeshRef mesh, Color glow,
+engine::TemplateRef circlingItem(const std::string& name, engine::MeshRef model, Color glow,
                                  spawnRules::ItemKind item, TimedEffect effect) {
+    engine::MeshRef mesh = enlarged(model);
     engine::MaterialRef material = itemMaterial(name, glow);
     return engine::makeTemplate(name, [mesh, material, item, effect](engine::Object& o) {
         addItemBody(o, mesh, material);
