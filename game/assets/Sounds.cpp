@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -420,6 +421,9 @@ engine::AudioClipRef musicTrack() {
 }
 
 std::future<engine::AudioClipRef> musicTrackSoon() {
+    // One core (a page without threads says so) gains nothing from a helper: made when wanted.
+    if (std::thread::hardware_concurrency() == 1)
+        return std::async(std::launch::deferred, musicTrack);
     try {
         return std::async(std::launch::async, musicTrack);
     } catch (const std::system_error&) {
