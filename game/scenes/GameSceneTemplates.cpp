@@ -135,7 +135,8 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
     engine::TemplateRef effect = deathEffect(kind);
     engine::AudioClipRef hop = assets::sound(assets::Sound::EnemyHop);
     engine::AudioClipRef death = assets::sound(assets::Sound::EnemyDeath);
-    auto build = [kind, shape, mesh, effect, hop, death, material](engine::Object& o) {
+    EnemyTrigger trigger = enemyTrigger(kind.enemyNum);
+    auto build = [kind, trigger, mesh, effect, hop, death, material](engine::Object& o) {
         o.setTag("Enemy");
         auto& body = o.add<engine::RigidBody>();
         bool roller = kind.enemyNum == enemyController::kRoller;
@@ -143,7 +144,6 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
         body.drag = kEnemyDrag;
         body.useGravity = roller ? kRollerUseGravity : kEnemyUseGravity;
         auto& box = o.add<engine::BoxCollider>();
-        EnemyTrigger trigger = enemyTrigger(kind.enemyNum);
         box.size = trigger.size;
         box.center = trigger.center;
         auto& renderer = o.add<engine::MeshRenderer>();
