@@ -273,20 +273,20 @@ void App::render() {
 
     // Only the pixels whose draws changed are drawn again; the target keeps the rest.
     const PixelBox whole = PixelBox::whole(w, h);
-    PixelBox viewBox, uiBox;
-    bool sameOrder = changedPixels(s.lastView, s.scene->records(), viewBox);
-    sameOrder = changedPixels(s.lastUi, s.ui->records(), uiBox) && sameOrder;
-    bool all = s.redrawAll || !s.target->holdsFrame() || !sameOrder || overlay_ || s.lastOverlay ||
-               s.scene->frameKey() != s.lastViewKey;
+    PixelBox viewBox = changedPixels(s.lastView, s.scene->records());
+    PixelBox uiBox = changedPixels(s.lastUi, s.ui->records());
+    bool all = s.redrawAll || !s.target->holdsFrame() || s.scene->frameKey() != s.lastViewKey;
     s.lastView = s.scene->records();
     s.lastUi = s.ui->records();
     s.lastViewKey = s.scene->frameKey();
-    s.lastOverlay = overlay_;
     s.redrawAll = false;
     if (all) viewBox = whole;
     viewBox = viewBox.clipped(w, h);
     PixelBox frameBox = all ? whole : viewBox.grown(s.target->reach());
     frameBox.add(uiBox);
+    // The overlay is drawn over the finished frame: its box is made again from the scene below.
+    if (overlay_ || s.lastOverlay) frameBox.add(frameOverlayBox(w, h));
+    s.lastOverlay = overlay_;
     frameBox = frameBox.clipped(w, h);
 
     if (!viewBox.empty()) {
@@ -300,9 +300,9 @@ void App::render() {
         s.ui->submit();
     }
     s.target->endFrame();
+    stats_.redrawnPixels = frameBox.area();
     if (overlay_)
         drawFrameOverlay(*s.ui, *s.text, stats_, s.scene->drawCalls() + s.ui->drawCalls(), w, h);
-    stats_.redrawnPixels = frameBox.area();
     // A hidden window shows nothing: the frame stays in the target for read-back. A window
     // still showing the last frame needs it again only when it lost it; while vsync is being
     // probed every frame swaps, so that the swap's wait can be seen.
