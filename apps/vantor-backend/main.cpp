@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vantor-backend [--db sqlite:PATH | --db postgres://... [--redis redis://HOST:PORT]]\n"
-    "                      [--listen HOST:PORT] [--cert PEM --key PEM]\n"
+    "                      [--listen HOST:PORT] [--cert PEM --key PEM] [--web DIR]\n"
     "  --db      the store (default sqlite:vantor-backend.db in the working folder), or a\n"
     "            PostgreSQL connection URI (postgres:// or postgresql://) shared by instances\n"
     "  --redis   with PostgreSQL: the Redis server of the shared rank index; without it\n"
@@ -31,6 +32,8 @@ constexpr const char* kUsage =
     "  --schema  with PostgreSQL: the schema of the tables (default vantor)\n"
     "  --listen  the address to serve (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --cert, --key  serve HTTPS with this certificate and private key\n"
+    "  --web     also serve the files of DIR at / (the web build of the game), so the page\n"
+    "            and the leaderboard share one origin\n"
     "  --no-rate-limits  switch the per-account and per-address limits off (load tests)\n";
 
 struct Options {
@@ -41,6 +44,7 @@ struct Options {
     int port = 8080;
     std::string cert;
     std::string key;
+    std::string webDir;
     bool rateLimits = true;
 };
 
@@ -87,6 +91,8 @@ bool parse(int argc, char** argv, Options& o, std::string& problem) {
             if (!value(o.cert)) return false;
         } else if (arg == "--key") {
             if (!value(o.key)) return false;
+        } else if (arg == "--web") {
+            if (!value(o.webDir)) return false;
         } else if (arg == "--no-rate-limits") {
             o.rateLimits = false;
         } else if (arg == "--help" || arg == "-h") {
@@ -108,6 +114,10 @@ bool parse(int argc, char** argv, Options& o, std::string& problem) {
     }
     if (!o.redis.empty() && o.redis.rfind("redis://", 0) != 0) {
         problem = "--redis takes redis://HOST:PORT";
+        return false;
+    }
+    if (!o.webDir.empty() && !std::filesystem::is_directory(o.webDir)) {
+        problem = "--web: " + o.webDir + " is not a folder";
         return false;
     }
     if (o.cert.empty() != o.key.empty()) {
@@ -172,10 +182,11 @@ int main(int argc, char** argv) {
         backend::http::HttpServerOptions serverOptions;
         serverOptions.certFile = options.cert;
         serverOptions.keyFile = options.key;
+        serverOptions.webDir = options.webDir;
         serverOptions.log = log;
         backend::http::HttpServer server(service, serverOptions);
         if (!server.valid()) {
-            std::cerr << "vantor-backend: cannot load the certificate or key\n";
+            std::cerr << "vantor-backend: cannot load the certificate or key, or serve the --web folder\n";
             return 1;
         }
         const int port = server.bind(options.host, options.port);

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         folderLock.emplace(*options.settings.dataDir);
         if (!folderLock->held())
             std::fprintf(stderr, "vantor-sim: %s\n", folderLock->problem().c_str());
-        if (folderLock->inUse()) return kFolderInUse;
+        if (folderLock->inUse() || folderLock->readOnly()) return kFolderInUse;
     }
 
     std::ofstream events;

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     // One process at a time per data folder, or the last one to save wins.
     engine::DataFolderLock folderLock(dataFolder(options));
     if (!folderLock.held()) std::cerr << "vantor: " << folderLock.problem() << "\n";
-    if (folderLock.inUse()) return 2;
+    if (folderLock.inUse() || folderLock.readOnly()) return 2;
 
     engine::WorldSettings worldSettings;
     worldSettings.seed = seedOf(options);

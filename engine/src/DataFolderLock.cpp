@@ -1,6 +1,7 @@
 #include "engine/DataFolderLock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,20 +16,65 @@ namespace engine {
 
 namespace {
 
-// The process id the holder wrote; 0 when there is none yet.
-long recordedHolder(int fd) {
+constexpr const char* kNewRecordName = "lock.new";
+
+// The folder itself, opened only to be locked.
+int openFolder(const std::filesystem::path& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Close-on-exec above: a browser the game starts must not keep the folder locked after it.
+bool lockNow(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+bool isAlive(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// The process id in the record; 0 when there is none. A link is not followed.
+long recordedHolder(const std::filesystem::path& record) {
+    int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return 0;
     char text[32] = {};
-    ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
     if (n <= 0) return 0;
     text[n] = '\0';
     return std::strtol(text, nullptr, 10);
 }
 
-// Written over the old id before cutting the file to length, so a reader never sees it empty.
-void recordHolder(int fd) {
+// The holder writes its id just after taking the lock; until then the record may be missing or
+// name an earlier holder that has ended: give it a moment.
+long waitForHolder(const std::filesystem::path& record) {
+    long pid = recordedHolder(record);
+    for (int attempt = 0; attempt < 50 && !isAlive(pid); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pid = recordedHolder(record);
+    }
+    return pid;
+}
+
+// Writes the id into a new file and renames it over the record, so a reader sees the old record
+// or the new one, and whatever stood under the record's name (a link, a read-only file) is
+// replaced instead of written through. Returns 0 or the errno of the step that failed.
+int recordHolder(const std::filesystem::path& folder) {
+    const std::filesystem::path fresh = folder / kNewRecordName;
+    ::unlink(fresh.c_str());  // a leftover of a killed holder, or a planted link
+    int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
     std::string text = std::to_string(static_cast<long>(::getpid())) + "\n";
-    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return;
-    if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return;
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    int error = written ? 0 : errno;
+    ::close(fd);
+    if (written && ::rename(fresh.c_str(), (folder / DataFolderLock::kFileName).c_str()) != 0)
+        error = errno;
+    if (error != 0) ::unlink(fresh.c_str());
+    return error;
+}
+
+bool meansReadOnly(int error) {
+    return error == EROFS || error == EACCES || error == EPERM;
 }
 
 }  // namespace
@@ -36,37 +82,41 @@ void recordHolder(int fd) {
 DataFolderLock::DataFolderLock(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    std::filesystem::path file = folder_ / kFileName;
-    // Close-on-exec: a browser the game starts must not keep the folder locked after it.
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder
+    int fd = openFolder(folder_);
     if (fd < 0) {
-        problem_ =
-            "cannot lock the data folder '" + folder_.string() + "': " + std::strerror(errno);
+        failed(std::strerror(errno));
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!lockNow(fd)) {
         int error = errno;
-        if (error == EWOULDBLOCK) {
-            inUse_ = true;
-            // The holder writes its id just after taking the lock: give it a moment.
-            for (int attempt = 0; attempt < 50 && (holder_ = recordedHolder(fd)) == 0; ++attempt)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            problem_ = "the data folder '" + folder_.string() + "' is in use by " +
-                       (holder_ > 0 ? "process " + std::to_string(holder_) : "another process");
-        } else {
-            problem_ =
-                "cannot lock the data folder '" + folder_.string() + "': " + std::strerror(error);
-        }
         ::close(fd);
+        if (error != EWOULDBLOCK) {
+            failed(std::strerror(error));
+            return;
+        }
+        inUse_ = true;
+        holder_ = waitForHolder(folder_ / kFileName);
+        problem_ = "the data folder '" + folder_.string() + "' is in use by " +
+                   (holder_ > 0 ? "process " + std::to_string(holder_) : "another process");
         return;
     }
-    recordHolder(fd);
-    fd_ = fd;
+    int error = recordHolder(folder_);
+    if (meansReadOnly(error)) {
+        ::close(fd);
+        readOnly_ = true;
+        problem_ = "the data folder '" + folder_.string() +
+                   "' is read-only: no progress could be saved there";
+        return;
+    }
+    fd_ = fd;  // any other failure leaves only the record missing: the lock holds
 }
 
 DataFolderLock::~DataFolderLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+void DataFolderLock::failed(const std::string& why) {
+    problem_ = "cannot lock the data folder '" + folder_.string() + "': " + why;
 }
 
 }  // namespace engine

@@ -1,15 +1,16 @@
 #include "engine/PreferenceStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
 
+#include "WriteAheadLog.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -252,26 +253,27 @@ const SchemaLines& ourSchema() {
     return lines;
 }
 
+}  // namespace
+
 // A private copy of a database with its logs, checked and read there so that SQLite never
 // opens (and so never checkpoints or rolls back into) the player's file before it is judged.
+// It lives beside the file, under a fixed name: a copy left by a program killed during the
+// check is removed by the next start, and nothing is written outside the data folder.
 class ScratchCopy {
 public:
-    ~ScratchCopy() {
-        std::error_code ec;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-    }
+    explicit ScratchCopy(const std::filesystem::path& original)
+        : folder_(withSuffix(original, ".check")), file_(folder_ / "prefs") {}
+    ~ScratchCopy() { remove(); }
 
     // Copies byte for byte each of the database and its logs that exist.
     bool make(const std::filesystem::path& original, std::string& failure) {
         std::error_code ec;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "prefs-check-XXXXXX").string();
-        if (ec || !::mkdtemp(pattern.data())) {
-            failure = "no private folder to check it in";
+        remove();
+        if (!std::filesystem::create_directory(folder_, ec)) {
+            failure = "no room to check it in " + folder_.string() +
+                      (ec ? " (" + ec.message() + ")" : "");
             return false;
         }
-        folder_ = pattern;
-        file_ = folder_ / "prefs";
         for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
             std::filesystem::path from = withSuffix(original, suffix);
             if (!std::filesystem::exists(from, ec)) continue;
@@ -285,8 +287,25 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    void remove() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);  // a symbolic link is removed, not followed
+    }
+
     std::filesystem::path folder_, file_;
 };
+
+namespace {
+
+// What SQLite reads as a database with no tables is one only when it is empty or starts as one:
+// SQLite takes a file shorter than its header (one byte, say) for an empty database.
+bool emptyOrDatabase(const std::filesystem::path& file) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+    std::ifstream in(file, std::ios::binary);
+    char start[sizeof kHeader] = {};
+    in.read(start, sizeof start);
+    return in.gcount() == 0 || (in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+}
 
 // Owns one connection.
 class Connection {
@@ -395,6 +414,7 @@ void PreferenceStore::deleteAll() {
 
 void PreferenceStore::load() {
     values_.clear();
+    ScratchCopy scratch(file_);  // made, and a leftover of a killed start removed, here
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) {
         // First run: the file is created on the first save. Logs left without their database
@@ -408,9 +428,12 @@ void PreferenceStore::load() {
     }
 
     std::string detail;
-    switch (readFile(detail)) {
+    switch (readFile(scratch, detail)) {
         case FileState::Ours:
+            return;
         case FileState::Empty:
+            log_.warning("Preference file " + file_.string() +
+                         " is empty; starting with empty preferences");
             return;
         case FileState::Damaged:
             values_.clear();
@@ -432,17 +455,27 @@ void PreferenceStore::load() {
 }
 
 // Judges a private copy: SQLite would checkpoint a log into the file, or roll a journal back
-// into it, as soon as it opened the original.
-PreferenceStore::FileState PreferenceStore::readFile(std::string& detail) {
-    ScratchCopy copy;
+// into it, as soon as it opened the original. The log is read first, as SQLite leaves it.
+PreferenceStore::FileState PreferenceStore::readFile(ScratchCopy& copy, std::string& detail) {
     if (!copy.make(file_, detail)) return FileState::Unavailable;
+    writeAheadLog::Verdict log =
+        writeAheadLog::inspect(withSuffix(copy.file(), "-wal"), withSuffix(copy.file(), "-shm"));
+    if (log.lostCommits) {
+        detail = log.detail;
+        return FileState::Damaged;
+    }
     Connection db;
     int rc = db.open(copy.file());
     if (rc != SQLITE_OK) {
         detail = db.get() ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
         return isDamage(rc) ? FileState::Damaged : FileState::Unavailable;
     }
-    return readCopy(db.get(), detail);
+    FileState state = readCopy(db.get(), detail);
+    if (state == FileState::Empty && !emptyOrDatabase(copy.file())) {
+        detail = "not an SQLite database";
+        return FileState::Damaged;
+    }
+    return state;
 }
 
 // Trusts the file only when SQLite's full check passes, the schema and the meta rows are
@@ -522,9 +555,8 @@ PreferenceStore::FileState PreferenceStore::readCopy(sqlite3* db, std::string& d
     return FileState::Ours;
 }
 
-// Moves the database and its logs, untouched, to "<file>.damaged-<n>" plus the same suffixes.
-void PreferenceStore::setAside(const std::string& reason) {
-    closeFile();
+// "<file>.<label>-<n>" for the first n that neither a file nor any of its logs uses.
+std::filesystem::path PreferenceStore::unusedSidePath(const std::string& label) const {
     std::error_code ec;
     auto anyOf = [&ec](const std::filesystem::path& base) {
         if (std::filesystem::exists(base, ec)) return true;
@@ -534,9 +566,32 @@ void PreferenceStore::setAside(const std::string& reason) {
     };
     std::filesystem::path target;
     for (int n = 1;; ++n) {
-        target = withSuffix(file_, ".damaged-" + std::to_string(n));
-        if (!anyOf(target)) break;
+        target = withSuffix(file_, "." + label + "-" + std::to_string(n));
+        if (!anyOf(target)) return target;
     }
+}
+
+std::filesystem::path PreferenceStore::keepCopy(const std::string& label) {
+    std::error_code ec;
+    if (file_.empty() || !std::filesystem::exists(file_, ec)) return {};
+    const std::filesystem::path target = unusedSidePath(label);
+    for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
+        std::filesystem::path from = withSuffix(file_, suffix);
+        if (!std::filesystem::exists(from, ec)) continue;
+        if (!std::filesystem::copy_file(from, withSuffix(target, suffix), ec)) {
+            log_.error("Could not keep a copy of " + from.string() + " as " +
+                       withSuffix(target, suffix).string() + ": " + ec.message());
+            return {};
+        }
+    }
+    return target;
+}
+
+// Moves the database and its logs, untouched, to "<file>.damaged-<n>" plus the same suffixes.
+void PreferenceStore::setAside(const std::string& reason) {
+    closeFile();
+    std::error_code ec;
+    const std::filesystem::path target = unusedSidePath("damaged");
     // The database first: when it cannot move, its logs stay with it.
     std::string failure;
     for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
@@ -578,7 +633,19 @@ bool PreferenceStore::save() {
         closeFile();
         return false;
     }
+    checkpoint();
     return true;
+}
+
+// A finished save never lives only in the log, where damage, a cut or a deletion would give the
+// older contents back without a trace: the log is copied into the database, which is synced,
+// and then emptied. Only a crash between the commit and this leaves a save in the log.
+void PreferenceStore::checkpoint() {
+    Statement step(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    int rc = step.ok() ? sqlite3_step(step.get()) : step.prepareResult();
+    if (rc == SQLITE_ROW && sqlite3_column_int(step.get(), 0) == 0) return;
+    log_.warning("Preferences saved to " + file_.string() +
+                 " stay in its write-ahead log for now (" + sqlite3_errmsg(db_) + ")");
 }
 
 bool PreferenceStore::openForWriting(std::string& failure) {

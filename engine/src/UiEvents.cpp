@@ -1,13 +1,12 @@
 #include "engine/UiEvents.h"
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "engine/Button.h"
-#include "engine/Canvas.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/UiLayers.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
 
@@ -38,36 +37,34 @@ InputField* liveField(Object& object) {
 }
 
 // Children draw after their parent and later siblings after earlier ones, so the topmost
-// element is the last one in draw order: walk the subtree backwards. A nested canvas is its
-// own layer and is searched on its own.
+// element is the last one in draw order: walk the subtree backwards. An open modal panel is a
+// layer of its own and is searched on its own.
 Object* topmostIn(Object& object, const Hit& hit) {
     const auto& children = object.transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Object* child = *it;
-        if (child->destroyed() || !child->activeSelf() || child->get<Canvas>()) continue;
+        if (child->destroyed() || !child->activeSelf() || isOwnLayer(*child)) continue;
         if (Object* found = topmostIn(*child, hit)) return found;
     }
     return hit(object) ? &object : nullptr;
 }
 
-// Active canvases, topmost first: higher sortOrder, then the later made.
-std::vector<Canvas*> canvasesTopFirst(World& world) {
-    std::vector<Canvas*> canvases;
-    for (Canvas* canvas : world.findComponents<Canvas>())
-        if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortOrder != b->sortOrder) return a->sortOrder > b->sortOrder;
-        return a->object().id() > b->object().id();
-    });
-    return canvases;
-}
+// What lies under the pixel and what the press belongs to: an open modal panel takes every
+// press, so the layers beneath it are not searched.
+struct Target {
+    Object* found = nullptr;
+    bool taken = false;
+};
 
-Object* topmostAt(World& world, Vec2 pixel, const Hit& accepts) {
+Target topmostAt(World& world, Vec2 pixel, const Hit& accepts) {
     const Input& input = world.input();
     Hit hit = [&](Object& o) { return accepts(o) && under(o, input, pixel); };
-    for (Canvas* canvas : canvasesTopFirst(world))
-        if (Object* found = topmostIn(canvas->object(), hit)) return found;
-    return nullptr;
+    std::vector<UiLayer> layers = uiLayers(world);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        if (Object* found = topmostIn(*it->root, hit)) return {found, true};
+        if (it->modal) return {nullptr, true};
+    }
+    return {};
 }
 
 void deselectFieldsOtherThan(World& world, const InputField* keep) {
@@ -78,26 +75,30 @@ void deselectFieldsOtherThan(World& world, const InputField* keep) {
 }  // namespace
 
 Button* UiEvents::buttonAt(World& world, Vec2 pixel) {
-    Object* found = topmostAt(world, pixel, [](Object& o) { return liveButton(o) != nullptr; });
+    Object* found =
+        topmostAt(world, pixel, [](Object& o) { return liveButton(o) != nullptr; }).found;
     return found ? liveButton(*found) : nullptr;
 }
 
 InputField* UiEvents::inputFieldAt(World& world, Vec2 pixel) {
-    Object* found = topmostAt(world, pixel, [](Object& o) { return liveField(o) != nullptr; });
+    Object* found =
+        topmostAt(world, pixel, [](Object& o) { return liveField(o) != nullptr; }).found;
     return found ? liveField(*found) : nullptr;
 }
 
 bool UiEvents::pointerDown(World& world, int pointerId, Vec2 pixel) {
-    Object* found =
+    Target target =
         topmostAt(world, pixel, [](Object& o) { return liveButton(o) || liveField(o); });
+    Object* found = target.found;
     InputField* field = found ? liveField(*found) : nullptr;
     // One field takes typing at a time: a press anywhere else lets go of it.
     deselectFieldsOtherThan(world, field);
-    if (!found) return false;
+    if (!target.taken) return false;
     // A new press replaces one still held by another pointer, which then never clicks.
     if (Button* held = pressed_.get()) held->setPressed(false);
     pressed_.reset();
     pointer_ = pointerId;
+    if (!found) return true;  // on an open panel's backdrop: taken, and nothing happens
     if (Button* button = liveButton(*found)) {
         button->setPressed(true);
         pressed_ = Ref<Button>(button);

@@ -76,11 +76,20 @@ void enemyController::Slowed() {
 }
 
 void enemyController::freezeEnemy() {
+    if (!frozen) frozenAt = world().now();
     frozen = true;
     if (rb) rb->isKinematic = true;
 }
 
 void enemyController::unFreezeEnemy() {
+    if (frozen) {
+        // The hop's clock stood still with the body: a hop cut short carries on for the time
+        // it had left, instead of being settled at once wherever it hung (off the blocks, out
+        // of every line of fire, for good).
+        float held = world().now() - frozenAt;
+        halfJump += held;
+        nextJump += held;
+    }
     frozen = false;
     if (rb) rb->isKinematic = false;
     nextTime = world().now() + waitTime;
@@ -110,14 +119,19 @@ void enemyController::setLook(const engine::MaterialRef& material) {
 void enemyController::moveAwayFromStart() {
     engine::Vec3 p = transform().position();
     if (!(p.z > 0.5f && p.x > -1.5f && p.x < 1.5f)) return;
+    // A hop under way ends there, settled as every hop is; a roll keeps its height.
+    float y = jumping && enemyNum != kRoller ? kRestHeight : p.y;
+    engine::Vec3 to{2, y, 1};
     if (p.x < -0.5f) {
-        transform().setPosition({-2, p.y, 1});
+        to = {-2, y, 1};
     } else if (p.x < 0.5f) {
         float r = world().random().unit();
-        transform().setPosition(r > 0.5f ? engine::Vec3{-1, p.y, 0} : engine::Vec3{1, p.y, 0});
-    } else {
-        transform().setPosition({2, p.y, 1});
+        to = r > 0.5f ? engine::Vec3{-1, y, 0} : engine::Vec3{1, y, 0};
     }
+    // Put down at rest on that block: a move carried on from there would end off the grid.
+    transform().setPosition(to);
+    startPos = newPos = to;
+    endMove();
 }
 
 void enemyController::checkIfOutOfBounds() {

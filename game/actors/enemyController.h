@@ -71,8 +71,8 @@ public:
     // with no floor to stop it and the hop's end no longer checked, an enemy frozen in mid-hop
     // would otherwise fly or fall on out of the play volume and be killed by the bounds check.
     void freezeEnemy();
-    // Resumes with the velocity it had, so a hop cut short by the freeze carries on; the next
-    // move comes after the normal wait.
+    // Resumes with the velocity it had, so a hop cut short by the freeze carries on for the
+    // time it had left; the next move comes after the normal wait.
     void unFreezeEnemy();
     // The freeze effect's look: `ice` replaces the enemy's material until thaw() puts back the
     // one it had (golden, poisoned, slowed or plain). Showing it again keeps the saved look.
@@ -80,7 +80,8 @@ public:
     // blast) leave the look alone.
     void showIce(const engine::MaterialRef& ice);
     void thaw();
-    // Clears the blocks next to the respawn point (blocks 1, 2, 3 and 5).
+    // Clears the blocks next to the respawn point (blocks 1, 2, 3 and 5): the enemy is put
+    // down, at rest, on a block further off.
     void moveAwayFromStart();
     // Kills the enemy when it is outside the play volume.
     void checkIfOutOfBounds();
@@ -138,6 +139,7 @@ private:
     engine::MaterialRef lookUnderIce;  // the material the ice covers
     bool icy = false;
     bool frozen = false;
+    float frozenAt = 0;  // when the current hold began
     bool doubleJump = false;
     engine::Vec3 startPos{};  // where the current or last hop began
     engine::Vec3 newPos{};    // where the last hop was settled

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "backend/Endpoints.h"
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
 #include "game/online/BackendLogin.h"
@@ -51,7 +52,7 @@ void GameController::SubmitScoreToLeaderboard(int score) {
     if (ServerManager* manager = ServerManager::Instance(world()))
         manager->SendScore(score, std::move(done));
     else
-        online::failSoon<backend::StatisticUpdateResult>(world(), "/v1/statistics",
+        online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath,
                                                          std::move(done));
 }
 

@@ -2,23 +2,13 @@
 
 #include <utility>
 
+#include "backend/Endpoints.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
 #include "game/online/OfflineFailure.h"
 
 namespace vantor {
-
-namespace {
-
-// Where each request would have gone, for the failure of a world without a client.
-constexpr const char* loginEndpoint = "/v1/login";
-constexpr const char* displayNameEndpoint = "/v1/display-name";
-constexpr const char* statisticEndpoint = "/v1/statistics";
-constexpr const char* leaderboardEndpoint = "/v1/leaderboard";
-constexpr const char* aroundPlayerEndpoint = "/v1/leaderboard/around-player";
-
-}  // namespace
 
 void BackendLogin::onCreate() {
     if (!claimInstance(*this)) return;
@@ -44,7 +34,7 @@ void BackendLogin::AuthenticateUser(backend::Callback<backend::LoginResult> call
         if (!outcome.result && outcome.failure && self) self->OnError(*outcome.failure);
         if (callback) callback(outcome);
     };
-    if (!client) return online::failSoon<backend::LoginResult>(world(), loginEndpoint, done);
+    if (!client) return online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, done);
     client->loginWithDevice(identity, true, done);
 }
 
@@ -63,7 +53,7 @@ void BackendLogin::ChangeUsername(const std::string& newName,
         if (callback) callback(outcome);
     };
     if (!client)
-        return online::failSoon<backend::DisplayNameResult>(world(), displayNameEndpoint, done);
+        return online::failSoon<backend::DisplayNameResult>(world(), backend::api::kDisplayNamePath, done);
     client->updateDisplayName(newName, done);
 }
 
@@ -83,7 +73,7 @@ void BackendLogin::SubmitScore(int playerScore,
         if (self && outcome.failure) self->OnError(*outcome.failure);
     };
     if (!client)
-        return online::failSoon<backend::StatisticUpdateResult>(world(), statisticEndpoint, done);
+        return online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath, done);
     client->updateStatistic(statisticName, playerScore, done);
 }
 
@@ -105,7 +95,7 @@ void BackendLogin::RequestLeaderboardAroundMe(
         if (callback) callback(outcome);
     };
     if (!client)
-        return online::failSoon<backend::LeaderboardResult>(world(), aroundPlayerEndpoint, done);
+        return online::failSoon<backend::LeaderboardResult>(world(), backend::api::aroundMePath(statisticName), done);
     client->leaderboardAroundPlayer(statisticName, aroundPlayerCount, done);
 }
 
@@ -117,7 +107,7 @@ void BackendLogin::RequestLeaderboard(backend::Callback<backend::LeaderboardResu
         if (callback) callback(outcome);
     };
     if (!client)
-        return online::failSoon<backend::LeaderboardResult>(world(), leaderboardEndpoint, done);
+        return online::failSoon<backend::LeaderboardResult>(world(), backend::api::leaderboardPath(statisticName), done);
     client->leaderboard(statisticName, 0, topCount, done);
 }
 

@@ -1,5 +1,6 @@
 #include "game/online/BoardRequests.h"
 
+#include "backend/Endpoints.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
@@ -14,8 +15,8 @@ void requestBoards(engine::World& world, backend::Callback<backend::LeaderboardR
         client->RequestLeaderboard(std::move(top));
         return;
     }
-    failSoon<backend::LeaderboardResult>(world, "/v1/leaderboard/around-player", std::move(around));
-    failSoon<backend::LeaderboardResult>(world, "/v1/leaderboard", std::move(top));
+    failSoon<backend::LeaderboardResult>(world, backend::api::aroundMePath(BackendLogin::statisticName), std::move(around));
+    failSoon<backend::LeaderboardResult>(world, backend::api::leaderboardPath(BackendLogin::statisticName), std::move(top));
 }
 
 bool keepBoardAnswer(std::optional<backend::LeaderboardResult>& slot,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "backend/Endpoints.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
@@ -22,7 +23,7 @@ void ServerManager::AuthenticateDevice(backend::Callback<backend::LoginResult> c
         if (callBack) callBack(outcome);
     };
     BackendLogin* client = BackendLogin::Instance(world());
-    if (!client) return online::failSoon<backend::LoginResult>(world(), "/v1/login", done);
+    if (!client) return online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, done);
     client->AuthenticateUser(done);
 }
 
@@ -30,7 +31,7 @@ void ServerManager::SendScore(int score,
                               backend::Callback<backend::StatisticUpdateResult> callback) {
     BackendLogin* client = BackendLogin::Instance(world());
     if (!client)
-        return online::failSoon<backend::StatisticUpdateResult>(world(), "/v1/statistics",
+        return online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath,
                                                                 std::move(callback));
     client->SubmitScore(score, std::move(callback));
 }

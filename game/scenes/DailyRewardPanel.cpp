@@ -64,14 +64,11 @@ DailyRewardController& addDailyRewardPanel(engine::World& world, engine::Object&
     engine::Button& opener = ui::button(world, canvas, "Daily Rewards Button", "Daily Rewards",
                                         buttonAt, Color::hex(0xc9891a));
 
-    // The panel is a layer of its own above the host's canvas, whatever the host builds after
-    // it, and its dimmed backdrop spans the whole window.
+    // On a screen-filling canvas of its own, so that its dimmed backdrop spans the whole window.
     const auto* host = canvas.get<engine::Canvas>();
     Object& layer =
         ui::canvas(world, "Daily Rewards Canvas", (host ? host->sortOrder : 0) + 10, true);
     shellUi::Panel panel = shellUi::panel(world, layer, "Daily Rewards Panel", {980, 1680});
-    // The backdrop takes the presses that miss the card's buttons, so nothing behind it reacts.
-    panel.root->add<engine::Button>();
     Object& card = *panel.card;
     ui::label(world, card, "Daily Rewards Title", "Daily Rewards", {top, {0, -90}, {900, 100}},
               {76, Color::white(), engine::TextAlign::Center, true});

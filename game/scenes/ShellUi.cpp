@@ -1,6 +1,7 @@
 #include "game/scenes/ShellUi.h"
 
 #include "engine/Image.h"
+#include "engine/Modal.h"
 #include "engine/UiRect.h"
 #include "game/assets/Sprites.h"
 #include "game/shell/musicTextChanger.h"
@@ -36,9 +37,14 @@ Panel panel(engine::World& world, engine::Object& canvas, const std::string& nam
     auto* cover = dim.object().get<engine::UiRect>();
     cover->anchorMin = {0, 0};
     cover->anchorMax = {1, 1};
+    // Opaque: nothing beneath the panel shows through its card.
+    engine::Color opaque = cardColour;
+    opaque.a = 1;
     engine::Image& card =
-        ui::image(world, dim.object(), name + " Card", {centre, {}, cardSize}, cardColour);
+        ui::image(world, dim.object(), name + " Card", {centre, {}, cardSize}, opaque);
     card.cornerRadius = 56;
+    // While open it draws above everything in the scene and alone takes the presses.
+    dim.object().add<engine::Modal>();
     return {&dim.object(), &card.object()};
 }
 

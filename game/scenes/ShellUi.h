@@ -27,6 +27,8 @@ engine::Button& musicToggle(engine::World& world, engine::Object& parent,
                             const ui::Placement& iconAt);
 
 // A full-screen panel: a dimmed backdrop stretched over the canvas with a card in the middle.
+// It is modal (engine::Modal): open, nothing else draws over it or hears a press, and a press
+// on its backdrop does nothing unless the backdrop is given a button of its own.
 struct Panel {
     engine::Object* root = nullptr;
     engine::Object* card = nullptr;

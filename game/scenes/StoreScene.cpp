@@ -251,10 +251,12 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
     store.dailyRewardController =
         &addDailyRewardPanel(world, canvas, {bottom, {290, 140}, {440, 130}, {0.5f, 0}});
 
-    buildPurchasePanel(world, canvas, store);
+    // The panels' backdrops dim the whole window, in landscape too.
+    Object& panels = ui::canvas(world, "Store Panels Canvas", 0, true);
+    buildPurchasePanel(world, panels, store);
     store.InsufficientFunds =
-        notice(world, canvas, hider, "Insufficient Funds", "Not enough to buy that yet!");
-    store.maxed = notice(world, canvas, hider, "Maxed", "Already at the highest level!");
+        notice(world, panels, hider, "Insufficient Funds", "Not enough to buy that yet!");
+    store.maxed = notice(world, panels, hider, "Maxed", "Already at the highest level!");
 
     Object& videoObject = world.create("Rewarded Video");
     auto& video = videoObject.add<playRewardedVideo>();
@@ -262,11 +264,11 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
     video.service = settings.rewardedVideos;
     video.gameId = settings.rewardedVideoGameId;
     video.successfulMSG =
-        notice(world, canvas, hider, "Video Watched", "Thanks for watching!\n+500 Gold");
-    video.unsuccessfulMSG = notice(world, canvas, hider, "Video Unavailable",
+        notice(world, panels, hider, "Video Watched", "Thanks for watching!\n+500 Gold");
+    video.unsuccessfulMSG = notice(world, panels, hider, "Video Unavailable",
                                    "No video right now.\nAt most five a day.");
     video.skippedMSG =
-        notice(world, canvas, hider, "Video Skipped", "Video skipped:\nno gold this time.");
+        notice(world, panels, hider, "Video Skipped", "Video skipped:\nno gold this time.");
     onClick(watch, video, [](playRewardedVideo& v) { v.ShowRewardedAd(); });
 }
 

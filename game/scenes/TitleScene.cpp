@@ -195,12 +195,14 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
         link.policyUrl = settings.privacyPolicyUrl;
     });
 
-    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, canvas);
+    // The panels' backdrops dim the whole window, in landscape too.
+    Object& panels = ui::canvas(world, "Title Panels Canvas", 0, true);
+    HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, panels);
     engine::Ref<Object> pagesRoot = pages.root;
     help.addListener([pagesRoot] {
         if (pagesRoot) pagesRoot->setActive(true);
     });
-    buildResetPanel(world, canvas, reset);
+    buildResetPanel(world, panels, reset);
 }
 
 }  // namespace

@@ -19,18 +19,11 @@ engine::Image* nearestImage(engine::Object& object) {
 
 }  // namespace
 
-void musicTextChanger::onEnable() {
-    if (enabledOnce_) return;
-    enabledOnce_ = true;
+void musicTextChanger::onStart() {
     source = nearestImage(object());
     // The caption: on the button's own object, or the caption child a built button carries.
     musicText = object().getInChildren<engine::Text>();
     show(savedData::soundOn(world().prefs()));
-}
-
-void musicTextChanger::onFrame() {
-    bool on = savedData::soundOn(world().prefs());
-    if (on != music) show(on);
 }
 
 void musicTextChanger::changeMusic() {

@@ -1,9 +1,10 @@
 #pragma once
 // The music toggle button: shows whether music is on, with a caption and a picture, and flips
-// the sound switch ("volume") when pressed. It follows the switch every frame, as the mute
-// followers do, so it shows what the player hears even when the switch is first written after
-// it was enabled (the title's first-run set-up). The store is not saved here: the next scene
-// load saves it, and so does the app on exit.
+// the sound switch ("volume") when pressed. It reads the switch once, before its first frame:
+// after the title's first-run set-up has written it (that set-up runs as the title starts, and
+// the title's controller is made before the toggle), and never again, so a change made
+// elsewhere in the scene (a data reset) leaves the button as it is. The store is not saved
+// here: the next scene load saves it, and so does the app on exit.
 
 #include "engine/Component.h"
 #include "engine/Image.h"
@@ -26,12 +27,10 @@ public:
     void changeMusic();
 
 protected:
-    void onEnable() override;
-    void onFrame() override;
+    void onStart() override;
 
 private:
     void show(bool on);
-    bool enabledOnce_ = false;
 };
 
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #include "game/shell/startMenuController.h"
 
+#include "backend/Endpoints.h"
 #include "engine/World.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
@@ -143,7 +144,7 @@ void startMenuController::AuthenticateDevice(backend::Callback<backend::LoginRes
     if (ServerManager* manager = ServerManager::Instance(world()))
         manager->AuthenticateDevice(std::move(callback));
     else
-        online::failSoon<backend::LoginResult>(world(), "/v1/login", std::move(callback));
+        online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, std::move(callback));
 }
 
 void startMenuController::OnFirstGameAuthentication(
@@ -204,7 +205,7 @@ void startMenuController::sendDisplayName(const std::string& name, UsernameCallb
     if (BackendLogin* client = BackendLogin::Instance(world()))
         client->ChangeUsername(name, std::move(callback));
     else
-        online::failSoon<backend::DisplayNameResult>(world(), "/v1/display-name",
+        online::failSoon<backend::DisplayNameResult>(world(), backend::api::kDisplayNamePath,
                                                      std::move(callback));
 }
 

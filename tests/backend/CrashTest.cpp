@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "BackendProgram.h"
 #include "BackendTestSupport.h"
 #include "backend/service/Api.h"
 
@@ -22,37 +23,11 @@ namespace {
 namespace api = backend::api;
 using nlohmann::json;
 
-// Starts the program on a free loopback port; returns its pid and port.
-std::pair<pid_t, int> startProgram(const std::filesystem::path& db) {
-    int out[2];
-    if (::pipe(out) != 0) return {-1, 0};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 2);
-        const std::string program = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-backend";
-        const std::string dbArg = "sqlite:" + db.string();
-        ::execl(program.c_str(), program.c_str(), "--db", dbArg.c_str(), "--listen", "127.0.0.1:0",
-                "--no-rate-limits", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    const auto colon = line.rfind(':');
-    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) return {pid, 0};
-    return {pid, std::stoi(line.substr(colon + 1))};
-}
-
 TEST(CrashTest, AKilledServiceLosesNoAcknowledgedWrite) {
     testsupport::TempDir dir;
     const auto db = dir.path() / "board.db";
-    auto [pid, port] = startProgram(db);
+    auto [pid, port] =
+        backendtest::startProgram({"--db", "sqlite:" + db.string(), "--no-rate-limits"});
     ASSERT_GT(pid, 0);
     ASSERT_GT(port, 0) << "the program did not start";
 

@@ -12,9 +12,11 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "tests/support/CommitSnapshot.h"
 #include "tests/support/SameValues.h"
 #include "tests/support/TempDir.h"
 
@@ -124,6 +126,14 @@ void replaceInPage(const std::filesystem::path& file, int page, const std::strin
     ASSERT_LE(at + from.size(), page * kPageSize) << from << " is not in page " << page;
     bytes.replace(at, from.size(), to);
     writeFile(file, bytes);
+}
+
+constexpr std::size_t kLogHeaderSize = 32;
+constexpr std::size_t kFrameSize = 24 + 4096;
+
+// Whole frames in the bytes of a write-ahead log.
+std::size_t frames(const std::string& log) {
+    return log.size() < kLogHeaderSize ? 0 : (log.size() - kLogHeaderSize) / kFrameSize;
 }
 
 int rootPageOf(const std::filesystem::path& file, const std::string& name) {
@@ -425,9 +435,9 @@ TEST_F(PreferenceStoreTest, SetAsideFilesAreTheBytesThatWereThere) {
     }
 }
 
-// SQLite replays a log only when its salts and checksums hold; one it cannot use is what a crash
-// cut short while the log was being started, and the database alone is the player's file.
-TEST_F(PreferenceStoreTest, LogThatSqliteCannotUseLeavesTheDatabaseAsItWas) {
+// A log that a crash cut short while its first frame was being written holds no committed
+// save: the database alone is the player's file.
+TEST_F(PreferenceStoreTest, LogCutShortWhileItWasStartedLeavesTheDatabaseAsItWas) {
     Values written;
     {
         PreferenceStore store(log, file());
@@ -435,8 +445,23 @@ TEST_F(PreferenceStoreTest, LogThatSqliteCannotUseLeavesTheDatabaseAsItWas) {
         ASSERT_TRUE(store.save());
         written = store.values();
     }
-    writeFile(withSuffix(file(), "-wal"), std::string(5000, 'w'));
+    std::string startedLog;
+    {
+        testsupport::CommitSnapshot snapshot;
+        PreferenceStore store(log, file());
+        store.setInt("gold", 900);
+        ASSERT_TRUE(store.save());
+        startedLog = snapshot.files().at("-wal").substr(0, kLogHeaderSize + 24 + 100);
+    }
+    runSql(file(), "PRAGMA journal_mode=DELETE;");  // back to the database as before the save
+    {
+        PreferenceStore store(log, file());
+        store.setInt("gold", 750);
+        ASSERT_TRUE(store.save());
+    }
+    writeFile(withSuffix(file(), "-wal"), startedLog);
     const Files before = filesIn(dir.path());
+    capture.clear();
 
     PreferenceStore store(log, file());
     EXPECT_TRUE(sameValues(store.values(), written));
@@ -445,6 +470,110 @@ TEST_F(PreferenceStoreTest, LogThatSqliteCannotUseLeavesTheDatabaseAsItWas) {
     store.setInt("gold", 800);
     ASSERT_TRUE(store.save());
     EXPECT_EQ(PreferenceStore(log, file()).getInt("gold"), 800);
+}
+
+// Once save() returns, the database alone holds the save: its log is empty.
+TEST_F(PreferenceStoreTest, EachSaveEndsWithItsLogCopiedIntoTheDatabase) {
+    PreferenceStore store(log, file());
+    store.setInt("gold", 1521);
+    ASSERT_TRUE(store.save());
+    store.setInt("gold", 2751);
+    ASSERT_TRUE(store.save());
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(withSuffix(file(), "-wal"), ec), 0u);
+
+    auto alone = dir.path() / "alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(file(), alone / "prefs.db");
+    EXPECT_EQ(PreferenceStore(log, alone / "prefs.db").getInt("gold"), 2751);
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+// A crash between a save's commit and the copy of its log into the database leaves the save in
+// the log only. Read as it is, it gives the newest save; damaged, cut or gone, SQLite would give
+// an older one without a word: the files are set aside as they are instead.
+TEST_F(PreferenceStoreTest, SaveLeftInTheLogIsReadOrItsFilesSetAside) {
+    using Snapshot = testsupport::CommitSnapshot::Files;
+    auto saveGold = [this](const std::filesystem::path& path, std::int32_t gold) {
+        testsupport::CommitSnapshot snapshot;
+        PreferenceStore store(log, path);
+        for (int i = 0; i < 200; ++i) store.setString("row " + std::to_string(i), std::string(30, 'r'));
+        store.setInt("gold", gold);
+        EXPECT_TRUE(store.save());
+        return snapshot.files();
+    };
+    auto base = dir.path() / "base" / "prefs.db";
+    std::filesystem::create_directories(base.parent_path());
+    saveGold(base, 1521);
+    const Snapshot oneSave = saveGold(base, 2751);
+    testsupport::CommitSnapshot::restore(base, oneSave);
+    const Snapshot twoSaves = saveGold(base, 3000);
+    ASSERT_GT(frames(oneSave.at("-wal")), 1u);
+    ASSERT_GT(frames(twoSaves.at("-wal")), frames(oneSave.at("-wal")));
+
+    struct Case {
+        const char* name;
+        const Snapshot& start;
+        std::function<void(Snapshot&)> damage;
+    };
+    auto lastFrame = [](const Snapshot& files) {
+        return kLogHeaderSize + (frames(files.at("-wal")) - 1) * kFrameSize;
+    };
+    auto flip = [](std::size_t at) {
+        return [at](Snapshot& files) { files.at("-wal")[at] ^= 0x01; };
+    };
+    auto flipInLastFrame = [&lastFrame](std::size_t within) {
+        return [&lastFrame, within](Snapshot& files) {
+            files.at("-wal")[lastFrame(files) + within] ^= 0x01;
+        };
+    };
+    const Case damaged[] = {
+        {"page of the commit frame", oneSave, flipInLastFrame(24 + 2000)},
+        {"commit mark of the commit frame", oneSave, flipInLastFrame(7)},
+        {"salt of the commit frame", oneSave, flipInLastFrame(9)},
+        {"checksum of the commit frame", oneSave, flipInLastFrame(20)},
+        {"page number of the first frame", oneSave, flip(kLogHeaderSize + 3)},
+        {"salt of the log", oneSave, flip(17)},
+        {"checkpoint number of the log", oneSave, flip(15)},
+        {"last save of two", twoSaves, flipInLastFrame(24 + 100)},
+        {"log cut by one frame", oneSave,
+         [](Snapshot& files) { files.at("-wal").resize(files.at("-wal").size() - kFrameSize); }},
+        {"log cut inside a frame", oneSave,
+         [](Snapshot& files) { files.at("-wal").resize(files.at("-wal").size() - 1000); }},
+        {"log emptied", oneSave, [](Snapshot& files) { files.at("-wal").clear(); }},
+        {"log deleted", oneSave, [](Snapshot& files) { files.erase("-wal"); }},
+    };
+    auto folderFor = [this](const std::string& name) {
+        auto folder = dir.path() / name;
+        std::filesystem::create_directories(folder);
+        capture.clear();
+        return folder / "prefs.db";
+    };
+    for (const auto& [name, files, gold] :
+         {std::tuple{"one save", oneSave, 2751}, std::tuple{"two saves", twoSaves, 3000}}) {
+        SCOPED_TRACE(name);
+        auto path = folderFor(name);
+        testsupport::CommitSnapshot::restore(path, files);
+        EXPECT_EQ(PreferenceStore(log, path).getInt("gold"), gold);
+        EXPECT_TRUE(capture.lines().empty());
+    }
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        auto path = folderFor(c.name);
+        Snapshot files = c.start;
+        c.damage(files);
+        testsupport::CommitSnapshot::restore(path, files);
+
+        PreferenceStore store(log, path);
+        EXPECT_TRUE(store.values().empty()) << store.getInt("gold");
+        auto aside = withSuffix(path, ".damaged-1");
+        EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string()));
+        for (const auto& [suffix, bytes] : files) {
+            SCOPED_TRACE(std::string("file") + suffix);
+            EXPECT_TRUE(sameBytes(readFile(withSuffix(aside, suffix)), bytes));
+            EXPECT_FALSE(std::filesystem::exists(withSuffix(path, suffix)));
+        }
+    }
 }
 
 // Files of other programs are never read as ours nor written into.
@@ -487,14 +616,64 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"OnlyViews", "CREATE VIEW answer AS SELECT 42;"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStore) {
-    writeFile(file(), "");
+// An empty file holds nothing and says so; any other file that is not a sound save is set
+// aside, however short (SQLite reads a file shorter than its header as an empty database).
+TEST_F(PreferenceStoreTest, TinyFilesAreEmptyOnlyWhenTheyHoldNoByte) {
+    for (const std::string& bytes : {std::string(), std::string("S"), std::string("SQ"),
+                                    std::string("SQLite format 3"), std::string(100, '\0')}) {
+        SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+        auto folder = dir.path() / std::to_string(bytes.size());
+        std::filesystem::create_directories(folder);
+        auto path = folder / "prefs.db", aside = folder / "prefs.db.damaged-1";
+        writeFile(path, bytes);
+        capture.clear();
+
+        PreferenceStore store(log, path);
+        EXPECT_TRUE(store.values().empty());
+        if (bytes.empty()) {
+            EXPECT_TRUE(capture.contains(LogLevel::Warning,
+                                         "Preference file " + path.string() +
+                                             " is empty; starting with empty preferences"));
+            EXPECT_FALSE(std::filesystem::exists(aside));
+        } else {
+            EXPECT_TRUE(sameBytes(readFile(aside), bytes));
+            EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string()));
+        }
+        store.setInt("a", 1);
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(PreferenceStore(log, path).getInt("a"), 1);
+    }
+}
+
+// The check's copy is made inside the data folder, where the next start removes what a killed
+// start left; the system's temporary folder plays no part.
+TEST_F(PreferenceStoreTest, CheckCopyLivesBesideTheFileAndALeftoverIsRemoved) {
+    {
+        PreferenceStore store(log, file());
+        store.setInt("gold", 750);
+        ASSERT_TRUE(store.save());
+    }
+    const auto leftover = withSuffix(file(), ".check");
+    std::filesystem::create_directories(leftover);
+    writeFile(leftover / "prefs", std::string(10000, 'x'));
+    writeFile(dir.path() / "not a folder", "");
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", (dir.path() / "not a folder").c_str(), 1);
     PreferenceStore store(log, file());
-    EXPECT_TRUE(store.values().empty());
+    if (oldTmp)
+        setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(store.getInt("gold"), 750);
     EXPECT_TRUE(capture.lines().empty());
-    store.setInt("a", 1);
-    ASSERT_TRUE(store.save());
-    EXPECT_EQ(PreferenceStore(log, file()).getInt("a"), 1);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+
+    // Also when the file itself is gone.
+    std::filesystem::create_directories(leftover);
+    std::filesystem::remove(file());
+    PreferenceStore fresh(log, file());
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 TEST_F(PreferenceStoreTest, FailedSaveReturnsFalseLogsAndKeepsMemory) {

@@ -5,7 +5,9 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/InputField.h"
+#include "engine/Modal.h"
 #include "engine/UiEvents.h"
+#include "engine/UiLayers.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
 
@@ -33,6 +35,23 @@ protected:
         Button& b = element(parent, name, x, y).add<Button>();
         b.addListener([this, name] { clicks += name + ";"; });
         return b;
+    }
+    // A panel over the whole screen, hidden until opened, with one button of its own.
+    Object& panel(Object& parent, const std::string& name, float buttonX, float buttonY) {
+        Object& p = element(parent, name, 540, 960);
+        p.get<UiRect>()->size = {1080, 1920};
+        p.add<Modal>();
+        button(p, name + "Button", buttonX, buttonY);
+        p.setActive(false);
+        return p;
+    }
+    // A tap: what it clicked, and whether the game would have seen it as a touch.
+    std::string tap(Vec2 pixel, bool* leftToGame = nullptr) {
+        clicks.clear();
+        bool taken = ui.pointerDown(world, 0, pixel);
+        ui.pointerUp(world, 0, pixel);
+        if (leftToGame) *leftToGame = !taken;
+        return clicks;
     }
     std::string topName(Vec2 pixel) {
         Button* b = UiEvents::buttonAt(world, pixel);
@@ -141,6 +160,74 @@ TEST_F(UiEventsTest, InputFieldsAreSelectedOnPressAndLetGoOnAPressElsewhere) {
     ui.pointerUp(world, 0, {500, 1100});
     EXPECT_FALSE(other.selected());
     EXPECT_EQ(clicks, "ok;");
+}
+
+// The panel sits on the lowest canvas and was made first, yet while it is open it is on top of
+// everything and alone hears presses; a press on its backdrop does nothing at all.
+TEST_F(UiEventsTest, AnOpenModalPanelAloneTakesPresses) {
+    Object& low = canvas("low", 0);
+    Object& dialog = panel(low, "dialog", 540, 900);
+    Object& high = canvas("high", 5);
+    button(high, "over", 540, 900);
+    button(high, "beside", 200, 300);
+    button(low, "later", 800, 1500);
+
+    bool leftToGame = false;
+    EXPECT_EQ(tap({540, 900}), "over;");
+    EXPECT_EQ(tap({100, 100}, &leftToGame), "");
+    EXPECT_TRUE(leftToGame);
+
+    dialog.setActive(true);
+    EXPECT_EQ(tap({540, 900}), "dialogButton;");
+    for (Vec2 beneath : {Vec2{200, 300}, Vec2{800, 1500}, Vec2{100, 100}}) {
+        EXPECT_EQ(tap(beneath, &leftToGame), "") << beneath.x << ", " << beneath.y;
+        EXPECT_FALSE(leftToGame) << "a press on the backdrop never reaches the game";
+    }
+    EXPECT_EQ(topName({200, 300}), "none");
+    EXPECT_EQ(topName({540, 900}), "dialogButton");
+
+    dialog.setActive(false);
+    EXPECT_EQ(tap({540, 900}), "over;");
+    EXPECT_EQ(tap({200, 300}), "beside;");
+}
+
+// A panel opened from another one is above it; closing it gives the presses back to the first.
+TEST_F(UiEventsTest, ThePanelOpenedLastIsOnTop) {
+    Object& c = canvas("c");
+    Object& second = panel(c, "second", 540, 500);
+    Object& first = panel(c, "first", 540, 500);
+    button(first, "firstOnly", 540, 1500);
+    first.setActive(true);
+    second.setActive(true);
+    EXPECT_EQ(tap({540, 500}), "secondButton;");
+    EXPECT_EQ(tap({540, 1500}), "");
+    second.setActive(false);
+    EXPECT_EQ(tap({540, 500}), "firstButton;");
+    EXPECT_EQ(tap({540, 1500}), "firstOnly;");
+}
+
+// The draw order the front end follows: canvases by sort order, then the open panels by when
+// they opened, each panel out of the canvas that holds it.
+TEST_F(UiEventsTest, LayersStackTheOpenPanelsAboveEveryCanvas) {
+    Object& low = canvas("low", 0);
+    Object& high = canvas("high", 5);
+    Object& a = panel(low, "a", 540, 500);
+    Object& b = panel(high, "b", 540, 500);
+    auto names = [&] {
+        std::string out;
+        for (const UiLayer& layer : uiLayers(world))
+            out += layer.root->name() + (layer.modal ? "*" : "") + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "low high ");
+    b.setActive(true);
+    a.setActive(true);
+    EXPECT_EQ(names(), "low high b* a* ");
+    EXPECT_TRUE(isOwnLayer(a));
+    a.setActive(false);
+    EXPECT_FALSE(isOwnLayer(a));
+    low.setActive(false);
+    EXPECT_EQ(names(), "high b* ");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "FrontendTestSupport.h"
 #include "engine/Animator.h"
 #include "engine/ParticleEffect.h"
-#include "sdlfront/ParticleField.h"
+#include "ParticleField.h"
 
 namespace {
 

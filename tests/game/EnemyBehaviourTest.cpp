@@ -360,9 +360,10 @@ TEST(EnemyMods, GoldenDoublesHealthAndSlowedDoublesTheWaitOnly) {
 }
 
 // Frozen in mid-hop, an enemy keeps its velocity but stays where it is (there is no floor to
-// land on: flying on, it would leave the play volume and die); released, it carries on and
-// settles.
-TEST(EnemyFreeze, FrozenInMidHopStaysOverTheFieldAndSettlesAfterRelease) {
+// land on: flying on, it would leave the play volume and die); released, however long the hold
+// lasted, the hop carries on for the time it had left and lands on the next block. Settled where
+// it hung, it would stand between the blocks, out of every line of fire, for the rest of the game.
+TEST(EnemyFreeze, FrozenInMidHopStaysOverTheFieldAndLandsOnTheNextBlockAfterRelease) {
     ActorScene s({.startBlock = 1});
     auto& e = s.addEnemy(1, at(12), 1.0f);
     engine::Ref<enemyController> ref(e);
@@ -384,8 +385,13 @@ TEST(EnemyFreeze, FrozenInMidHopStaysOverTheFieldAndSettlesAfterRelease) {
     e.unFreezeEnemy();
     EXPECT_FLOAT_EQ(e.nextMoveTime(), released + 2);
     s.steps(2);
+    EXPECT_TRUE(e.jumping);
+    s.steps(30);
     EXPECT_FALSE(e.jumping);
-    EXPECT_FLOAT_EQ(e.transform().position().y, enemyController::kRestHeight);
+    Vec3 landed = e.transform().position();
+    EXPECT_NEAR(landed.x, at(8).x, 0.1f);
+    EXPECT_NEAR(landed.z, at(8).z, 0.1f);
+    EXPECT_FLOAT_EQ(landed.y, enemyController::kRestHeight);
 }
 
 TEST(EnemyFreeze, ReleasedBeforeTheTurnTheHopCarriesOnToTheNextBlock) {
@@ -477,6 +483,30 @@ INSTANTIATE_TEST_SUITE_P(Blocks, EnemyMoveAway,
                                            AwayCase{{-1, 0.8f, 0}, {-1, 0.8f, 0}, {-1, 0.8f, 0}},
                                            AwayCase{
                                                {1.5f, 0.8f, 2}, {1.5f, 0.8f, 2}, {1.5f, 0.8f, 2}}));
+
+// Caught in mid-hop by a lost life, an enemy is put down at rest on the block it is moved to,
+// and moves on from there along the blocks after the release.
+TEST(EnemyMoveAway, AHopUnderWayEndsOnTheBlockItIsPutOn) {
+    ActorScene s({.startBlock = 13});
+    auto& e = s.addEnemy(1, at(2), 1.0f);
+    while (!e.jumping) s.runner.frame();
+    s.steps(3);
+    e.freezeEnemy();
+    e.moveAwayFromStart();
+    Vec3 put = e.transform().position();
+    EXPECT_FALSE(e.jumping);
+    EXPECT_FLOAT_EQ(put.y, enemyController::kRestHeight);
+    EXPECT_EQ(std::fmod(put.x, 1.0f), 0.0f);
+    EXPECT_EQ(std::fmod(put.z, 1.0f), 0.0f);
+    s.steps(150);
+    EXPECT_EQ(e.transform().position(), put);
+    e.unFreezeEnemy();
+    std::vector<float> starts = runMoves(s, e, 1);
+    ASSERT_EQ(starts.size(), 1u);
+    Vec3 next = e.transform().position();
+    EXPECT_NEAR(std::fabs(next.x - put.x), 1.0f, 0.1f);
+    EXPECT_NEAR(std::fabs(next.z - put.z), 1.0f, 0.1f);
+}
 
 TEST(EnemyMoveAway, BlockOneOrFiveGoesEitherWay) {
     ActorScene s({.startBlock = 1});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/InProcessBackendClient.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -16,6 +17,7 @@
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/GameController.h"
 #include "game/online/BackendLogin.h"
+#include "game/online/BoardRequests.h"
 #include "game/online/ChangeUsernamePupupController.h"
 #include "game/online/LeaderboardController.h"
 #include "game/online/LeaderboardTableItem.h"
@@ -383,6 +385,52 @@ TEST(Online, AFailedFetchOrSubmissionLogsAndCallsBack) {
         {LogLevel::Info, "board called back"},
     };
     EXPECT_EQ(log.lines(), expected);
+}
+
+// The endpoints named by the failures of each call the game sends, in order: login, name,
+// score, top board, board around the player.
+std::vector<std::string> failedEndpoints(OnlineShellWorld& app, vantor::BackendLogin& login) {
+    std::vector<std::string> endpoints;
+    auto note = [&](const auto& outcome) {
+        endpoints.push_back(outcome.failure ? outcome.failure->apiEndpoint : "(answered)");
+    };
+    login.AuthenticateUser(note);
+    login.ChangeUsername("QuickKoala42", note);
+    login.SubmitScore(10, note);
+    login.RequestLeaderboard(note);
+    login.RequestLeaderboardAroundMe(note);
+    app.seconds(0.1);
+    return endpoints;
+}
+
+TEST(Online, ACallThatCannotBeSentNamesTheEndpointTheTransportsUse) {
+    // A transport whose file cannot be opened fails every call and names its real endpoint.
+    OnlineShellWorld unavailable;
+    backend::InProcessBackendClient broken(unavailable.dir.path(), unavailable.world.mainThread());
+    ASSERT_FALSE(broken.openError().empty());
+    vantor::ShellSettings withClient;
+    withClient.backendClient = &broken;
+    vantor::registerShellScenes(unavailable.world, withClient);
+    unavailable.title();
+    const std::vector<std::string> real =
+        failedEndpoints(unavailable, *vantor::BackendLogin::Instance(unavailable.world));
+    EXPECT_EQ(real, (std::vector<std::string>{"/v1/login", "/v1/display-name", "/v1/statistics",
+                                              "/v1/leaderboards/HighScore",
+                                              "/v1/leaderboards/HighScore/around-me"}));
+
+    // Without a client the same calls fail at once, naming the same endpoints.
+    OnlineShellWorld offline;
+    vantor::registerShellScenes(offline.world, vantor::ShellSettings{});
+    offline.title();
+    EXPECT_EQ(failedEndpoints(offline, *vantor::BackendLogin::Instance(offline.world)), real);
+
+    // And so do the boards of a world with no back-end component at all.
+    OnlineShellWorld bare;
+    std::vector<std::string> boards;
+    auto note = [&](const auto& outcome) { boards.push_back(outcome.failure->apiEndpoint); };
+    vantor::online::requestBoards(bare.world, note, note);
+    bare.seconds(0.1);
+    EXPECT_EQ(boards, (std::vector<std::string>{real[4], real[3]}));
 }
 
 // A game in the game scene, after the title has (or has not) logged in.

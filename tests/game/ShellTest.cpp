@@ -319,6 +319,28 @@ TEST(Music, OnAFreshInstallTheToggleShowsWhatPlaysFromTheFirstFrame) {
     EXPECT_EQ(toggleView(app).caption, "Music is Off");
 }
 
+// A change of the switch made elsewhere in the scene leaves the button as it is: after an erase
+// in the title (no "volume" key left) it still shows what it showed.
+TEST(Music, TheToggleKeepsItsStateWhenAResetEmptiesTheSwitch) {
+    for (int volume : {1, 0}) {
+        SCOPED_TRACE(volume);
+        ShellWorld app;
+        vantor::firstRunSetup(app.world.prefs());
+        app.world.prefs().setInt(keys::volume, volume);
+        ASSERT_TRUE(app.world.loadSceneNow(sceneIndex::title));
+        app.runner.frame();
+        const std::string shown = volume ? "Music is On" : "Music is Off";
+        ASSERT_EQ(toggleView(app).caption, shown);
+        ASSERT_TRUE(app.press("Reset Data Button"));
+        ASSERT_TRUE(app.press("Erase Button"));
+        ASSERT_FALSE(app.world.prefs().hasKey(keys::volume));
+        app.runner.runFor(0.5);
+        EXPECT_EQ(toggleView(app).caption, shown);
+        EXPECT_EQ(toggleView(app).picture, volume ? vantor::assets::musicOnSprite()
+                                                  : vantor::assets::musicOffSprite());
+    }
+}
+
 TEST(Music, SourcesWithTheMuteComponentFollowTheSwitchFromTheirFirstFrame) {
     ShellWorld app;
     app.world.prefs().setInt(keys::volume, 1);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/BackendClient.h"
+#include "backend/Endpoints.h"
 #include "engine/World.h"
 
 namespace testsupport {
@@ -75,7 +76,7 @@ public:
     void loginWithDevice(const std::string& identity, bool createAccount,
                          backend::Callback<backend::LoginResult> callback) override {
         calls.push_back({"login", identity, 0, 0, createAccount});
-        if (auto f = failure("login", "/v1/login")) return answer(std::move(callback), *f);
+        if (auto f = failure("login", backend::api::kLoginPath)) return answer(std::move(callback), *f);
         backend::LoginResult result;
         if (!names.count(identity)) {
             result.newlyCreated = true;
@@ -87,13 +88,13 @@ public:
     void updateDisplayName(const std::string& name,
                            backend::Callback<backend::DisplayNameResult> callback) override {
         calls.push_back({"name", name});
-        if (auto f = failure("name", "/v1/display-name")) return answer(std::move(callback), *f);
-        if (player_.empty()) return answer(std::move(callback), notLoggedIn("/v1/display-name"));
+        if (auto f = failure("name", backend::api::kDisplayNamePath)) return answer(std::move(callback), *f);
+        if (player_.empty()) return answer(std::move(callback), notLoggedIn(backend::api::kDisplayNamePath));
         bool taken = takenNames.count(name) != 0;
         for (auto& [id, n] : names)
             if (n == name && id != player_) taken = true;
         if (taken) {
-            backend::Failure f{"/v1/display-name", "NameNotAvailable",
+            backend::Failure f{backend::api::kDisplayNamePath, "NameNotAvailable",
                                "409 NameNotAvailable: the name is taken", 409};
             return answer(std::move(callback), f);
         }
@@ -103,15 +104,15 @@ public:
     void updateStatistic(const std::string& statistic, std::int32_t value,
                          backend::Callback<backend::StatisticUpdateResult> callback) override {
         calls.push_back({"score", statistic, value});
-        if (auto f = failure("score", "/v1/statistics")) return answer(std::move(callback), *f);
-        if (player_.empty()) return answer(std::move(callback), notLoggedIn("/v1/statistics"));
+        if (auto f = failure("score", backend::api::kStatisticsPath)) return answer(std::move(callback), *f);
+        if (player_.empty()) return answer(std::move(callback), notLoggedIn(backend::api::kStatisticsPath));
         scores[player_] = std::max(scores.count(player_) ? scores[player_] : value, value);
         answer(std::move(callback), backend::StatisticUpdateResult{});
     }
     void leaderboard(const std::string& statistic, int startPosition, int maxResults,
                      backend::Callback<backend::LeaderboardResult> callback) override {
         calls.push_back({"top", statistic, maxResults, startPosition});
-        if (auto f = failure("top", "/v1/leaderboard")) return answer(std::move(callback), *f);
+        if (auto f = failure("top", backend::api::leaderboardPath(statistic))) return answer(std::move(callback), *f);
         auto board = ranked();
         backend::LeaderboardResult result;
         for (int i = startPosition; i < int(board.size()) && i < startPosition + maxResults; ++i)
@@ -121,10 +122,10 @@ public:
     void leaderboardAroundPlayer(const std::string& statistic, int maxResults,
                                  backend::Callback<backend::LeaderboardResult> callback) override {
         calls.push_back({"around", statistic, maxResults});
-        if (auto f = failure("around", "/v1/leaderboard/around-player"))
+        if (auto f = failure("around", backend::api::aroundMePath(statistic)))
             return answer(std::move(callback), *f);
         if (player_.empty())
-            return answer(std::move(callback), notLoggedIn("/v1/leaderboard/around-player"));
+            return answer(std::move(callback), notLoggedIn(backend::api::aroundMePath(statistic)));
         auto board = ranked();
         int me = 0;
         for (int i = 0; i < int(board.size()); ++i)

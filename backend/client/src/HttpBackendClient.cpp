@@ -241,7 +241,7 @@ void HttpBackendClient::updateStatistic(const std::string& statisticName, std::i
 void HttpBackendClient::leaderboard(const std::string& statisticName, int startPosition,
                                     int maxResults, Callback<LeaderboardResult> callback) {
     enqueue([this, statisticName, startPosition, maxResults, callback](Connection& c) {
-        const std::string path = client::boardPath(statisticName);
+        const std::string path = api::leaderboardPath(statisticName);
         const Reply reply = c.send(
             "GET",
             path + "?start=" + std::to_string(startPosition) + "&max=" + std::to_string(maxResults),
@@ -259,7 +259,7 @@ void HttpBackendClient::leaderboard(const std::string& statisticName, int startP
 void HttpBackendClient::leaderboardAroundPlayer(const std::string& statisticName, int maxResults,
                                                 Callback<LeaderboardResult> callback) {
     enqueue([this, statisticName, maxResults, callback](Connection& c) {
-        const std::string path = client::aroundPath(statisticName);
+        const std::string path = api::aroundMePath(statisticName);
         const Reply reply = c.send("GET", path + "?max=" + std::to_string(maxResults), nullptr);
         if (auto f = failureOf("GET", path, reply))
             return post(queue_, callback, failed<LeaderboardResult>(*f));

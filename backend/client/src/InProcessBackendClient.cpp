@@ -96,7 +96,7 @@ void InProcessBackendClient::updateStatistic(const std::string& statisticName, s
 
 void InProcessBackendClient::leaderboard(const std::string& statisticName, int startPosition,
                                          int maxResults, Callback<LeaderboardResult> callback) {
-    const std::string path = client::boardPath(statisticName);
+    const std::string path = api::leaderboardPath(statisticName);
     if (!service_)
         return deliver(callback, failed<LeaderboardResult>(unavailable("GET", path, openError_)));
     auto r =
@@ -107,7 +107,7 @@ void InProcessBackendClient::leaderboard(const std::string& statisticName, int s
 void InProcessBackendClient::leaderboardAroundPlayer(const std::string& statisticName,
                                                      int maxResults,
                                                      Callback<LeaderboardResult> callback) {
-    const std::string path = client::aroundPath(statisticName);
+    const std::string path = api::aroundMePath(statisticName);
     if (!service_)
         return deliver(callback, failed<LeaderboardResult>(unavailable("GET", path, openError_)));
     auto r = service_->leaderboardAround({kLocalAddress, ticket_}, statisticName, maxResults);

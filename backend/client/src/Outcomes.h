@@ -1,14 +1,11 @@
 #pragma once
-// What both transports share: endpoint paths per call and how failures are reported.
+// What both transports share: how failures are reported.
 
 #include <string>
 
 #include "backend/BackendClient.h"
 
 namespace backend::client {
-
-std::string boardPath(const std::string& statistic);
-std::string aroundPath(const std::string& statistic);
 
 // "POST /v1/login: HTTP 409 NameNotAvailable: message"
 Failure failure(const std::string& method, const std::string& endpoint, int httpStatus,

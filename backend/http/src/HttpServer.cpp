@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "backend/service/Api.h"
 
@@ -144,6 +145,17 @@ void answer(httplib::Response& res, const std::string& endpoint, const service::
         sendError(res, endpoint, *r.error);
 }
 
+// What the web build holds that the library may not name (browsers insist on the wasm type
+// for streaming compilation).
+constexpr std::pair<const char*, const char*> kWebFileTypes[] = {
+    {"wasm", "application/wasm"},
+    {"js", "text/javascript"},
+    {"mjs", "text/javascript"},
+    {"webmanifest", "application/manifest+json"},
+    {"json", "application/json"},
+    {"data", "application/octet-stream"},
+};
+
 }  // namespace
 
 HttpServer::HttpServer(service::Service& service, HttpServerOptions options)
@@ -160,6 +172,7 @@ HttpServer::HttpServer(service::Service& service, HttpServerOptions options)
     server_->set_tcp_nodelay(true);
     server_->set_keep_alive_timeout(5);
     routes();
+    if (!options_.webDir.empty()) serveWebFolder();
 }
 
 HttpServer::~HttpServer() {
@@ -167,7 +180,14 @@ HttpServer::~HttpServer() {
 }
 
 bool HttpServer::valid() const {
-    return server_->is_valid();
+    return server_->is_valid() && webServed_;
+}
+
+void HttpServer::serveWebFolder() {
+    // The page must be revalidated on each start so that a new build replaces the old one.
+    webServed_ = server_->set_mount_point("/", options_.webDir, {{"Cache-Control", "no-cache"}});
+    for (const auto& [extension, type] : kWebFileTypes)
+        server_->set_file_extension_and_mimetype_mapping(extension, type);
 }
 
 int HttpServer::bind(const std::string& host, int port) {

@@ -8,7 +8,11 @@
 // and marks are exactly what this store writes, and the rows match their checksum (files from
 // before checksums load without one). Otherwise the damaged or foreign file and its logs are
 // moved aside untouched to "<file>.damaged-<n>" (+ "-wal", "-shm", "-journal"), a warning naming
-// that path is logged and the store starts empty. One process at a time should use a file: see
+// that path is logged and the store starts empty. A log whose committed frames SQLite would skip
+// (damaged, cut short, or gone while its index names them) makes the file damaged too: each save
+// ends by copying the log into the database and emptying it, so only a crash in between leaves a
+// save in the log. The check's copy lives in "<file>.check", removed by the next load when a
+// kill left it. An empty file is logged as such. One process at a time should use a file: see
 // DataFolderLock.
 
 #include <cstdint>
@@ -22,6 +26,7 @@ struct sqlite3;
 namespace engine {
 
 class Log;
+class ScratchCopy;
 
 class PreferenceStore {
 public:
@@ -54,6 +59,10 @@ public:
     // the memory contents stay as they are.
     bool save();
 
+    // Copies the file and its logs, byte for byte, to "<file>.<label>-<n>" (the first n free) and
+    // returns that path; an empty path when there is no file, or when the copy failed (logged).
+    std::filesystem::path keepCopy(const std::string& label);
+
     const std::map<std::string, Value>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
 
@@ -61,12 +70,14 @@ private:
     enum class FileState { Ours, Empty, Damaged, Foreign, Unavailable };
 
     void load();
-    FileState readFile(std::string& detail);
+    FileState readFile(ScratchCopy& copy, std::string& detail);
     FileState readCopy(sqlite3* db, std::string& detail);
+    std::filesystem::path unusedSidePath(const std::string& label) const;
     void setAside(const std::string& reason);
     bool openForWriting(std::string& failure);
     bool writeValues(std::string& failure);
     bool writeChecksum(std::string& failure);
+    void checkpoint();
     void closeFile();
 
     Log& log_;

@@ -1,7 +1,9 @@
 #pragma once
 // Routes pointer presses to the UI before the game sees them as touches. A press that begins
 // on an interactable button of an active canvas belongs to the UI: it presses the button and
-// is not passed on as a touch (so tapping pause cannot also steer the game).
+// is not passed on as a touch (so tapping pause cannot also steer the game). While a modal
+// panel is open every press belongs to the UI, and only the panel's own buttons and fields
+// can take it (the stacking is UiLayers').
 
 #include "engine/Math.h"
 #include "engine/Ref.h"

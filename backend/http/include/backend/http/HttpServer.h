@@ -24,6 +24,9 @@ struct HttpServerOptions {
     // TLS when both are set.
     std::string certFile;
     std::string keyFile;
+    // A folder served as static files at /, beside /v1/ (the web build of the game); empty
+    // serves none. Paths that would leave the folder are refused.
+    std::string webDir;
     // One line per request (no tickets in it); nothing is logged when empty.
     std::function<void(const std::string&)> log;
 };
@@ -35,7 +38,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // False when TLS was asked for and the certificate or key could not be loaded.
+    // False when TLS was asked for and the certificate or key could not be loaded, or the web
+    // folder is not a folder.
     bool valid() const;
     // Binds `host`:`port` (0 picks a free port). Returns the port, or -1.
     int bind(const std::string& host, int port);
@@ -48,10 +52,12 @@ public:
 
 private:
     void routes();
+    void serveWebFolder();
 
     service::Service& service_;
     HttpServerOptions options_;
     std::unique_ptr<httplib::Server> server_;
+    bool webServed_ = true;
 };
 
 }  // namespace backend::http

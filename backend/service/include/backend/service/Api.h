@@ -1,18 +1,12 @@
 #pragma once
-// Names shared by the service, its HTTP server and the game's transports: endpoint paths,
-// error codes and the bounds of what the service accepts.
+// Names shared by the service, its HTTP server and the game's transports: error codes and the
+// bounds of what the service accepts. The endpoint paths live in the client interface.
 
 #include <cstdint>
 
-namespace backend::api {
+#include "backend/Endpoints.h"
 
-inline constexpr const char* kLoginPath = "/v1/login";
-inline constexpr const char* kDisplayNamePath = "/v1/display-name";
-inline constexpr const char* kStatisticsPath = "/v1/statistics";
-// The boards: kLeaderboardsPrefix + statistic, and that + kAroundMeSuffix.
-inline constexpr const char* kLeaderboardsPrefix = "/v1/leaderboards/";
-inline constexpr const char* kAroundMeSuffix = "/around-me";
-inline constexpr const char* kHealthPath = "/v1/health";
+namespace backend::api {
 
 inline constexpr const char* kHighScore = "HighScore";
 

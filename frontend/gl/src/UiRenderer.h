@@ -1,8 +1,8 @@
 #pragma once
 // Draws the UI of every active canvas over the 3-D view: images (colour, sprite, fill,
 // rounded corners), text labels, input fields with their caret, and the pressed and
-// non-interactable looks of buttons. Canvases draw by sort order; inside one, parents before
-// children, in the children's order.
+// non-interactable looks of buttons, layer by layer as engine::uiLayers stacks them (canvases
+// by sort order, then the open modal panels).
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "engine/UiLayers.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
 
@@ -35,12 +36,6 @@ Color UiLook::apply(Color c) const {
 }
 
 namespace {
-
-bool hasCanvasAbove(const engine::Object& object) {
-    for (auto* o = object.transform().parent(); o; o = o->transform().parent())
-        if (o->get<engine::Canvas>()) return true;
-    return false;
-}
 
 bool shows(const engine::Component* c) {
     return c && c->enabled();
@@ -214,7 +209,8 @@ void UiRenderer::drawObject(engine::Object& object, TextCache& text, UiLook look
     }
     // Copy: drawing never changes the tree, but the list must not be read while it could.
     std::vector<engine::Object*> children = object.transform().children();
-    for (engine::Object* child : children) drawObject(*child, text, look, realTime);
+    for (engine::Object* child : children)
+        if (!engine::isOwnLayer(*child)) drawObject(*child, text, look, realTime);
 }
 
 void UiRenderer::draw(engine::World& world, TextCache& text, int width, int height,
@@ -226,13 +222,9 @@ void UiRenderer::draw(engine::World& world, TextCache& text, int width, int heig
 void UiRenderer::collect(engine::World& world, TextCache& text, int width, int height,
                          float realTime) {
     drawCalls_ = 0;
-    std::vector<engine::Canvas*> canvases;
-    for (engine::Canvas* c : world.findComponents<engine::Canvas>())
-        if (c->enabled() && !hasCanvasAbove(c->object())) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
     begin(width, height);
-    for (engine::Canvas* c : canvases) drawObject(c->object(), text, UiLook{}, realTime);
+    for (const engine::UiLayer& layer : engine::uiLayers(world))
+        drawObject(*layer.root, text, UiLook{}, realTime);
     if (++frames_ % 600 == 0) sprites_.sweep();
 }
 

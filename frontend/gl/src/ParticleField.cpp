@@ -1,4 +1,4 @@
-#include "sdlfront/ParticleField.h"
+#include "ParticleField.h"
 
 #include <algorithm>
 #include <cmath>

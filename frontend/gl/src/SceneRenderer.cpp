@@ -13,7 +13,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/RigidBody.h"
 #include "engine/World.h"
-#include "sdlfront/ParticleField.h"
+#include "ParticleField.h"
 
 namespace sdlfront {
 
