@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "game/data/FirstRunSetup.h"
+#include "game/data/PrefKeys.h"
+#include "game/gameplay/AutoPlayer.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/shell/SceneIndex.h"
@@ -125,6 +127,46 @@ BENCHMARK(BM_GameSceneFrame)
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+// A game played by the bot in the window for 1,800 frames (30 s at 60 fps), every frame timed:
+// what a player sees, whole frames included. Goals: p95 at most 8.3 ms, none over 16.7 ms.
+void BM_BotGameFrames(benchmark::State& state) {
+    sdlfront::TestAppOptions options;
+    options.hidden = false;
+    sdlfront::TestApp app(options);
+    if (!app.ok()) {
+        state.SkipWithError(app.error().c_str());
+        return;
+    }
+    app.world().random().reseed(1);
+    vantor::firstRunSetup(app.world().prefs());
+    app.world().prefs().setInt(vantor::keys::TutorialStep, 1);  // no first-game prompts
+    startScene(app, vantor::sceneIndex::game);
+    vantor::AutoPlayer bot;
+    const long whole = long(app.width()) * long(app.height());
+    for (auto _ : state) {
+        std::vector<double> frames;
+        long wholeFrames = 0, over = 0;
+        for (int i = 0; i < 1800; ++i) {
+            bot.update(app.world());
+            auto start = Clock::now();
+            app.frames(1);
+            glFinish();
+            double ms = millisecondsSince(start);
+            frames.push_back(ms);
+            wholeFrames += app.app().stats().redrawnPixels >= whole;
+            over += ms > 1000.0 / 60;
+        }
+        std::sort(frames.begin(), frames.end());
+        state.SetIterationTime(median(frames) / 1000);
+        state.counters["median_ms"] = median(frames);
+        state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
+        state.counters["max_ms"] = frames.back();
+        state.counters["over_16_7ms"] = double(over);
+        state.counters["whole_frames"] = double(wholeFrames);
+    }
+}
+BENCHMARK(BM_BotGameFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One frame of the title scene (the menu over its idling cast), presented; the argument 1
 // draws every frame whole.
