@@ -330,6 +330,7 @@ bool App::step(double seconds) {
     world_.frame(seconds);
     impl_->audio.update(world_);
     render();
+    impl_->audio.startMaking();
     double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 /
                 double(SDL_GetPerformanceFrequency());
     stats_.lastFrameMs = ms;

@@ -119,7 +119,7 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
     if (clip && !clip->ready()) {
         pending_.push_back(
             {engine::Ref<engine::AudioSource>(&source), clip, volumeScale, loop, main});
-        makeSoon(clip);
+        toMake_.push_back(clip);
         return;
     }
     Mix_Chunk* chunk = chunkFor(clip);
@@ -138,12 +138,14 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
 }
 
 // One worker per clip; without a thread to be had, the clip is made here and now.
-void AudioMixer::makeSoon(const engine::AudioClipRef& clip) {
-    if (making_.count(clip.get())) return;
-    try {
-        making_[clip.get()] = std::async(std::launch::async, [clip] { clip->samples(); });
-    } catch (const std::system_error&) {
-        clip->samples();
+void AudioMixer::startMaking() {
+    for (const engine::AudioClipRef& clip : std::exchange(toMake_, {})) {
+        if (clip->ready() || making_.count(clip.get())) continue;
+        try {
+            making_[clip.get()] = std::async(std::launch::async, [clip] { clip->samples(); });
+        } catch (const std::system_error&) {
+            clip->samples();
+        }
     }
 }
 

@@ -35,6 +35,9 @@ public:
     bool open(std::string& error);
     bool active() const { return open_; }
     void update(engine::World& world);
+    // Starts making the clips that plays are waiting for; called once the frame is shown, so
+    // the making never holds up a frame (the first above all).
+    void startMaking();
     // Channels playing now (tests and the overlay).
     int playingChannels() const;
     struct VoiceInfo {
@@ -69,7 +72,6 @@ private:
         bool loop, main;
     };
     Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
-    void makeSoon(const engine::AudioClipRef& clip);
     void startMade();
     Mix_Chunk* cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm);
     void run(engine::AudioSource& source, const engine::AudioCommand& command);
@@ -86,6 +88,7 @@ private:
     std::unordered_map<const engine::AudioClip*, Chunk> chunks_;
     std::vector<Voice> voices_;  // by mixer channel
     std::vector<Pending> pending_;
+    std::vector<engine::AudioClipRef> toMake_;
     std::unordered_map<const engine::AudioClip*, std::future<void>> making_;
     long frames_ = 0;
 };
