@@ -25,6 +25,7 @@
 #include "backend/http/HttpServer.h"
 #include "backend/service/Service.h"
 #include "backend/store/PostgresStore.h"
+#include "engine/BrokenPipes.h"
 #include "backend/store/RedisRankIndex.h"
 #include "backend/store/SqliteStore.h"
 
@@ -208,6 +209,7 @@ std::vector<Figures> driveBareRedis(const std::string& uri, const std::vector<in
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::ignoreBrokenPipes();
     const int players = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 3;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 8;

@@ -6,6 +6,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Math.h"
+#include "engine/Modal.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 
@@ -91,11 +92,12 @@ HouseVideoClip& HouseVideoClip::build(engine::World& world, int sortOrder, float
     });
 
     engine::Object& root = clip->object();
-    // The backdrop covers the window and takes every press, so nothing under the clip reacts.
+    // The backdrop covers the window and is modal: while the clip shows, it draws above every
+    // panel and takes every press, so nothing under the clip reacts.
     engine::Object& backdrop = world.create("House Video Backdrop");
     element(backdrop, root, {}, {}, {}, true);
     backdrop.add<engine::Image>().color = Color::hex(0x0b1020);
-    backdrop.add<engine::Button>();
+    backdrop.add<engine::Modal>();
 
     engine::Image& sky = box(world, backdrop, "House Video Sky", {0.5f, 0.5f}, {0, 40},
                              {1000, 1160}, Color::hex(0x1d2b52), 48);

@@ -19,6 +19,7 @@
 #include "backend/service/Service.h"
 #include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
+#include "engine/BrokenPipes.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ std::string timestamp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::ignoreBrokenPipes();
     Options options;
     std::string problem;
     if (!parse(argc, argv, options, problem)) {
@@ -152,7 +154,6 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
 
     std::mutex logMutex;
     const auto log = [&logMutex](const std::string& line) {

@@ -171,7 +171,8 @@ const char* usage() {
            "--events writes every game event of the run to FILE, one JSON object a line.\n"
            "--set takes keys the game stores, with values of their kind and range; --seconds is\n"
            "at most 86400 (a day of game time). Exit codes: 0 played, 1 the saved data could not\n"
-           "be written, 2 bad input, 3 stopped on a pause that nothing lifted.\n";
+           "be written, 2 bad input or a data folder in use or read-only, 3 stopped on a pause\n"
+           "that nothing lifted.\n";
 }
 
 }  // namespace vantor::sim

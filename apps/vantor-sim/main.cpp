@@ -10,6 +10,7 @@
 
 #include "DataFolder.h"
 #include "SimOptions.h"
+#include "engine/BrokenPipes.h"
 #include "engine/DataFolderLock.h"
 #include "engine/UiEvents.h"
 #include "headless/InputScript.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kStoppedPaused = 3;
-constexpr int kFolderInUse = 2;
+constexpr int kFolderUnusable = 2;  // in use by another program, or read-only
 
 int badInput(const std::string& message) {
     std::fprintf(stderr, "vantor-sim: %s\n%s", message.c_str(), vantor::sim::usage());
@@ -45,6 +46,7 @@ void logToStderr(const engine::LogLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::ignoreBrokenPipes();
     std::vector<std::string> args(argv + 1, argv + argc);
     vantor::sim::ParseResult parsed = vantor::sim::parseOptions(args);
     if (!parsed.options) return badInput(parsed.error);
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
         folderLock.emplace(*options.settings.dataDir);
         if (!folderLock->held())
             std::fprintf(stderr, "vantor-sim: %s\n", folderLock->problem().c_str());
-        if (folderLock->inUse() || folderLock->readOnly()) return kFolderInUse;
+        if (folderLock->inUse() || folderLock->readOnly()) return kFolderUnusable;
     }
 
     std::ofstream events;
@@ -86,14 +88,17 @@ int main(int argc, char** argv) {
     }
 
     // The store logs why a save failed; that reason ends the program's last line even
-    // without --log.
+    // without --log. What it says about the player's data as it opens, checks and repairs it
+    // (a damaged file set aside, a value repaired) always reaches stderr.
     std::string lastError;
-    vantor::SimulationSession session(options.settings,
-                                      [&options, &lastError](const engine::LogLine& line) {
-                                          if (line.level == engine::LogLevel::Error)
-                                              lastError = line.text;
-                                          if (options.log) logToStderr(line);
-                                      });
+    bool openingData = true;
+    vantor::SimulationSession session(
+        options.settings, [&options, &lastError, &openingData](const engine::LogLine& line) {
+            if (line.level == engine::LogLevel::Error) lastError = line.text;
+            if (options.log || (openingData && line.level >= engine::LogLevel::Warning))
+                logToStderr(line);
+        });
+    openingData = false;
     headless::ScriptPlayer player;
     engine::UiEvents ui;
     if (script) {

@@ -15,6 +15,7 @@
 #include "ads/HouseVideoProvider.h"
 #include "backend/HttpBackendClient.h"
 #include "backend/InProcessBackendClient.h"
+#include "engine/BrokenPipes.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -66,6 +67,7 @@ bool savedAtExit(engine::PreferenceStore& prefs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::ignoreBrokenPipes();
     Options options;
     std::string problem =
         vantor::app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options);

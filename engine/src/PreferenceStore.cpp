@@ -253,6 +253,22 @@ const SchemaLines& ourSchema() {
     return lines;
 }
 
+// Copies byte for byte the database and each of its logs that exist to `to` (+ the same
+// suffixes); false with the reason when one cannot be copied.
+bool copyWithLogs(const std::filesystem::path& from, const std::filesystem::path& to,
+                  std::string& failure) {
+    std::error_code ec;
+    for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
+        std::filesystem::path source = withSuffix(from, suffix);
+        if (!std::filesystem::exists(source, ec)) continue;
+        if (!std::filesystem::copy_file(source, withSuffix(to, suffix), ec)) {
+            failure = "cannot copy " + source.string() + " (" + ec.message() + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // A private copy of a database with its logs, checked and read there so that SQLite never
@@ -274,15 +290,7 @@ public:
                       (ec ? " (" + ec.message() + ")" : "");
             return false;
         }
-        for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
-            std::filesystem::path from = withSuffix(original, suffix);
-            if (!std::filesystem::exists(from, ec)) continue;
-            if (!std::filesystem::copy_file(from, withSuffix(file_, suffix), ec)) {
-                failure = "cannot copy " + from.string() + " (" + ec.message() + ")";
-                return false;
-            }
-        }
-        return true;
+        return copyWithLogs(original, file_, failure);
     }
     const std::filesystem::path& file() const { return file_; }
 
@@ -304,7 +312,8 @@ bool emptyOrDatabase(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     char start[sizeof kHeader] = {};
     in.read(start, sizeof start);
-    return in.gcount() == 0 || (in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+    return in.gcount() == 0 ||
+           (in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
 }
 
 // Owns one connection.
@@ -575,16 +584,13 @@ std::filesystem::path PreferenceStore::keepCopy(const std::string& label) {
     std::error_code ec;
     if (file_.empty() || !std::filesystem::exists(file_, ec)) return {};
     const std::filesystem::path target = unusedSidePath(label);
-    for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]}) {
-        std::filesystem::path from = withSuffix(file_, suffix);
-        if (!std::filesystem::exists(from, ec)) continue;
-        if (!std::filesystem::copy_file(from, withSuffix(target, suffix), ec)) {
-            log_.error("Could not keep a copy of " + from.string() + " as " +
-                       withSuffix(target, suffix).string() + ": " + ec.message());
-            return {};
-        }
-    }
-    return target;
+    std::string failure;
+    if (copyWithLogs(file_, target, failure)) return target;
+    for (const char* suffix : {"", kCompanions[0], kCompanions[1], kCompanions[2]})
+        std::filesystem::remove(withSuffix(target, suffix), ec);  // no half copy stays
+    log_.error("Could not keep a copy of " + file_.string() + " as " + target.string() + ": " +
+               failure);
+    return {};
 }
 
 // Moves the database and its logs, untouched, to "<file>.damaged-<n>" plus the same suffixes.

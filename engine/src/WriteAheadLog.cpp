@@ -81,12 +81,11 @@ LogWalk walkLog(const std::filesystem::path& path) {
     std::memcpy(walk.salt, header + 16, sizeof walk.salt);
     const std::uint32_t magic = bigEndian(header);
     auto word = (magic & 1) ? bigEndian : littleEndian;
-    const std::uint32_t pageSize = isPageSize(bigEndian(header + 8)) ? bigEndian(header + 8)
-                                                                     : kUsualPageSize;
+    const std::uint32_t pageSize =
+        isPageSize(bigEndian(header + 8)) ? bigEndian(header + 8) : kUsualPageSize;
     Checksum chain = storedChecksum(header + 24);
     walk.headerSound = (magic | 1) == (kLogMagic | 1) && bigEndian(header + 4) == kFormatVersion &&
-                       isPageSize(bigEndian(header + 8)) &&
-                       extend({}, header, 24, word) == chain;
+                       isPageSize(bigEndian(header + 8)) && extend({}, header, 24, word) == chain;
 
     bool inSoundRun = walk.headerSound, belongs = true;
     std::vector<unsigned char> frame(kFrameHeaderSize + pageSize);

@@ -15,6 +15,9 @@ struct TutorialHopState {
     bool secondTap = false;
     bool thirdTap = false;
     bool fourthTap = false;
+    // The prompt on show still waits for its hop: set as it shows, cleared by the hop, so a
+    // second tap made before the next prompt has faded in asks for nothing.
+    bool hopOpen = false;
 };
 
 class TutorialHops : public engine::Component {

@@ -194,6 +194,7 @@ void playerController::takeInput() {
 bool playerController::tutorialLetsThrough() const {
     if (!tutorial) return false;
     TutorialHopState s = tutorial->hopState();
+    if (!s.hopOpen) return false;
     return (tapBL && s.canFirstTap && !s.firstTap) || (tapTR && s.firstTap && !s.secondTap) ||
            (tapTL && s.secondTap && !s.thirdTap) || (tapBR && s.thirdTap && !s.fourthTap);
 }
@@ -216,10 +217,10 @@ bool playerController::activeDirection(HopDirection& out) const {
 void playerController::hopTutorial(HopDirection d) {
     if (!tutorial) return;
     TutorialHopState s = tutorial->hopState();
-    bool expected = (d == HopDirection::DownLeft && !s.firstTap) ||
+    bool expected = s.hopOpen && ((d == HopDirection::DownLeft && !s.firstTap) ||
                     (d == HopDirection::UpRight && s.firstTap && !s.secondTap) ||
                     (d == HopDirection::UpLeft && s.secondTap && !s.thirdTap) ||
-                    (d == HopDirection::DownRight && s.thirdTap && !s.fourthTap);
+                    (d == HopDirection::DownRight && s.thirdTap && !s.fourthTap));
     if (!expected) return;
     turnTo(d);
     nextTime = world().now() + inputTime;

@@ -1,5 +1,9 @@
 #include "game/data/FirstRunSetup.h"
 
+#include <map>
+#include <string>
+
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
@@ -60,6 +64,23 @@ void firstRunSetup(engine::PreferenceStore& prefs) {
         prefs.setInt(key, 0);
 
     for (const char* ability : StoreConstants::purchaseTextsAbilities) prefs.setInt(ability, 0);
+}
+
+void setUpFirstRun(engine::PreferenceStore& prefs, engine::Log& log) {
+    const std::map<std::string, engine::PreferenceStore::Value> before = prefs.values();
+    const std::string mark = prefs.hasKey(keys::firstGame)
+                                 ? "\"firstGame\" " + std::to_string(prefs.getInt(keys::firstGame))
+                                 : "no \"firstGame\"";
+    firstRunSetup(prefs);  // in memory only: the file still holds what was there
+    int reset = 0;
+    for (const auto& [key, value] : before)
+        if (key != keys::firstGame && prefs.values().at(key) != value) ++reset;
+    if (reset == 0) return;
+    const std::filesystem::path copy = prefs.keepCopy("before-first-run");
+    log.warning("Saved data with " + mark + " gets the first-run set-up, which resets " +
+                std::to_string(reset) + " saved values; " +
+                (copy.empty() ? std::string("no copy of its file could be kept")
+                              : "its file as it was is kept as " + copy.string()));
 }
 
 bool needsFirstRunSetup(const engine::PreferenceStore& prefs) {

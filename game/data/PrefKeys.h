@@ -12,9 +12,12 @@ enum class PrefKind { Int, Float, String };
 // The sensible values of a key. Saved data is outside input: a value outside its range is
 // repaired when the store is opened and clamped on every read.
 enum class PrefRange {
-    // Every value of the kind. Flags are tested against 1 and any other value means "no", so
-    // no value of theirs can do harm ("firstGame": anything but 1 means a fresh store).
+    // Every value of the kind. Flags are tested against 1 and any other value means "no".
     Any,
+    // "firstGame": 1 once the first-run set-up has run; any other value runs it again, over
+    // whatever the store holds. Stored values are left as they are (a copy of the file is kept
+    // before such a set-up); a value typed for it must be 1.
+    FirstRunMark,
     NonNegative,   // currencies, records, counters: 0 up to the 32-bit limit
     UpgradeLevel,  // the store's level table of the kind whose level the key holds
     Lives,         // lives at the start of a game: 1 up to the top of the lives table
@@ -170,7 +173,7 @@ inline constexpr auto allPrefKeys = std::to_array<PrefKeyInfo>({
     {keys::ACH_KillBlobCOL, PrefKind::Int},
     {keys::ACH_Reach15NoLose, PrefKind::Int},
     {keys::ACH_Reach15NoLoseCOL, PrefKind::Int},
-    {keys::firstGame, PrefKind::Int},
+    {keys::firstGame, PrefKind::Int, PrefRange::FirstRunMark},
     {keys::tutComplete, PrefKind::Int},
     {keys::TutorialStep, PrefKind::Int},
     {keys::volume, PrefKind::Int},

@@ -113,6 +113,7 @@ const PrefKeyInfo* keyInfo(std::string_view key) {
 IntBounds bounds(const PrefKeyInfo& info) {
     switch (info.range) {
         case PrefRange::Any:
+        case PrefRange::FirstRunMark:
             return {kIntMin, kIntMax};
         case PrefRange::NonNegative:
             return {0, kIntMax};
@@ -202,7 +203,8 @@ std::optional<Value> parseValue(std::string_view key, std::string_view text, std
         error = "'" + std::string(key) + "' is not a key the game stores";
         return std::nullopt;
     }
-    IntBounds b = bounds(*info);
+    // Any other value of the first-run mark would wipe the progress at the next start.
+    IntBounds b = info->range == PrefRange::FirstRunMark ? IntBounds{1, 1} : bounds(*info);
     const char* end = text.data() + text.size();
     auto refuse = [&](const std::string& expected) {
         error = std::string(key) + " expects " + expected + ", got '" + std::string(text) + "'";

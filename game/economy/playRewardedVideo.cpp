@@ -56,10 +56,11 @@ bool playRewardedVideo::spendOneOfTheWindow() {
     if (elapsed >= 1.0) return openWindow();
     if (elapsed < 0) {
         // A start after now (the device's clock was wrong then or is set back now) would shut
-        // the videos out until that instant: the window starts again from now.
+        // the videos out until that instant: the window's start moves to now. Its count stays,
+        // so setting the clock back never buys more videos.
         world().log().warning("Saved video window start \"" + stored +
-                              "\" lies in the future; a new window starts");
-        return openWindow();
+                              "\" lies in the future; the window starts now and keeps its count");
+        prefs.setString(keys::lastVidWatchTime, storedInstant::format(now));
     }
     int count = savedData::readInt(prefs, keys::NumVids);
     if (count >= NUM_VIDEOS) return false;

@@ -92,6 +92,15 @@ void GameController::onStart() {
 
     gameparts::setShown(scene.userPortal, abilityOwned(Ability::Teleporter));
     startTutorialIfDue();
+    startRoutine(showLevelText(progress.level));
+}
+
+// Display only: the level's number for a moment at its start, in both modes.
+engine::Routine GameController::showLevelText(int level) {
+    GameLabels::setText(labels.levelText, "Level " + std::to_string(level));
+    gameparts::setShown(labels.levelText, true);
+    co_await engine::waitSeconds(2.5f);
+    if (progress.level == level) gameparts::setShown(labels.levelText, false);
 }
 
 void GameController::startAudio() {
@@ -212,6 +221,8 @@ void GameController::loneRangerStrike(int target) {
 // ---------------------------------------------------------------- colouring and scoring
 
 void GameController::counter(int index) {
+    // Nothing scores once the game is over: the end sequence has taken the score to pay out.
+    if (progress.gameEnded) return;
     savedData::addInt(world().prefs(), keys::ACH_TouchVal);
     if (index < 0 || index >= NUM_BLOCKS) return;
     auto slot = static_cast<std::size_t>(index);
@@ -229,10 +240,12 @@ void GameController::counter(int index) {
 }
 
 void GameController::addScore(int s) {
+    if (progress.gameEnded) return;  // a nuke or a bullet still under way pays nothing
     progress.score = saturatingAdd(progress.score, std::int64_t{s} * progress.multiplier);
 }
 
 void GameController::addGold(int s) {
+    if (progress.gameEnded) return;
     auto& prefs = world().prefs();
     savedData::addInt(prefs, keys::ACH_KillsVal);
     progress.gold = saturatingAdd(progress.gold, s);
@@ -322,6 +335,7 @@ void GameController::LevelBeaten() {
     GameLabels::showPanel(labels.go, false);
     progress.allEliminated = false;
     progress.lifeMethodRunning = false;
+    startRoutine(showLevelText(progress.level));
 
     if (modeNow() != GameMode::levelMode) {
         SetBlocks(progress.level, false, true);

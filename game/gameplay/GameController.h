@@ -72,6 +72,9 @@ public:
     void OnLeaderboardAroundMeFetched(const backend::Outcome<backend::LeaderboardResult>& result);
     void OnLeaderboardFetched(const backend::Outcome<backend::LeaderboardResult>& result);
     void DisplayLeaderboard();
+    // The board opens once the end's messages have been shown and a submission succeeded,
+    // over the end with the result and a Restart of its own (GameControllerLeaderboard.cpp).
+    void showEndBoard();
 
     // --- operations other components call ---
     // A block reports a landing of the character; index is the block number - 1.
@@ -95,6 +98,8 @@ public:
     void activateInvincibility();
     void activateRapidFire();
     void activateFreeze();
+    // The seconds a running effect has left; 0 when it is not running.
+    float effectSecondsLeft(TextToggle which);
     // The character reports a tap while a tutorial prompt waits for one.
     void ProgressTutorial();
 
@@ -132,7 +137,10 @@ private:
     engine::Routine CycleBlockColors(int p);
     engine::Routine lifeLost();
     engine::Routine endGame();
+    engine::Routine showLevelText(int level);
     engine::Routine WaitThenFetchLeaderboard(float timeToWait);
+    bool boardAsked_ = false;      // a submission succeeded: the board is on its way
+    bool endMessagesShown_ = false;
 
     // --- timed effects (GameControllerPowerUps.cpp) ---
     struct Effect;

@@ -1,6 +1,8 @@
 // The game end's online part: the final score goes to the leaderboard (after a login when this
 // run of the app has none yet), and a second after a successful submission the board of the top
-// places and the player's own is fetched and shown. The end sequence never waits for any of it.
+// places and the player's own is fetched. The end sequence never waits for any of it; the board
+// waits for the end's messages, so the player sees the result first, and then opens with the
+// result on it (loading, failed or filled, whichever it is by then).
 
 #include <utility>
 
@@ -62,6 +64,14 @@ void GameController::OnScoreSend(const backend::Outcome<backend::StatisticUpdate
     leaderboardResult.reset();
     if (serverPopup) serverPopup->setActive(true);
     startRoutine(WaitThenFetchLeaderboard(1));
+    boardAsked_ = true;
+    if (leaderboardController) leaderboardController->ShowLoading();
+    showEndBoard();
+}
+
+void GameController::showEndBoard() {
+    if (boardAsked_ && endMessagesShown_ && leaderboardController)
+        leaderboardController->object().setActive(true);
 }
 
 engine::Routine GameController::WaitThenFetchLeaderboard(float timeToWait) {
@@ -75,12 +85,14 @@ engine::Routine GameController::WaitThenFetchLeaderboard(float timeToWait) {
 
 void GameController::OnLeaderboardAroundMeFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
+    if (!result.result && leaderboardController) leaderboardController->ShowFailed();
     if (online::keepBoardAnswer(aroundMeResult, leaderboardResult, result, world().log()))
         DisplayLeaderboard();
 }
 
 void GameController::OnLeaderboardFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
+    if (!result.result && leaderboardController) leaderboardController->ShowFailed();
     if (online::keepBoardAnswer(leaderboardResult, aroundMeResult, result, world().log()))
         DisplayLeaderboard();
 }
@@ -89,10 +101,8 @@ void GameController::DisplayLeaderboard() {
     if (!leaderboardResult || !aroundMeResult) return;
     std::vector<backend::LeaderboardEntry> merged =
         mergeLeaderboards(*leaderboardResult, *aroundMeResult);
-    if (leaderboardController) {
-        leaderboardController->object().setActive(true);
-        leaderboardController->Initialize(&merged);
-    }
+    if (leaderboardController) leaderboardController->Initialize(&merged);
+    showEndBoard();
     if (serverPopup) serverPopup->setActive(false);
 }
 

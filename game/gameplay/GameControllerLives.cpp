@@ -148,7 +148,8 @@ engine::Routine GameController::endGame() {
     int score = progress.score;
     GameLabels::setText(labels.go, "Score " + std::to_string(score));
     progress.gold = levelRules::endOfGameGold(score, abilityOwned(Ability::MidasTouch));
-    if (score > savedData::readInt(prefs, keys::highScore)) {
+    const bool newHighScore = score > savedData::readInt(prefs, keys::highScore);
+    if (newHighScore) {
         prefs.setInt(keys::highScore, score);
         GameLabels::setText(labels.ready, "New High Score! " + std::to_string(score));
         co_await engine::waitSeconds(1);
@@ -173,6 +174,11 @@ engine::Routine GameController::endGame() {
     GameLabels::setText(labels.ready, "Play Again?");
     gameparts::setShown(scene.restartButton, true);
     gameparts::setShown(scene.menuButton, true);
+    GameLabels::setText(labels.endResult, (newHighScore ? "New High Score! " : "Score ") +
+                                              std::to_string(score) + "\nGold +" +
+                                              std::to_string(progress.gold));
+    endMessagesShown_ = true;
+    showEndBoard();
 }
 
 }  // namespace vantor

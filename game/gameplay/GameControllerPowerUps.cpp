@@ -2,6 +2,7 @@
 // starts one; the frame loop applies it every frame until its end time and blinks its label,
 // faster and faster, in its last seconds.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/AudioSource.h"
@@ -44,6 +45,11 @@ GameController::Effect GameController::effect(TextToggle which) {
     }
     return {"rapid_fire",         p.rapidActive,         p.rapidEndTime,
             labels.rapidFireText, p.toggleRapidFireText, keys::rfLv};
+}
+
+float GameController::effectSecondsLeft(TextToggle which) {
+    Effect e = effect(which);
+    return e.active ? std::max(0.0f, e.endTime - world().now()) : 0.0f;
 }
 
 // ---------------------------------------------------------------- activation

@@ -19,6 +19,8 @@ struct GameLabels {
     // Centre messages; each sits in its own parent panel that is shown or hidden as a whole.
     engine::Ref<engine::Text> ready, go;
     std::array<engine::Ref<engine::Image>, MAX_LIVES_SHOWN> lifeImages{};
+    // The game's result on the board the end shows (its score, gold and a new high score).
+    engine::Ref<engine::Text> endResult;
     int oldScore = 0;  // the score last written to the score label
 
     // "Score N", written only when the score has changed since the last write.

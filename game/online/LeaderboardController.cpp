@@ -47,6 +47,20 @@ void LeaderboardController::Initialize(const std::vector<backend::LeaderboardEnt
         }
     }
     if (LeaderboardItemTemplate) LeaderboardItemTemplate->setActive(false);
+    if (rows_ == 0)
+        showStatus(emptyText);
+    else if (statusText)
+        statusText->object().setActive(false);
+}
+
+void LeaderboardController::showStatus(const char* text) {
+    engine::Text* status = statusText.get();
+    if (!status) return;
+    status->text = text;
+    if (LeaderboardItemTemplate) LeaderboardItemTemplate->setActive(false);
+    // In the place of the next row, so it never covers one.
+    if (auto* rect = status->get<engine::UiRect>()) rect->offset.y = -rowHeight * float(rows_);
+    status->object().setActive(true);
 }
 
 void LeaderboardController::addRow(int rank, const std::string& username, int score, bool isBlank) {

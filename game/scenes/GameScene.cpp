@@ -17,7 +17,9 @@
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
 #include "game/data/Playfield.h"
+#include "game/gameplay/EffectTimeLeft.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/PointsPopups.h"
 #include "game/scenes/GameCamera.h"
 #include "game/scenes/GamePalette.h"
 #include "game/scenes/GameSceneTemplates.h"
@@ -203,7 +205,15 @@ void buildGameScene(engine::World& world) {
     fillTemplates(gc, gameScene::makeEnemyMaterials());
     gameScene::giveItemTemplates(gc.scene);
     fillSounds(gc);
-    fillUi(gc, gameScene::buildGameUi(world));
+    gameScene::GameUi ui = gameScene::buildGameUi(world);
+    fillUi(gc, ui);
+    for (EffectTimeLeft* timeLeft : world.findComponents<EffectTimeLeft>())
+        timeLeft->controller = &gc;
+    world.create("Points Popups", [&](Object& o) {
+        auto& popups = o.add<PointsPopups>();
+        popups.controller = &gc;
+        popups.labels = ui.points;
+    });
     gameScene::addPauseUi(world);
     // The leaderboard the game end shows, and its message box (OnlineUi).
     onlineUi::buildGameOnline(world, gc);

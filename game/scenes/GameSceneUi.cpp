@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/assets/Sprites.h"
+#include "game/gameplay/EffectTimeLeft.h"
 #include "game/scenes/UiBuild.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
@@ -18,8 +19,7 @@ using engine::Vec2;
 using ui::LabelStyle;
 using ui::Placement;
 
-constexpr Vec2 topLeft{0, 1}, topRight{1, 1}, topCentre{0.5f, 1}, centre{0.5f, 0.5f},
-    bottomCentre{0.5f, 0};
+constexpr Vec2 topLeft{0, 1}, topRight{1, 1}, centre{0.5f, 0.5f};
 constexpr Color goldColour = Color::hex(0xffd23f);
 constexpr Color panelColour{0.05f, 0.07f, 0.13f, 0.8f};
 
@@ -33,9 +33,10 @@ void buildTopLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
     out.goldText =
         &ui::label(world, canvas, "Gold Label", "Gold 0", {topRight, {-40, -36}, {440, 84}, {1, 1}},
                    {62, goldColour, TextAlign::Right, true});
+    // Under the effects' two rows, at the left: on a wide screen beside the playfield.
     out.levelText = &ui::label(world, canvas, "Level Label", "Level Mode",
-                               {topCentre, {0, -290}, {700, 70}, {0.5f, 1}},
-                               {52, Color::hex(0x9fe7ff), TextAlign::Center, true});
+                               {topLeft, {40, -415}, {700, 70}, {0, 1}},
+                               {52, Color::hex(0x9fe7ff), TextAlign::Left, true});
 }
 
 void buildHearts(engine::World& world, engine::Object& canvas, GameUi& out) {
@@ -49,19 +50,31 @@ void buildHearts(engine::World& world, engine::Object& canvas, GameUi& out) {
     }
 }
 
+// The running effects, two by two under the hearts, near the score: each its name and the
+// seconds it has left (EffectTimeLeft), which blink with it in its last seconds.
 void buildPowerUpLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
-    LabelStyle style{48, Color::white(), TextAlign::Center, true};
-    auto at = [](float x, float y) { return Placement{bottomCentre, {x, y}, {500, 70}}; };
-    style.color = Color::hex(0xffe14d);
-    out.multiplierText =
-        &ui::label(world, canvas, "Double Points Label", "Double Points!", at(-270, 300), style);
-    style.color = Color::hex(0xff7a45);
-    out.rapidFireText =
-        &ui::label(world, canvas, "Rapid Fire Label", "Rapid Fire!", at(270, 300), style);
-    style.color = Color::hex(0x7fdcff);
-    out.freezeText = &ui::label(world, canvas, "Freeze Label", "Freeze!", at(-270, 215), style);
-    style.color = Color::hex(0xc58bff);
-    out.invText = &ui::label(world, canvas, "Invincible Label", "Invincible!", at(270, 215), style);
+    using Toggle = GameController::TextToggle;
+    auto label = [&](const char* name, const char* text, float x, float y, Color colour,
+                     Toggle effect) {
+        // The seconds first, right-aligned in a column of their own, then the name.
+        engine::Text& shown = ui::label(world, canvas, name, text,
+                                        {topLeft, {x + 100, y}, {380, 56}, {0, 1}},
+                                        {40, colour, TextAlign::Left, true});
+        engine::Text& left = ui::label(world, shown.object(), std::string(name) + " Time Left", "",
+                                       {{0, 0.5f}, {-100, 0}, {88, 56}, {0, 0.5f}},
+                                       {40, colour, TextAlign::Right, true});
+        left.object().add<EffectTimeLeft>().effect = effect;
+        return &shown;
+    };
+    constexpr float left = 40, right = 540, first = -280, second = -345;
+    out.multiplierText = label("Double Points Label", "Double Points!", left, first,
+                               Color::hex(0xffe14d), Toggle::Multiplier);
+    out.rapidFireText = label("Rapid Fire Label", "Rapid Fire!", right, first,
+                              Color::hex(0xff7a45), Toggle::RapidFire);
+    out.freezeText =
+        label("Freeze Label", "Freeze!", left, second, Color::hex(0x7fdcff), Toggle::Freeze);
+    out.invText = label("Invincible Label", "Invincible!", right, second, Color::hex(0xc58bff),
+                        Toggle::Invincible);
 }
 
 engine::Text& centreMessage(engine::World& world, engine::Object& canvas, const std::string& name,
@@ -104,6 +117,15 @@ void buildTutorialPrompt(engine::World& world, engine::Object& canvas, GameUi& o
     panel.object().setActive(false);
 }
 
+// A few labels for the points over coloured blocks: more than the blocks a quick player colours
+// while one still shows.
+void buildPointsLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
+    for (int i = 0; i < 6; ++i)
+        out.points.emplace_back(&ui::label(world, canvas, "Points " + std::to_string(i + 1), "",
+                                           {{0, 0}, {}, {260, 90}},
+                                           {48, Color::white(), TextAlign::Center, true}));
+}
+
 }  // namespace
 
 GameUi buildGameUi(engine::World& world) {
@@ -114,6 +136,7 @@ GameUi buildGameUi(engine::World& world) {
     buildPowerUpLabels(world, canvas, out);
     out.ready = &centreMessage(world, canvas, "Ready", "Ready?");
     out.go = &centreMessage(world, canvas, "Go", "Go!");
+    buildPointsLabels(world, canvas, out);
     buildEndButtons(world, canvas, out);
     buildTutorialPrompt(world, canvas, out);
     return out;

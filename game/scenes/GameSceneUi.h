@@ -3,6 +3,7 @@
 // and go messages in their own panels, the restart and menu buttons, and the tutorial prompt.
 
 #include <array>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -22,6 +23,8 @@ struct GameUi {
     // The tutorial prompt panel, hidden, and the prompt's text inside it.
     engine::Ref<engine::Object> tutorialRoot;
     engine::Ref<engine::Text> tutorialText;
+    // The hidden labels that show the points of a coloured block over it.
+    std::vector<engine::Ref<engine::Text>> points;
 };
 
 GameUi buildGameUi(engine::World& world);

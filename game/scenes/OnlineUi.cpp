@@ -13,6 +13,7 @@
 #include "game/online/OnlineServices.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/shell/restartGameMode.h"
 #include "game/shell/startMenuController.h"
 
 namespace vantor::onlineUi {
@@ -22,18 +23,26 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
+using ui::Placement;
 
 constexpr Vec2 centre{0.5f, 0.5f};
 constexpr Vec2 top{0.5f, 1};
 constexpr Vec2 bottom{0.5f, 0};
 constexpr Color highlightColour{0.18f, 0.75f, 0.44f, 0.45f};
 constexpr Color badgeColour = Color::hex(0x3a4766);
-constexpr float rowWidth = 860;
+constexpr Color scoreColour = Color::hex(0xffd54a);
+constexpr Color softColour = Color::hex(0xd8def0);
+// Wide enough for the longest made-up name (13 em of the font at the name's size) beside a
+// score of seven digits, at every window size.
+constexpr float rowWidth = 920;
 constexpr float rowHeight = 88;
 constexpr int boardRows = 14;  // the top three, the gap row and ten around the player
 // The board's card: its title, the rows below it and the close button under the last row.
 constexpr float boardRowsTop = 195;
-constexpr Vec2 boardCard{940, boardRowsTop + boardRows* rowHeight + 200};
+constexpr Vec2 boardCard{1000, boardRowsTop + boardRows* rowHeight + 200};
+// The game end's board shows the game's result in a line between its title and its rows.
+constexpr float resultHeight = 140;
+
 // The message box is opaque: the menu behind it never shows through its text.
 constexpr Color popupColour{0.09f, 0.11f, 0.2f, 1};
 
@@ -74,11 +83,11 @@ void buildRow(engine::World& world, Object& row) {
     item.rankText = &ui::label(world, badge.object(), "Rank Text", "", {centre, {}, {76, 76}},
                                {40, Color::white(), engine::TextAlign::Center, true});
     item.userText =
-        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {465, 76}, {0, 0.5f}},
-                   {44, Color::white(), engine::TextAlign::Left});
+        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {530, 76}, {0, 0.5f}},
+                   {38, Color::white(), engine::TextAlign::Left});
     item.scoreText =
-        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {245, 76}, {1, 0.5f}},
-                   {44, Color::hex(0xffd54a), engine::TextAlign::Right, true});
+        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {255, 76}, {1, 0.5f}},
+                   {44, scoreColour, engine::TextAlign::Right, true});
 }
 
 // The message box the scenes show while the service works, at `at` (900 wide, at least 250
@@ -102,7 +111,7 @@ void buildWelcome(engine::World& world, Object& canvas, startMenuController& men
                                   {52, Color::white(), engine::TextAlign::Center, true});
     menu.tipText =
         &ui::label(world, canvas, "Tip Text", "Tip: Hop onto every block to colour it!", places.tip,
-                   {40, Color::hex(0xd8def0), engine::TextAlign::Center, false, true});
+                   {40, softColour, engine::TextAlign::Center, false, true});
 }
 
 void setCaptionSize(engine::Button& button, float size) {
@@ -183,31 +192,63 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     });
 }
 
-}  // namespace
+// The board's panel: its title, the rows with their status line, and Close. At the game end it
+// also holds the game's result under the title and Restart beside Close, so the player sees
+// how the game went and plays again in one tap.
+struct BoardPanel {
+    LeaderboardController* board = nullptr;
+    engine::Text* result = nullptr;
+};
 
-LeaderboardController& buildLeaderboardPanel(engine::World& world, Object& canvas,
-                                             const std::string& name) {
-    shellUi::Panel panel = shellUi::panel(world, canvas, name, boardCard);
+BoardPanel buildLeaderboardPanel(engine::World& world, Object& canvas, bool atGameEnd) {
+    const std::string name = "Leaderboard Panel";
+    const float rowsTop = boardRowsTop + (atGameEnd ? resultHeight : 0);
+    const Vec2 card{boardCard.x, boardCard.y + (atGameEnd ? resultHeight : 0)};
+    shellUi::Panel panel = shellUi::panel(world, canvas, name, card);
     ui::label(world, *panel.card, name + " Title", "Leaderboard", {top, {0, -65}, {800, 110}, top},
               {72, Color::white(), engine::TextAlign::Center, true});
+    BoardPanel out;
+    if (atGameEnd)
+        out.result = &ui::label(world, *panel.card, "Board Result", "",
+                                {top, {0, -boardRowsTop}, {rowWidth, resultHeight - 10}, top},
+                                {46, scoreColour, engine::TextAlign::Center, true, false});
     Object& rows = ui::group(world, *panel.card, name + " Rows",
-                             {top, {0, -boardRowsTop}, {rowWidth, boardRows * rowHeight}, top});
+                             {top, {0, -rowsTop}, {rowWidth, boardRows * rowHeight}, top});
     engine::TemplateRef rowTemplate =
         engine::makeTemplate("Leaderboard Row", [&world](Object& row) { buildRow(world, row); });
     Object& shown =
         world.create("Leaderboard Row Template", [&](Object& row) { buildRow(world, row); });
     shown.transform().setParent(&rows, false);
+    engine::Text& status =
+        ui::label(world, rows, "Board Status", "", {top, {}, {rowWidth, rowHeight}, top},
+                  {48, softColour, engine::TextAlign::Center, false, false});
+    status.object().setActive(false);
+    const Placement closeAt = atGameEnd ? Placement{bottom, {230, 45}, {400, 110}, bottom}
+                                        : Placement{bottom, {0, 45}, {400, 110}, bottom};
     engine::Button& close = ui::button(world, *panel.card, name + " Close Button", "Close",
-                                       {bottom, {0, 45}, {400, 110}, bottom}, shellUi::menuColour);
+                                       closeAt, shellUi::menuColour);
+    if (atGameEnd) {
+        engine::Button& restart =
+            ui::button(world, *panel.card, "Board Restart Button", "Restart",
+                       {bottom, {-230, 45}, {400, 110}, bottom}, shellUi::playColour);
+        engine::Ref<restartGameMode> restarter = &restart.object().add<restartGameMode>();
+        onClick(restart, [restarter] {
+            if (restarter) restarter->restartScene();
+        });
+    }
     auto& board = panel.root->add<LeaderboardController>();
     board.LeaderboardItemTemplate = &shown;
     board.rowTemplate = rowTemplate;
     board.LeaderboardParent = &rows;
     board.rowHeight = rowHeight;
+    board.statusText = &status;
     panel.root->setActive(false);
     onClick(close, showing(*panel.root, false));
-    return board;
+    out.board = &board;
+    return out;
 }
+
+}  // namespace
 
 void buildTitleOnline(engine::World& world, startMenuController& menu,
                       backend::BackendClient* client, const TitlePlaces& places) {
@@ -223,7 +264,7 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
     setCaptionSize(settings, places.buttonFontSize);
 
     Object& panels = ui::canvas(world, "Online Panels Canvas", panelsSortOrder, true);
-    menu.leaderboardController = &buildLeaderboardPanel(world, panels, "Leaderboard Panel");
+    menu.leaderboardController = buildLeaderboardPanel(world, panels, false).board;
     engine::Text* popupText = nullptr;
     engine::Button* popupClose = nullptr;
     // In the free band between the menu's last row of buttons and the music switch.
@@ -253,7 +294,9 @@ void buildGameOnline(engine::World& world, GameController& controller) {
     // Screen-filling, as the game's own canvas is: the board's backdrop dims the whole window and
     // the message box keeps its place below the end's buttons.
     Object& canvas = ui::canvas(world, "Online Canvas", onlineSortOrder, true);
-    controller.leaderboardController = &buildLeaderboardPanel(world, canvas, "Leaderboard Panel");
+    BoardPanel board = buildLeaderboardPanel(world, canvas, true);
+    controller.leaderboardController = board.board;
+    controller.labels.endResult = board.result;
     engine::Text* popupText = nullptr;
     engine::Button* popupClose = nullptr;
     // Below the restart and menu buttons, clear of the end's messages.

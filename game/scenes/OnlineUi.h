@@ -36,9 +36,5 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
 // The board and the message box the game end shows, wired to the controller.
 void buildGameOnline(engine::World& world, GameController& controller);
 
-// A hidden leaderboard panel with a close button, on `canvas`.
-LeaderboardController& buildLeaderboardPanel(engine::World& world, engine::Object& canvas,
-                                             const std::string& name);
-
 }  // namespace onlineUi
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #include "game/scenes/PickupTemplates.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,18 @@ engine::MeshRef lifted(const engine::MeshRef& mesh, float lift) {
     return moved;
 }
 
+// An item drawn `factor` times its modelled size, its lowest point where it was, so that it
+// reads at phone sizes. Only the look grows: the item's trigger keeps its size, and with it
+// what the character touches.
+engine::MeshRef enlarged(const engine::MeshRef& mesh, float factor = 1.6f) {
+    float bottom = mesh->vertices.empty() ? 0 : mesh->vertices.front().position.y;
+    for (const engine::Vertex& v : mesh->vertices) bottom = std::min(bottom, v.position.y);
+    auto big = std::make_shared<engine::Mesh>();
+    big->name = mesh->name + " enlarged";
+    big->append(*mesh, {0, bottom * (1 - factor), 0}, {factor, factor, factor});
+    return big;
+}
+
 // The parts every item shares: its tag, its look and a trigger the character's feet reach.
 void addItemBody(engine::Object& o, const engine::MeshRef& mesh,
                  const engine::MaterialRef& material, Vec3 trigger = {0.5f, 0.5f, 0.5f}) {
@@ -83,7 +96,8 @@ engine::TemplateRef robotBlastTemplate() {
 }
 
 template <class Pickup>
-engine::TemplateRef simpleItem(const std::string& name, engine::MeshRef mesh, Color glow) {
+engine::TemplateRef simpleItem(const std::string& name, engine::MeshRef model, Color glow) {
+    engine::MeshRef mesh = enlarged(model);
     engine::MaterialRef material = itemMaterial(name, glow);
     return engine::makeTemplate(name, [mesh, material](engine::Object& o) {
         addItemBody(o, mesh, material);
@@ -92,7 +106,7 @@ engine::TemplateRef simpleItem(const std::string& name, engine::MeshRef mesh, Co
 }
 
 engine::TemplateRef goldCoinsTemplate() {
-    engine::MeshRef mesh = assets::coinStackMesh();
+    engine::MeshRef mesh = enlarged(assets::coinStackMesh());
     engine::MaterialRef material = itemMaterial("Gold Coins", Color::hex(0x2a1c00));
     engine::AudioClipRef collect = assets::sound(assets::Sound::Pickup);
     return engine::makeTemplate("Gold Coins", [mesh, material, collect](engine::Object& o) {
@@ -103,7 +117,7 @@ engine::TemplateRef goldCoinsTemplate() {
 }
 
 engine::TemplateRef nukeTemplate() {
-    engine::MeshRef mesh = lifted(assets::nukeMesh(), 0.16f);
+    engine::MeshRef mesh = enlarged(lifted(assets::nukeMesh(), 0.16f));
     engine::MaterialRef material = itemMaterial("Nuke", Color::hex(0x101008));
     engine::TemplateRef effect = nukeBlastTemplate();
     engine::AudioClipRef boom = assets::sound(assets::Sound::Blast);
@@ -135,7 +149,7 @@ engine::TemplateRef nukeTemplate() {
 }
 
 engine::TemplateRef weaponBoxTemplate() {
-    engine::MeshRef mesh = lifted(assets::weaponBoxMesh(), 0.04f);
+    engine::MeshRef mesh = enlarged(lifted(assets::weaponBoxMesh(), 0.04f));
     engine::MaterialRef material = itemMaterial("Weapon Box", Color::hex(0x0c0c10));
     engine::TemplateRef robot = robotTemplate();
     return engine::makeTemplate("Weapon Box", [mesh, material, robot](engine::Object& o) {

@@ -214,7 +214,11 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
     startMenuController* menu = nullptr;
-    world.create("Start Menu", [&](Object& o) { menu = &o.add<startMenuController>(); });
+    world.create("Start Menu", [&](Object& o) {
+        menu = &o.add<startMenuController>();
+        menu->rewardedVideos = settings.rewardedVideos;
+        menu->rewardedVideoGameId = settings.rewardedVideoGameId;
+    });
     buildShowcase(world);
     buildMusic(world);
     buildMenu(world, settings, *menu);

@@ -10,7 +10,7 @@ namespace vantor {
 void prepareSavedData(engine::PreferenceStore& prefs, engine::Log& log, int firstScene) {
     savedData::repair(prefs, log);
     bool titleComesFirst = firstScene == sceneIndex::splash || firstScene == sceneIndex::title;
-    if (!titleComesFirst && needsFirstRunSetup(prefs)) firstRunSetup(prefs);
+    if (!titleComesFirst && needsFirstRunSetup(prefs)) setUpFirstRun(prefs, log);
 }
 
 }  // namespace vantor

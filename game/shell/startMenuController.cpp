@@ -106,6 +106,8 @@ void startMenuController::FetchRewards() {
 
 void startMenuController::onStart() {
     if (welcomeText) welcomeText->object().setActive(true);
+    if (rewardedVideos && !rewardedVideos->isInitialised())
+        rewardedVideos->initialise(rewardedVideoGameId, false);
     if (needsFirstRunSetup(world().prefs())) firstGame();
     if (isFirstGame) {
         AuthenticateDevice(bound(*this, &startMenuController::OnFirstGameAuthentication));
@@ -124,7 +126,7 @@ engine::Routine startMenuController::delayedLogin() {
 }
 
 void startMenuController::firstGame() {
-    firstRunSetup(world().prefs());
+    setUpFirstRun(world().prefs(), world().log());
     isFirstGame = true;
 }
 
@@ -160,7 +162,7 @@ void startMenuController::OnServerAuthenticated(
     if (!result.result) {
         if (serverPopupCloseButton) serverPopupCloseButton->setActive(true);
         if (serverPopupText)
-            serverPopupText->text = "Problem Fetching leaderboard data from Server";
+            serverPopupText->text = LeaderboardController::failedText;
         log.info("Error Authenticating Device...");
         return;
     }
@@ -250,11 +252,17 @@ void startMenuController::FetchLeaderboard() {
     auto top = bound(*this, &startMenuController::OnLeaderboardFetched);
     online::requestBoards(world(), std::move(around), std::move(top));
     showPopup(true);
+    // The board opens at once and says it is loading until the answers are in.
+    if (leaderboardController) {
+        leaderboardController->ShowLoading();
+        leaderboardController->object().setActive(true);
+    }
 }
 
 void startMenuController::OnLeaderboardAroundMeFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
     showPopup(false);
+    if (!result.result && leaderboardController) leaderboardController->ShowFailed();
     if (online::keepBoardAnswer(aroundMeResult, leaderboardResult, result, world().log()))
         DisplayLeaderboard();
 }
@@ -262,6 +270,7 @@ void startMenuController::OnLeaderboardAroundMeFetched(
 void startMenuController::OnLeaderboardFetched(
     const backend::Outcome<backend::LeaderboardResult>& result) {
     showPopup(false);
+    if (!result.result && leaderboardController) leaderboardController->ShowFailed();
     if (online::keepBoardAnswer(leaderboardResult, aroundMeResult, result, world().log()))
         DisplayLeaderboard();
 }

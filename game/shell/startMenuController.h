@@ -1,14 +1,16 @@
 #pragma once
 // The title menu's controller: it starts the clock again (a game left paused runs on), runs the
 // first-run set-up the first time the title opens on a fresh install or after a wipe, keeps the
-// daily-reward calendar's state current, greets the player by name with a tip, logs the device
-// in, keeps the username in step with the online service and fetches the leaderboard.
+// daily-reward calendar's state current, greets the player by name with a tip, starts the
+// rewarded-video service, logs the device in, keeps the username in step with the online service
+// and fetches the leaderboard.
 
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "ads/RewardedVideoService.h"
 #include "backend/BackendClient.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -38,6 +40,10 @@ public:
     engine::Ref<engine::Text> serverPopupText;
     engine::Ref<engine::Object> serverPopupCloseButton;
     engine::Ref<LeaderboardController> leaderboardController;
+    // The program's rewarded-video service (none: no videos) and the game's identifier there;
+    // the title starts the service, so the store finds it ready.
+    ads::RewardedVideoService* rewardedVideos = nullptr;
+    std::string rewardedVideoGameId;
 
     static const std::array<const char*, 15> welcomeIntro;
     static const std::array<const char*, 22> tipTextValues;

@@ -32,7 +32,7 @@ engine::Text* textAt(const std::vector<engine::Ref<engine::Text>>& texts, int in
 }  // namespace
 
 TutorialHopState tutorialController::hopState() const {
-    return {canFirstTap, firstTap, secondTap, thirdTap, fourthTap};
+    return {canFirstTap, firstTap, secondTap, thirdTap, fourthTap, hopOpen};
 }
 
 void tutorialController::onStart() {
@@ -48,7 +48,7 @@ void tutorialController::onStart() {
         setShown(corner, false);
     halfJump = 0.2f;
     jumpTime = 0.3f;
-    jumping = firstTap = secondTap = thirdTap = spawnEnem = shooting = endTime = false;
+    jumping = firstTap = secondTap = thirdTap = spawnEnem = shooting = endTime = hopOpen = false;
     listenToHopEvents();
     startRoutine(howToPlay());
 }
@@ -116,6 +116,7 @@ void tutorialController::openHopOf(const engine::Image* prompt) {
     if (prompt == topRight.get()) firstTap = true;
     if (prompt == topLeft.get()) secondTap = true;
     if (prompt == botRight.get()) thirdTap = true;
+    hopOpen = true;
     // What was touched or pressed before the prompt could be seen asks for nothing.
     if (engine::Object* character = player.get())
         if (auto* steering = character->get<playerController>()) steering->forgetTaps();
@@ -126,21 +127,26 @@ engine::Routine tutorialController::howToPlay() {
     co_await nextInstruction(1, {}, botLeft);
 }
 
+// Each runs from the hop its prompt asked for, which closes that prompt's hop at once.
+
 engine::Routine tutorialController::fadeToTR() {
-    canFirstTap = false;
+    canFirstTap = hopOpen = false;
     co_await nextInstruction(2, botLeft, topRight);
 }
 
 engine::Routine tutorialController::fadeToTL() {
+    hopOpen = false;
     co_await nextInstruction(2, topRight, topLeft);
 }
 
 engine::Routine tutorialController::fadeToBR() {
+    hopOpen = false;
     co_await nextInstruction(2, topLeft, botRight);
 }
 
 engine::Routine tutorialController::fadeToShoot() {
     fourthTap = true;
+    hopOpen = false;
     co_await nextInstruction(2, botRight, {});
     shooting = true;
     nextShot = world().now() + 1;

@@ -36,6 +36,7 @@ public:
     bool canFirstTap = false;
     bool firstTap = false, secondTap = false, thirdTap = false, fourthTap = false;
     bool spawnEnem = false;
+    bool hopOpen = false;  // see TutorialHopState
 
     TutorialHopState hopState() const override;
     engine::Routine fadeToTR() override;

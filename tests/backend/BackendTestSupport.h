@@ -3,6 +3,7 @@
 // run against, a clock the tests move, the real HTTP server on a loopback port, and a server
 // that answers what a real one never would.
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "backend/service/Service.h"
 #include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 
 namespace backendtest {
@@ -77,6 +79,19 @@ inline std::vector<StoreKind> stores() {
              [](const std::filesystem::path& folder) { return openPostgres(folder, false); },
              "VANTOR_TEST_POSTGRES is not set (scripts/test-services)"}};
 }
+
+// A suite run on each kind of store: SetUp opens a fresh one in the test's folder, or ends the
+// test (skipped, failed in a CI run) where this machine lacks what it needs.
+class OnEachStore : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        store = GetParam().open(dir.path());
+        if (!store) VANTOR_SKIP_OR_FAIL_IN_CI(GetParam().missing);
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<backend::service::Store> store;
+};
 
 struct ManualClock {
     std::shared_ptr<std::atomic<std::int64_t>> ms =

@@ -43,12 +43,10 @@ TEST(ServiceNameKeys, CaseFoldsTheSameAcrossScripts) {
     }
 }
 
-class ServiceNameKeysOnStores : public ::testing::TestWithParam<backendtest::StoreKind> {};
+class ServiceNameKeysOnStores : public backendtest::OnEachStore {};
 
 TEST_P(ServiceNameKeysOnStores, NamesDifferingOnlyInCaseAreTaken) {
-    testsupport::TempDir dir;
     backendtest::ManualClock clock;
-    auto store = GetParam().open(dir.path());
     Service service(*store, backendtest::roomyConfig(clock));
     const auto caller = [&](const std::string& identity) {
         auto login = service.login("10.0.0.1", identity, true);

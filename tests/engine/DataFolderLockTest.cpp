@@ -181,8 +181,8 @@ TEST(DataFolderLock, ReadOnlyRecordOfAnEndedHolderIsReplaced) {
 
     DataFolderLock second(folder);
     EXPECT_EQ(second.holder(), child);
-    EXPECT_EQ(second.problem(), "the data folder '" + folder.string() +
-                                    "' is in use by process " + std::to_string(child));
+    EXPECT_EQ(second.problem(), "the data folder '" + folder.string() + "' is in use by process " +
+                                    std::to_string(child));
     kill(child, SIGKILL);
     waitFor(child);
 }
@@ -193,11 +193,10 @@ TEST(DataFolderLock, ReadOnlyFolderIsReportedAtOnce) {
     const auto folder = dir.path() / "data";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all |
-                                             std::filesystem::perms::group_read |
-                                             std::filesystem::perms::group_exec |
-                                             std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                    std::filesystem::perms::others_exec);
     if (geteuid() != 0)
         std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);

@@ -497,7 +497,8 @@ TEST_F(PreferenceStoreTest, SaveLeftInTheLogIsReadOrItsFilesSetAside) {
     auto saveGold = [this](const std::filesystem::path& path, std::int32_t gold) {
         testsupport::CommitSnapshot snapshot;
         PreferenceStore store(log, path);
-        for (int i = 0; i < 200; ++i) store.setString("row " + std::to_string(i), std::string(30, 'r'));
+        for (int i = 0; i < 200; ++i)
+            store.setString("row " + std::to_string(i), std::string(30, 'r'));
         store.setInt("gold", gold);
         EXPECT_TRUE(store.save());
         return snapshot.files();
@@ -620,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
 // aside, however short (SQLite reads a file shorter than its header as an empty database).
 TEST_F(PreferenceStoreTest, TinyFilesAreEmptyOnlyWhenTheyHoldNoByte) {
     for (const std::string& bytes : {std::string(), std::string("S"), std::string("SQ"),
-                                    std::string("SQLite format 3"), std::string(100, '\0')}) {
+                                     std::string("SQLite format 3"), std::string(100, '\0')}) {
         SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
         auto folder = dir.path() / std::to_string(bytes.size());
         std::filesystem::create_directories(folder);
@@ -631,13 +632,14 @@ TEST_F(PreferenceStoreTest, TinyFilesAreEmptyOnlyWhenTheyHoldNoByte) {
         PreferenceStore store(log, path);
         EXPECT_TRUE(store.values().empty());
         if (bytes.empty()) {
-            EXPECT_TRUE(capture.contains(LogLevel::Warning,
-                                         "Preference file " + path.string() +
-                                             " is empty; starting with empty preferences"));
+            EXPECT_TRUE(capture.contains(
+                LogLevel::Warning,
+                "Preference file " + path.string() + " is empty; starting with empty preferences"));
             EXPECT_FALSE(std::filesystem::exists(aside));
         } else {
             EXPECT_TRUE(sameBytes(readFile(aside), bytes));
-            EXPECT_TRUE(capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string()));
+            EXPECT_TRUE(
+                capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string()));
         }
         store.setInt("a", 1);
         ASSERT_TRUE(store.save());

@@ -121,12 +121,13 @@ TEST_P(GameFramingAt, HopsStayBelowTheTopLabelsAndBlocksAboveTheLowerOnes) {
     // the playfield's columns: corner labels on a wide screen sit beside it.
     auto over = [](const engine::Rect& r, float x) { return x >= r.x && x <= r.x + r.width; };
     std::vector<engine::Rect> topLabels, lowerUi;
+    // The running effects sit with the score, under the hearts.
     for (const char* name : {"Score Label", "High Score Label", "Gold Label", "Level Label",
-                             "Heart 1", "Heart 3", "Pause Button"})
+                             "Heart 1", "Heart 3", "Pause Button", "Double Points Label",
+                             "Rapid Fire Label", "Freeze Label", "Invincible Label"})
         topLabels.push_back(game.rectOf(name));
-    // The power-up labels and the end buttons share the band under the front row.
-    for (const char* name : {"Double Points Label", "Rapid Fire Label", "Freeze Label",
-                             "Invincible Label", "Restart Button", "Menu Button"})
+    // The end buttons sit in the band under the front row.
+    for (const char* name : {"Restart Button", "Menu Button"})
         lowerUi.push_back(game.rectOf(name));
     for (int block = 1; block <= playfield::blockCount; ++block) {
         Vec3 c = playfield::blockCentre(block);

@@ -211,8 +211,14 @@ TEST_P(OnlineRender, TheGameEndsBoardAfterASubmission) {
     shoot("online-game-submitting");
     seconds(1.5);
     EXPECT_EQ(service.count("score"), 1);
+    // The end's messages first: the result in big letters, the board not yet over it.
+    EXPECT_FALSE(shown("Leaderboard Panel"));
+    EXPECT_TRUE(shown("Ready Panel") || shown("Go Panel"));
+    shoot("online-game-result");
+    seconds(4);
     ASSERT_TRUE(shown("Leaderboard Panel"));
     EXPECT_FALSE(shown("Server Popup"));
+    EXPECT_EQ(text("Board Result"), "New High Score! 43210\nGold +4321");
     shoot("online-game-board");
     std::vector<std::string> users;
     for (auto* item : world().findComponents<vantor::LeaderboardTableItem>())
@@ -221,6 +227,11 @@ TEST_P(OnlineRender, TheGameEndsBoardAfterASubmission) {
     EXPECT_EQ(users,
               (std::vector<std::string>{"SkyHopper 905,000", "BlockQueen 72,150",
                                         std::string(kPlayer) + " 43,210", "Tiler9000 1,200"}));
+    // Restart is one tap away, on the board itself.
+    press("Board Restart Button");
+    app.frames(2);
+    EXPECT_EQ(world().activeSceneIndex(), sceneIndex::game);
+    EXPECT_FALSE(world().findComponent<vantor::GameController>()->progress.gameEnded);
 }
 
 TEST_P(OnlineRender, AFailedLoginsMessageBox) {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "FrontendTestSupport.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/playerController.h"
 #include "game/data/FirstRunSetup.h"
@@ -73,6 +77,75 @@ TEST(PickupRender, EachItemOnABlock) {
         std::string file = std::string("item-") + vantor::spawnRules::itemName(kind) + ".png";
         EXPECT_TRUE(shot.app.screenshot(screenshotDir() / file));
     }
+}
+
+// In the game's own framing on a phone, every item on a block is large enough to tell apart:
+// its drawn mesh spans at least 28 pixels across or up.
+TEST(PickupRender, ItemsAreLargeEnoughToTellApartOnAPhone) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    for (ItemKind kind :
+         {ItemKind::doublePoints, ItemKind::rapidFire, ItemKind::nuke, ItemKind::freeze,
+          ItemKind::goldCoins, ItemKind::invincibility, ItemKind::weaponBox}) {
+        SCOPED_TRACE(vantor::spawnRules::itemName(kind));
+        engine::Object& item = shot.item(kind, 8);
+        shot.app.frames(1);
+        const auto* renderer = item.get<engine::MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->mesh);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const engine::Vertex& v : renderer->mesh->vertices) {
+            engine::Vec2 p;
+            ASSERT_TRUE(shot.app.project(item.transform().transformPoint(v.position), p));
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        EXPECT_GE(std::max(maxX - minX, maxY - minY), 28.0f);
+        item.destroy();
+        shot.app.frames(1);
+    }
+}
+
+// A coloured block shows its points over itself for a moment: "+50", "+100" while double
+// points runs.
+TEST(PickupRender, AColouredBlockShowsItsPointsOverIt) {
+    PickupShot shot;
+    ASSERT_TRUE(shot.app.ok()) << shot.app.error();
+    engine::World& world = shot.app.world();
+    // The labels showing now (the start block's own points have gone by then).
+    auto showing = [&] {
+        std::vector<engine::Object*> out;
+        for (int n = 1; n <= 6; ++n)
+            if (engine::Object* o = world.findByName("Points " + std::to_string(n));
+                o && o->activeSelf())
+                out.push_back(o);
+        return out;
+    };
+    shot.app.frames(60);
+    ASSERT_TRUE(showing().empty());
+
+    shot.gc->counter(7);  // block 8
+    shot.app.frames(1);
+    ASSERT_EQ(showing().size(), 1u);
+    engine::Object& first = *showing()[0];
+    EXPECT_EQ(first.get<engine::Text>()->text, "+50");
+    engine::Vec2 block;
+    Vec3 top = vantor::playfield::blockCentre(8);
+    top.y = vantor::playfield::blockTop;
+    ASSERT_TRUE(shot.app.project(top, block));
+    engine::Rect r = first.get<engine::UiRect>()->pixelRect(shot.app.width(), shot.app.height());
+    EXPECT_NEAR(r.x + r.width / 2, block.x, 10);
+    EXPECT_GT(r.y + r.height / 2, block.y);
+    EXPECT_LT(r.y + r.height / 2, block.y + 80);
+
+    shot.gc->activateMultiplier();
+    shot.app.frames(1);
+    shot.gc->counter(3);  // block 4
+    shot.app.frames(6);
+    EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "points-over-blocks.png"));
+    ASSERT_EQ(showing().size(), 2u);
+    EXPECT_EQ(showing()[1]->get<engine::Text>()->text, "+100");
+    shot.app.frames(60);
+    EXPECT_TRUE(showing().empty());
 }
 
 TEST(PickupRender, AllItemsInTheGame) {

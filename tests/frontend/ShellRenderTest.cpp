@@ -86,6 +86,9 @@ TEST(ShellRender, TitleMenuAndItsHelpPages) {
     s.app.frames(2);
     EXPECT_TRUE(s.world().findByName("Help Page 2")->activeSelf());
     s.shoot("title-help-page2.png");
+    for (int page = 3; page <= 5; ++page) s.app.click(s.centreOf("Help Next Arrow")), s.app.frames(2);
+    EXPECT_TRUE(s.world().findByName("Help Page 5")->activeSelf());
+    s.shoot("title-help-page5.png");
 }
 
 TEST(ShellRender, TutorialShowsItsPrompts) {

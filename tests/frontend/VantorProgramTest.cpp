@@ -43,6 +43,7 @@ const char* toString(Ending ending) {
 struct ProgramRun {
     int exitCode = -1;  // -1: ended by a signal, or never ended
     std::string err;
+    bool ignoredSigpipe = false;  // seen while it ran (Ending::Quit only)
 };
 
 std::string readFile(const std::filesystem::path& file) {
@@ -52,14 +53,19 @@ std::string readFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-// Whether the process has a handler for `signal` (Linux: the SigCgt mask in /proc).
-bool catches(pid_t pid, int signal) {
+// Whether `signal` is in one of the process's signal masks in /proc ("SigCgt:" those it has a
+// handler for, "SigIgn:" those it ignores).
+bool inMask(pid_t pid, const std::string& mask, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+        if (line.rfind(mask, 0) == 0)
+            return (std::stoull(line.substr(mask.size()), nullptr, 16) >> (signal - 1)) & 1;
     return false;
+}
+
+bool catches(pid_t pid, int signal) {
+    return inMask(pid, "SigCgt:", signal);
 }
 
 // Waits for the exit code; false when the process is still running at `deadline`.
@@ -111,9 +117,19 @@ protected:
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+        // Started as from a shell: this test program ignores SIGPIPE, and an ignored signal
+        // would stay ignored in the child.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        int spawned = posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attributes);
         ProgramRun result;
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << argv[0];
@@ -128,7 +144,10 @@ protected:
             while (!ended && !catches(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
                 if (!(ended = ::waitpid(pid, &status, WNOHANG) == pid))
                     std::this_thread::sleep_for(10ms);
-            if (!ended) ::kill(pid, SIGTERM);
+            if (!ended) {
+                result.ignoredSigpipe = inMask(pid, "SigIgn:", SIGPIPE);
+                ::kill(pid, SIGTERM);
+            }
         }
         if (!ended && !waitFor(pid, deadline, status)) {
             ::kill(pid, SIGKILL);
@@ -157,6 +176,15 @@ TEST_F(VantorProgram, EndsWellOnlyOnceTheSavedDataIsWritten) {
         EXPECT_TRUE(std::filesystem::is_regular_file(data / "prefs.sqlite"));
         EXPECT_EQ(r.err.find("could not be written"), std::string::npos) << r.err;
     }
+}
+
+// A service that hangs up while the game still writes a request to it must not end the game:
+// the write fails and the call reports a failure. SIGPIPE, which such a write raises, would
+// end it, so the program ignores the signal from its start.
+TEST_F(VantorProgram, IgnoresTheSignalOfAPeerThatHangsUpMidRequest) {
+    ProgramRun r = run(dir.path() / "data", Ending::Quit);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.ignoredSigpipe);
 }
 
 TEST_F(VantorProgram, AFailedSaveAtTheEndIsExitCodeOneWithTheReason) {

@@ -1,20 +1,23 @@
-// The damage run: a real saved file, changed one byte at a time, loaded through the store.
-// Each variant must be read as the original (and then save), set aside exactly as it was, or (if
-// read with other contents) come with a log line; none may silently lose progress. A sample of byte
-// positions runs with the tests; scripts/damage-run runs every position.
+// The damage run: real saved files, changed one byte at a time, cut short or emptied, loaded
+// through the store. The files are a bot game's database, and the database with its write-ahead
+// log as a crash between a save's commit and its checkpoint leaves them (holding one save, or
+// two). Each variant must be read as the original (and then save), set aside exactly as it was,
+// or (if read with other contents) come with a log line; none may silently lose progress. A
+// sample of positions runs with the tests; scripts/damage-run runs every position.
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "simulation/SimulationSession.h"
+#include "tests/support/CommitSnapshot.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SameValues.h"
 #include "tests/support/TempDir.h"
 
@@ -22,19 +25,9 @@ namespace {
 
 using engine::LogLevel;
 using engine::PreferenceStore;
+using Files = testsupport::CommitSnapshot::Files;  // "", "-wal", "-shm" -> bytes
 using Values = std::map<std::string, PreferenceStore::Value>;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
+using testsupport::readBytes;
 using testsupport::sameValues;
 
 enum class Outcome { Identical, SetAside, ChangedWithLog, Lost, Other };
@@ -48,12 +41,11 @@ struct Tally {
 };
 
 // Loads one variant in a fresh folder and says what became of it.
-Outcome load(const std::filesystem::path& folder, const std::string& variant,
-             const Values& original) {
+Outcome load(const std::filesystem::path& folder, const Files& variant, const Values& original) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto file = folder / "prefs.sqlite", aside = folder / "prefs.sqlite.damaged-1";
-    writeFile(file, variant);
+    testsupport::CommitSnapshot::restore(file, variant);
     engine::Log log;
     engine::LogCapture capture(log);
     PreferenceStore store(log, file);
@@ -62,76 +54,194 @@ Outcome load(const std::filesystem::path& folder, const std::string& variant,
     if (sameValues(store.values(), original))
         return store.save() ? Outcome::Identical : Outcome::Other;
     if (std::filesystem::exists(aside)) {
-        bool exact = readFile(aside) == variant && !std::filesystem::exists(file) &&
-                     store.values().empty() &&
+        bool exact = store.values().empty() &&
                      capture.mentions(LogLevel::Warning, "has been set aside as " + aside.string());
+        for (const auto& [suffix, bytes] : variant)
+            exact = exact && readBytes(aside.string() + suffix) == bytes &&
+                    !std::filesystem::exists(file.string() + suffix);
         return exact ? Outcome::SetAside : Outcome::Other;
     }
+    // Other contents, the empty ones of an empty file among them, are fine only with a word.
     bool logged = !capture.lines().empty();
-    if (!store.values().empty()) return logged ? Outcome::ChangedWithLog : Outcome::Lost;
+    if (!store.values().empty() || capture.mentions(LogLevel::Warning, " is empty;"))
+        return logged ? Outcome::ChangedWithLog : Outcome::Lost;
     // Nothing read and nothing set aside: a file left alone as unreadable is logged; one read
     // as empty (a fresh start) without a word is progress lost.
     return logged ? Outcome::Other : Outcome::Lost;
 }
 
-// A saved file as a player has it: the first-run set-up and a bot game's gold and scores. One
-// life ends the game (and pays its gold) at the bot's first death.
-std::string realSavedFile(const std::filesystem::path& folder) {
-    std::string command = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim --bot --seed 1 " +
-                          "--set lives=1 --seconds 120 --set TutorialStep=1 --data " + folder.string() +
-                          " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return "";
-    return readFile(folder / "prefs.sqlite");
+// The store's view of a set of files.
+Values valuesOf(const std::filesystem::path& folder, const Files& files) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    testsupport::CommitSnapshot::restore(folder / "prefs.sqlite", files);
+    engine::Log log;
+    return PreferenceStore(log, folder / "prefs.sqlite").values();
 }
 
-TEST(DamageRun, NoVariantOfASavedFileLosesProgressSilently) {
-    testsupport::TempDir dir;
-    const std::string original = realSavedFile(dir.path() / "player");
-    ASSERT_GT(original.size(), 4096u);
-    Values values;
-    {
-        engine::Log log;
-        PreferenceStore store(log, dir.path() / "player" / "prefs.sqlite");
-        values = store.values();
-    }
-    ASSERT_GT(values.size(), 20u);
-    ASSERT_GT(std::get<std::int32_t>(values.at("gold")), 0);
+// A saved file as a player has it: a bot game run by the simulator program itself.
+Files realSavedFile(const std::filesystem::path& folder, const std::string& arguments) {
+    std::string command = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim " + arguments +
+                          " --data " + folder.string() + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    return {{"", readBytes(folder / "prefs.sqlite")}};
+}
 
-    // Every position in the full run; every 47th (a spread over all pages) with the tests.
-    const char* full = std::getenv("VANTOR_DAMAGE_RUN");
-    const std::size_t step = full && std::string(full) == "full" ? 1 : 47;
-    // A low bit, a high bit, and every bit of the byte.
-    const unsigned char flips[] = {0x01, 0x80, 0xff};
-    Tally tally;
-    for (std::size_t at = 0; at < original.size(); at += step)
-        for (unsigned char flip : flips) {
-            std::string variant = original;
-            variant[at] = static_cast<char>(variant[at] ^ flip);
-            Outcome outcome = load(dir.path() / "variant", variant, values);
-            ++tally[outcome];
-            if ((outcome == Outcome::Lost || outcome == Outcome::Other) &&
-                tally.examples.size() < 20)
-                tally.examples.push_back(std::string(outcome == Outcome::Lost ? "lost" : "other") +
-                                         " at byte " + std::to_string(at) + " xor " +
-                                         std::to_string(flip));
+// The files of the next bot game on `start` as a crash right after its last commit leaves them.
+Files crashAfterNextGame(const std::filesystem::path& folder, const Files& start,
+                         std::uint64_t seed) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    testsupport::CommitSnapshot::restore(folder / "prefs.sqlite", start);
+    testsupport::CommitSnapshot snapshot;
+    vantor::SimulationSettings settings;
+    settings.seed = seed;
+    settings.mode = vantor::GameMode::levelMode;
+    settings.bot = true;
+    settings.dataDir = folder;
+    vantor::SimulationSession(settings, nullptr).run();
+    return snapshot.files();
+}
+
+// Every `step`th position of one file of the set, three flips each: a low bit, a high bit and
+// every bit of the byte.
+std::vector<Files> byteFlips(const Files& files, const std::string& suffix, std::size_t step) {
+    std::vector<Files> variants;
+    const std::string& bytes = files.at(suffix);
+    for (std::size_t at = 0; at < bytes.size(); at += step)
+        for (unsigned char flip : {0x01, 0x80, 0xff}) {
+            Files variant = files;
+            variant[suffix][at] = static_cast<char>(bytes[at] ^ flip);
+            variants.push_back(std::move(variant));
         }
+    return variants;
+}
 
+// The file cut to every `step`th length (0 and 1 byte too), and, for a log, removed.
+std::vector<Files> cuts(const Files& files, const std::string& suffix, std::size_t step) {
+    std::vector<Files> variants;
+    const std::string& bytes = files.at(suffix);
+    for (std::size_t length = 0; length < bytes.size(); length += length < 2 ? 1 : step) {
+        Files variant = files;
+        variant[suffix].resize(length);
+        variants.push_back(std::move(variant));
+    }
+    if (!suffix.empty()) {
+        Files removed = files;
+        removed.erase(suffix);
+        variants.push_back(std::move(removed));
+    }
+    return variants;
+}
+
+Tally loadAll(const std::filesystem::path& folder, const std::vector<Files>& variants,
+              const Values& original) {
+    Tally tally;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        Outcome outcome = load(folder, variants[i], original);
+        ++tally[outcome];
+        if ((outcome == Outcome::Lost || outcome == Outcome::Other) && tally.examples.size() < 10)
+            tally.examples.push_back(std::string(outcome == Outcome::Lost ? "lost" : "other") +
+                                     ": variant " + std::to_string(i));
+    }
+    return tally;
+}
+
+void print(const std::string& family, const Tally& tally) {
     std::printf(
-        "damage run: %zu-byte file, %d variants\n"
+        "%s: %d variants\n"
         "  accepted, contents identical, saves: %d\n"
         "  set aside byte-identical:            %d\n"
         "  accepted with other contents, logged: %d\n"
         "  progress lost without a log line:    %d\n"
         "  anything else:                       %d\n",
-        original.size(), tally.total(), tally[Outcome::Identical], tally[Outcome::SetAside],
-        tally[Outcome::ChangedWithLog], tally[Outcome::Lost], tally[Outcome::Other]);
+        family.c_str(), tally.total(), tally.counts[0], tally.counts[1], tally.counts[2],
+        tally.counts[3], tally.counts[4]);
     for (const std::string& example : tally.examples) std::printf("  %s\n", example.c_str());
+}
+
+// The saved files every family starts from, made once per run.
+struct SavedFiles {
+    testsupport::TempDir dir;
+    Files database;  // a bot game's, closed cleanly
+    Values saved;
+    Files oneInLog, twoInLog;  // the next game's save, and one more, left in the log by a crash
+    Values one, two;
+
+    SavedFiles() {
+        database = realSavedFile(dir.path() / "player",
+                                 "--bot --seed 1 --set lives=1 --seconds 120 --set TutorialStep=1");
+        saved = valuesOf(dir.path() / "read", database);
+        const Files first = realSavedFile(dir.path() / "level", "--bot --mode level --seed 5");
+        oneInLog = crashAfterNextGame(dir.path() / "one", first, 6);
+        twoInLog = crashAfterNextGame(dir.path() / "two", oneInLog, 7);
+        one = valuesOf(dir.path() / "read", oneInLog);
+        two = valuesOf(dir.path() / "read", twoInLog);
+    }
+    static const SavedFiles& get() {
+        static const SavedFiles files;
+        return files;
+    }
+};
+
+TEST(DamageRunFiles, AreRealSavesWithOneAndTwoSavesInTheLog) {
+    const SavedFiles& f = SavedFiles::get();
+    ASSERT_GT(f.database.at("").size(), 4096u);
+    ASSERT_GT(f.saved.size(), 20u);
+    EXPECT_GT(std::get<std::int32_t>(f.saved.at("gold")), 0);
+    ASSERT_TRUE(f.oneInLog.count("-wal") && f.twoInLog.count("-wal"));
+    EXPECT_GT(f.oneInLog.at("-wal").size(), 4096u);
+    EXPECT_GT(f.twoInLog.at("-wal").size(), f.oneInLog.at("-wal").size());
+    EXPECT_FALSE(sameValues(f.two, f.one));
+}
+
+struct Family {
+    const char* name;
+    std::vector<Files> (*variants)(const SavedFiles&, std::size_t step);
+    const Values& (*original)(const SavedFiles&);
+};
+
+const Family kFamilies[] = {
+    {"DatabaseByteFlips",
+     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.database, "", step); },
+     [](const SavedFiles& f) -> const Values& { return f.saved; }},
+    {"DatabaseCutShort",
+     [](const SavedFiles& f, std::size_t step) { return cuts(f.database, "", step); },
+     [](const SavedFiles& f) -> const Values& { return f.saved; }},
+    {"LogOfOneSaveByteFlips",
+     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.oneInLog, "-wal", step); },
+     [](const SavedFiles& f) -> const Values& { return f.one; }},
+    {"LogOfTwoSavesByteFlips",
+     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.twoInLog, "-wal", step); },
+     [](const SavedFiles& f) -> const Values& { return f.two; }},
+    {"LogOfOneSaveCutShortOrRemoved",
+     [](const SavedFiles& f, std::size_t step) { return cuts(f.oneInLog, "-wal", step); },
+     [](const SavedFiles& f) -> const Values& { return f.one; }},
+    {"LogOfTwoSavesCutShortOrRemoved",
+     [](const SavedFiles& f, std::size_t step) { return cuts(f.twoInLog, "-wal", step); },
+     [](const SavedFiles& f) -> const Values& { return f.two; }},
+};
+
+class DamageRun : public ::testing::TestWithParam<Family> {};
+
+TEST_P(DamageRun, NoVariantLosesProgressSilently) {
+    const SavedFiles& files = SavedFiles::get();
+    ASSERT_FALSE(files.database.empty() || files.oneInLog.empty() || files.twoInLog.empty());
+    // Every position in the full run; every 97th (a spread over all pages) with the tests.
+    const char* full = std::getenv("VANTOR_DAMAGE_RUN");
+    const std::size_t step = full && std::string(full) == "full" ? 1 : 97;
+    testsupport::TempDir dir;
+    Tally tally = loadAll(dir.path() / "variant", GetParam().variants(files, step),
+                          GetParam().original(files));
+    print(GetParam().name, tally);
     RecordProperty("variants", tally.total());
     RecordProperty("lost", tally[Outcome::Lost]);
-
     EXPECT_EQ(tally[Outcome::Lost], 0);
     EXPECT_EQ(tally[Outcome::Other], 0);
     EXPECT_GT(tally[Outcome::SetAside], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, DamageRun, ::testing::ValuesIn(kFamilies),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -96,7 +96,30 @@ TEST_F(LevelFlow, EndlessModeStartsOnPaletteEntriesSixAndSeven) {
     }
     // Untouched blocks still show their scene material until first touched.
     EXPECT_EQ(blocks[14]->displayedColor(), vantor::gamePalette::levelModeUntouched);
-    EXPECT_FALSE(shown(levelText.get()));
+}
+
+// At each level's start, in both modes, the level label shows the level's number for a moment.
+TEST_F(LevelFlow, TheLevelLabelShowsEachLevelAtItsStart) {
+    for (GameMode mode : {GameMode::defaultMode, GameMode::levelMode}) {
+        SCOPED_TRACE(int(mode));
+        start(mode);
+        EXPECT_TRUE(shown(levelText.get()));
+        EXPECT_EQ(levelText->text, "Level 1");
+        seconds(3);
+        EXPECT_FALSE(shown(levelText.get()));
+        gc->LevelBeaten();
+        frames(1);
+        EXPECT_TRUE(shown(levelText.get()));
+        EXPECT_EQ(levelText->text, "Level 2");
+        // A level beaten while the last one's number shows: the new number stays its time.
+        seconds(2);
+        gc->LevelBeaten();
+        seconds(1);
+        EXPECT_TRUE(shown(levelText.get()));
+        EXPECT_EQ(levelText->text, "Level 3");
+        seconds(2);
+        EXPECT_FALSE(shown(levelText.get()));
+    }
 }
 
 TEST_F(LevelFlow, EndlessModePaletteOfLevelsTwoFiveAndFourteen) {

@@ -157,6 +157,21 @@ TEST_F(Nuke, AnotherPlatformContactWithinTheBlastDelayBlastsAgain) {
     EXPECT_FALSE(nuke);
 }
 
+// Picked up before the last life goes, the nuke comes down after the game is over: it pays
+// nothing, and the score the game ended with is the one saved as the high score.
+TEST_F(Nuke, ABlastAfterTheGameIsOverScoresNothing) {
+    world.prefs().setInt(vantor::keys::highScore, 0);
+    frames(2);
+    ASSERT_TRUE(controller->moving);
+    gc->gameOver();
+    const int ended = gc->progress.score;
+    untilBlast();
+    ASSERT_EQ(blastEffects(), 1);
+    seconds(6);  // the end sequence has paid out
+    EXPECT_EQ(gc->progress.score, ended);
+    EXPECT_EQ(pref(vantor::keys::highScore), ended);
+}
+
 TEST(NukeWithoutPlatform, NeverBlastsAndStays) {
     actortest::ActorScene scene;
     auto tmpl = vantor::gameScene::itemTemplates().nukeObj;

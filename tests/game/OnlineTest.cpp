@@ -309,6 +309,45 @@ TEST(Online, TheBoardMergesTopThreeAndAroundThePlayerWithOneGapRow) {
     }
 }
 
+// The title's board opens on the tap and says what it waits for, that nobody has a score yet,
+// or that the service failed; once it has rows its status goes.
+TEST(Online, TheTitlesBoardSaysWhatItWaitsForOrWhyItIsEmpty) {
+    struct Case {
+        const char* what;
+        bool withScores;
+        const char* failing;  // the kind of call that fails, or none
+        const char* status;   // after the answers; nullptr: hidden
+    };
+    for (const Case& c : {Case{"empty", false, nullptr, "No scores yet"},
+                          Case{"filled", true, nullptr, nullptr},
+                          Case{"top fails", true, "top",
+                               "Problem Fetching leaderboard data from Server"},
+                          Case{"around fails", false, "around",
+                               "Problem Fetching leaderboard data from Server"}}) {
+        SCOPED_TRACE(c.what);
+        OnlineApp app;
+        vantor::firstRunSetup(app.prefs());
+        if (c.withScores) app.service.addPlayer("Leader", 900000);
+        app.title();
+        app.seconds(1);
+        app.service.slow = true;
+        if (c.failing) app.service.failing.insert(c.failing);
+        ASSERT_TRUE(app.press("Leaderboard Button"));
+        ASSERT_TRUE(app.shown("Leaderboard Panel"));
+        EXPECT_TRUE(app.shown("Board Status"));
+        EXPECT_EQ(app.text("Board Status"), "Loading...");
+        EXPECT_FALSE(app.shown("Leaderboard Row Template"));
+        app.service.release();
+        app.seconds(0.2);
+        ASSERT_TRUE(app.shown("Leaderboard Panel"));
+        EXPECT_EQ(app.shown("Board Status"), c.status != nullptr);
+        if (c.status) {
+            EXPECT_EQ(app.text("Board Status"), c.status);
+        }
+        EXPECT_EQ(app.rows().empty(), !c.withScores || c.failing);
+    }
+}
+
 TEST(Online, RowsHighlightOnlyTheExactNameBadgeTheTopThreeAndGroupScores) {
     OnlineApp app;
     app.prefs().setString(keys::username, "Me");
@@ -467,11 +506,16 @@ TEST(Online, TheGameEndSubmitsThenShowsTheBoardASecondLater) {
     app.seconds(1);
     EXPECT_EQ(app.service.count("top"), 1);
     EXPECT_FALSE(app.shown("Server Popup"));
+    // The end's messages come first; the board waits for them, then shows the result beside
+    // the places, with a Restart of its own.
+    EXPECT_FALSE(app.shown("Leaderboard Panel"));
+    app.seconds(5);
+    EXPECT_TRUE(app.restartOffered());
     EXPECT_TRUE(app.shown("Leaderboard Panel"));
     std::string me = app.prefs().getString(keys::username);
     EXPECT_EQ(app.rows(), (std::vector<std::string>{"1|Leader|900,000", "2|" + me + "|4,321"}));
-    app.seconds(5);
-    EXPECT_TRUE(app.restartOffered());
+    EXPECT_EQ(app.text("Board Result"), "New High Score! 4321\nGold +432");
+    EXPECT_TRUE(app.shown("Board Restart Button"));
 }
 
 TEST(Online, TheGameEndLogsInFirstWhenTheTitleCouldNot) {

@@ -504,13 +504,15 @@ TEST_P(OnlineOn, AGamePlayedToItsEndSubmitsThenShowsTheMergedBoardASecondLater) 
     EXPECT_EQ(app.calls.count("top"), 0) << "the fetch waits a second";
     app.seconds(0.9);
     EXPECT_EQ(app.calls.count("top"), 0);
-    ASSERT_TRUE(app.until([&] { return app.shown("Leaderboard Panel"); }));
+    // The board opens once the end's messages are through, with the restart offered.
+    ASSERT_TRUE(
+        app.until([&] { return app.shown("Leaderboard Panel") && app.rows().size() == 2; }));
+    EXPECT_TRUE(app.restartOffered());
     EXPECT_EQ(app.calls.count("top"), 1);
     EXPECT_EQ(app.calls.count("around"), 1);
     EXPECT_FALSE(app.shown("Server Popup"));
     std::string me = app.prefs().getString(keys::username);
     EXPECT_EQ(app.rows(), (std::vector<std::string>{"1|Leader|900,000", "2|" + me + "|4,321"}));
-    EXPECT_TRUE(app.until([&] { return app.restartOffered(); }));
 }
 
 TEST_P(OnlineOn, ANewModifierCodeAfterADataWipeMakesANewAccountOnTheSameDevice) {
@@ -582,7 +584,10 @@ TEST_P(OnlineFailingOn, TheTitleKeepsRunningFramesWhileTheLoginFailsThenOffersTo
                    "information:") == 2;
     }));
     EXPECT_FALSE(app.shown("Server Popup"));
-    EXPECT_FALSE(app.shown("Leaderboard Panel"));
+    // The board opened on the tap says why it stays empty.
+    EXPECT_TRUE(app.shown("Leaderboard Panel"));
+    EXPECT_TRUE(app.rows().empty());
+    EXPECT_EQ(app.text("Board Status"), "Problem Fetching leaderboard data from Server");
 }
 
 TEST_P(OnlineFailingOn, AGameEndsAndOffersARestartWhileTheServiceFails) {

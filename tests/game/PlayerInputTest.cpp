@@ -248,7 +248,7 @@ struct TutorialScene {
 
 TEST(PlayerTutorial, OnlyTheExpectedHopPassesAndStartsItsPrompt) {
     TutorialScene t;
-    t.probe->state.canFirstTap = true;
+    t.probe->state.canFirstTap = t.probe->state.hopOpen = true;
     t.press("up");  // the first hop must be down-left
     EXPECT_EQ(t.s.blockUnder(), 5);
     EXPECT_EQ(t.s.pc->facing(), HopDirection::DownLeft);
@@ -285,7 +285,7 @@ TEST(PlayerTutorial, FiresNoBulletsAndReportsNoBlock) {
 // touch screen; the tutorial's own gate still holds back an unexpected direction.
 TEST(PlayerTutorial, TouchesOnTheQuartersSteerItLikeTheKeys) {
     TutorialScene t;
-    t.probe->state.canFirstTap = true;
+    t.probe->state.canFirstTap = t.probe->state.hopOpen = true;
     tapAt(t.s, {800, 1500});  // top right: not the expected first hop
     EXPECT_EQ(t.s.blockUnder(), 5);
     tapAt(t.s, {200, 500});  // bottom left

@@ -161,6 +161,21 @@ TEST_P(PowerUpRestart, ASecondPickupStartsTheDurationAgainFromNow) {
 INSTANTIATE_TEST_SUITE_P(EachEffect, PowerUpRestart, ::testing::ValuesIn(kEffects),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Each running effect shows the whole seconds it has left beside its name, counting down.
+TEST_P(PowerUpRestart, ItsLabelCountsDownTheSecondsLeft) {
+    const EffectInfo& e = GetParam();
+    world.prefs().setInt(e.levelKey, 5);  // 10 s
+    activate(e.which);
+    frames(1);
+    engine::Object& shownLabel = label(e.which)->object();
+    auto* timeLeft = shownLabel.transform().children().at(0)->get<engine::Text>();
+    ASSERT_NE(timeLeft, nullptr);
+    EXPECT_EQ(timeLeft->text, "10s");
+    seconds(3.5);
+    EXPECT_EQ(timeLeft->text, "7s");
+    EXPECT_TRUE(shownLabel.activeSelf());
+}
+
 // --- what each effect does ---
 
 TEST_F(PowerUps, DoublePointsCountsFromTheNextCheckUntilItsEnd) {

@@ -35,6 +35,20 @@ TEST(RewardedVideo, StartsTheServiceAndListensWhileTheStoreIsOpen) {
     EXPECT_EQ(s.videos.initialisedWith.size(), 1u);
 }
 
+// The title menu starts the service as it opens, with the game's identifier and test mode off,
+// so the store finds it ready; the store does not start it again.
+TEST(RewardedVideo, TheTitleMenuStartsTheServiceOnce) {
+    StoreWorld s;
+    ASSERT_TRUE(s.world.loadSceneNow(vantor::sceneIndex::title));
+    s.runner.frame();
+    ASSERT_EQ(s.videos.initialisedWith.size(), 1u);
+    EXPECT_EQ(s.videos.initialisedWith[0], std::make_pair(std::string("test-game"), false));
+    s.open();
+    s.world.loadSceneNow(vantor::sceneIndex::title);
+    s.runner.frame();
+    EXPECT_EQ(s.videos.initialisedWith.size(), 1u);
+}
+
 // Five presses within the day are accepted, each counted, the window kept at the first; the
 // sixth is refused as a failed video.
 TEST(RewardedVideo, FivePerWindowAnchoredAtTheFirst) {
@@ -96,10 +110,33 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"FullAtExactly24Hours", 24h, 5, true, 1, true},
                       WindowCase{"FullAfterTwoDays", 48h + 5min, 5, true, 1, true},
                       WindowCase{"FourthAfter23Hours", 23h, 3, true, 4, false},
-                      // A window start in the future (a clock that was wrong) does not lock the
-                      // videos out until then.
-                      WindowCase{"StartInTheFuture", -30 * 24h, 5, true, 1, true}),
+                      // A window start in the future (a clock that was wrong, or set back) does
+                      // not lock the videos out until then: the window starts now, and keeps
+                      // its count.
+                      WindowCase{"StartInTheFuture", -30 * 24h, 2, true, 3, true},
+                      WindowCase{"FullWithTheStartInTheFuture", -30 * 24h, 5, false, 5, true},
+                      WindowCase{"FullWithTheClockSetBackAMinute", -1min, 5, false, 5, true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Setting the clock back again and again after five videos buys none: the window moves to each
+// new now with its count, and opens again a day after the last move.
+TEST(RewardedVideo, SettingTheClockBackBuysNoMoreVideos) {
+    StoreWorld s;
+    s.world.prefs().setString("lastVidWatchTime", kStart);
+    s.world.prefs().setInt("NumVids", 5);
+    s.open();
+    for (int i = 0; i < 3; ++i) {
+        s.clock->advance(-1min);
+        ASSERT_TRUE(s.press("Video Button"));
+        ASSERT_TRUE(s.press("Video Unavailable OK Button"));
+    }
+    EXPECT_TRUE(s.videos.shown.empty());
+    EXPECT_EQ(s.saved("NumVids"), 5);
+    s.clock->advance(24h);
+    ASSERT_TRUE(s.press("Video Button"));
+    EXPECT_EQ(s.videos.shown.size(), 1u);
+    EXPECT_EQ(s.saved("NumVids"), 1);
+}
 
 TEST(RewardedVideo, UnreadableWindowStartOpensANewWindow) {
     StoreWorld s;

@@ -15,6 +15,8 @@
 #include "game/data/SavedData.h"
 #include "game/shell/SavedDataAtStart.h"
 #include "game/shell/SceneIndex.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -147,6 +149,65 @@ TEST_F(SavedData, AProgramStartingPastTheTitleRunsTheFirstRunSetUp) {
     prefs.setInt("gold", 2230);
     vantor::prepareSavedData(prefs, log, scene::game);
     EXPECT_EQ(prefs.getInt("gold"), 2230);
+    EXPECT_FALSE(capture.mentions(engine::LogLevel::Warning, "first-run set-up"));
+}
+
+// Any mark but 1 runs the set-up, as on a fresh install; over a player's progress it first
+// keeps the file as it was beside it, byte for byte, and says where.
+TEST_F(SavedData, ProgressUnderAnyOtherMarkIsCopiedAsideBeforeTheSetUp) {
+    testsupport::TempDir dir;
+    const std::optional<std::int32_t> marks[] = {0, 2, -1, kMax, std::nullopt, 1};
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark ? std::to_string(*mark) : "no mark");
+        const auto folder = dir.path() / (mark ? std::to_string(*mark) : "none");
+        const auto file = folder / "prefs.sqlite";
+        {
+            engine::PreferenceStore player(log, file);
+            vantor::firstRunSetup(player);
+            player.setInt(keys::gold, 1521);
+            player.setInt(keys::highLevel, 7);
+            if (mark)
+                player.setInt(keys::firstGame, *mark);
+            else
+                player.deleteKey(keys::firstGame);
+            ASSERT_TRUE(player.save());
+        }
+        const std::string before = testsupport::readBytes(file);
+        capture.clear();
+        engine::PreferenceStore store(log, file);
+        vantor::prepareSavedData(store, log, vantor::sceneIndex::game);
+
+        const auto copy = folder / "prefs.sqlite.before-first-run-1";
+        if (mark == 1) {
+            EXPECT_EQ(store.getInt(keys::gold), 1521);
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            EXPECT_TRUE(capture.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(store.getInt(keys::gold), 0);  // the set-up ran
+        EXPECT_EQ(testsupport::readBytes(copy), before);
+        EXPECT_TRUE(capture.contains(
+            engine::LogLevel::Warning,
+            "Saved data with " +
+                (mark ? "\"firstGame\" " + std::to_string(*mark)
+                      : std::string("no \"firstGame\"")) +
+                " gets the first-run set-up, which resets 2 saved values; its file as it was is "
+                "kept as " +
+                copy.string()));
+        EXPECT_EQ(engine::PreferenceStore(log, copy).getInt(keys::gold), 1521);
+    }
+}
+
+// A typed mark other than 1 would wipe the progress at the next start.
+TEST_F(SavedData, OnlyOneIsAcceptedForTheFirstRunMark) {
+    for (const char* text : {"0", "2", "-1"}) {
+        std::string error;
+        EXPECT_FALSE(savedData::parseValue(keys::firstGame, text, error)) << text;
+        EXPECT_NE(error.find("firstGame expects a whole number from 1 to 1"), std::string::npos)
+            << error;
+    }
+    std::string error;
+    EXPECT_EQ(savedData::parseValue(keys::firstGame, "1", error), Value(1));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "engine/DataFolderLock.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnwritableStore.h"
 
@@ -36,10 +39,11 @@ std::string readFile(const std::filesystem::path& file) {
 
 class Sim : public ::testing::Test {
 protected:
-    SimRun run(const std::string& args) {
+    // `as` runs the program through another (setpriv, say).
+    SimRun run(const std::string& args, const std::string& as = "") {
         std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-        std::string command = std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim " + args + " >" +
-                              out.string() + " 2>" + err.string() + " </dev/null";
+        std::string command = as + std::string(VANTOR_BUILD_DIR) + "/apps/vantor-sim " + args +
+                              " >" + out.string() + " 2>" + err.string() + " </dev/null";
         int status = std::system(command.c_str());
         SimRun result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -205,6 +209,53 @@ TEST_F(Sim, DataFolderGetsTheFirstRunSetUpAndKeepsWhatTheGameSaved) {
     EXPECT_EQ(field(third.out, "high_score"), field(first.out, "high_score"));
 }
 
+// What the store says about the player's data as it opens it reaches stderr without --log (a
+// value repaired here; a damaged file below). A sound folder gives no line.
+TEST_F(Sim, WarningsAboutTheSavedDataReachStderrWithoutTheLogOption) {
+    std::filesystem::path data = dir.path() / "player";
+    SimRun fresh = run("--data " + data.string() + " --seconds 1");
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    SimRun sound = run("--data " + data.string() + " --seconds 1");
+    EXPECT_EQ(sound.err, "");
+
+    {
+        engine::Log log;
+        engine::PreferenceStore prefs(log, data / "prefs.sqlite");
+        prefs.setInt("gold", -5);
+        ASSERT_TRUE(prefs.save());
+    }
+    SimRun repaired = run("--data " + data.string() + " --seconds 1");
+    EXPECT_EQ(repaired.exitCode, 0);
+    EXPECT_NE(repaired.err.find("warning: "), std::string::npos) << repaired.err;
+    EXPECT_NE(repaired.err.find("gold"), std::string::npos) << repaired.err;
+}
+
+// A folder where no progress can be saved is refused at start, before any play, and not after
+// a whole game at the save at exit. Root may write anywhere: the program then runs as nobody.
+TEST_F(Sim, ReadOnlyDataFolderIsRefusedBeforePlay) {
+    const auto data = dir.path() / "data";
+    ASSERT_EQ(run("--data " + data.string() + " --seconds 0.1").exitCode, 0);
+    namespace fs = std::filesystem;
+    const auto readAndEnter = fs::perms::owner_read | fs::perms::owner_exec |
+                              fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.path(), readAndEnter | fs::perms::owner_write);
+    fs::permissions(data, readAndEnter);
+    for (const auto& entry : fs::directory_iterator(data))
+        fs::permissions(entry.path(),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string as =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+
+    SimRun r = run("--bot --data " + data.string() + " --seconds 60", as);
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("vantor-sim: the data folder '" + data.string() + "' is read-only"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(Sim, SetTakesOnlyStoredKeysWithValuesOfTheirKindAndRange) {
     struct Case {
         const char* set;
@@ -229,6 +280,9 @@ TEST_F(Sim, SetTakesOnlyStoredKeysWithValuesOfTheirKindAndRange) {
         {"lives=0", "lives", nullptr},
         {"goldLv=6", "goldLv", nullptr},  // above the store's table
         {"multiplierSpawnRate=101", "multiplierSpawnRate", nullptr},
+        {"firstGame=1", nullptr, "0"},
+        {"firstGame=0", "firstGame", nullptr},  // would wipe the progress at the next start
+        {"firstGame=2", "firstGame", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
@@ -317,7 +371,12 @@ TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
     std::ofstream(data / "prefs.sqlite") << "not a database";
     SimRun quiet = run("--seconds 1 --data " + data.string());
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-    EXPECT_EQ(quiet.err, "");
+    // Without --log only what concerns the player's data: the file set aside.
+    EXPECT_EQ(quiet.err.rfind("warning: Preference file ", 0), 0u) << quiet.err;
+    EXPECT_NE(quiet.err.find("set aside as " + (data / "prefs.sqlite.damaged-1").string()),
+              std::string::npos)
+        << quiet.err;
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
     std::ofstream(data / "prefs.sqlite") << "not a database";
     SimRun loud = run("--seconds 1 --log --data " + data.string());
     ASSERT_EQ(loud.exitCode, 0);

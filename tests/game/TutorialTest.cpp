@@ -156,6 +156,44 @@ TEST_F(Tutorial, TouchesOnTheQuartersMakeThePromptedHops) {
     EXPECT_EQ(block(), 5);
 }
 
+// A double tap at each prompt makes the asked hop once: the second tap, made before the fade to
+// the next prompt has finished, is ignored. The prompts stay in step and the lesson reaches its
+// closing words with the character back on the top block.
+TEST_F(Tutorial, ADoubleTapAtEachPromptHopsOnce) {
+    const struct {
+        bool (*open)(const vantor::tutorialController&);
+        engine::Ref<engine::Image> vantor::tutorialController::*prompt;
+        headless::Quarter quarter;
+        int landsOn;
+        int text;
+    } prompts[] = {
+        {[](const auto& l) { return l.canFirstTap; }, &vantor::tutorialController::botLeft,
+         headless::Quarter::BottomLeft, 8, 1},
+        {[](const auto& l) { return l.firstTap; }, &vantor::tutorialController::topRight,
+         headless::Quarter::TopRight, 5, 2},
+        {[](const auto& l) { return l.secondTap; }, &vantor::tutorialController::topLeft,
+         headless::Quarter::TopLeft, 2, 3},
+        {[](const auto& l) { return l.thirdTap; }, &vantor::tutorialController::botRight,
+         headless::Quarter::BottomRight, 5, 4},
+    };
+    for (const auto& p : prompts) {
+        SCOPED_TRACE("text " + std::to_string(p.text));
+        runUntil([&] { return p.open(*lesson); }, 8);
+        EXPECT_EQ(textsShown(), std::vector<int>{p.text});
+        EXPECT_TRUE(shown(lesson->*p.prompt));
+        for (int tap = 0; tap < 2; ++tap) {
+            app.runner.tap(p.quarter);
+            app.runner.runFor(0.45);
+            EXPECT_EQ(block(), p.landsOn) << "after tap " << tap + 1;
+        }
+    }
+    // The bullets reach the targets, and the closing words come.
+    runUntil([&] { return app.world.findByName("Target Burst") != nullptr; }, 15);
+    runUntil([&] { return lesson->isOver(); }, 20);
+    EXPECT_EQ(textsShown(), std::vector<int>{8});
+    EXPECT_EQ(block(), 5);
+}
+
 // The first prompt takes the asked hop from the first frame it has been drawn on, by touch or
 // by key, and nothing that came before it: not an input in the frame that shows it (given
 // before it could be seen), nor one long before it.

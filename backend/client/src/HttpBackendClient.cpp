@@ -5,70 +5,21 @@
 #include <nlohmann/json.hpp>
 
 #include "Outcomes.h"
+#include "Replies.h"
 #include "backend/service/Api.h"
 #include "engine/MainThreadQueue.h"
 
 namespace backend {
 
+using client::boardOf;
+using client::boolField;
 using client::failed;
+using client::failureOf;
+using client::malformed;
+using client::Reply;
+using client::stringField;
 using client::succeeded;
 using nlohmann::json;
-
-namespace {
-
-constexpr const char* kInvalidResponse = "InvalidResponse";
-
-// One answer as the worker got it: a status and a JSON body, or why none came.
-struct Reply {
-    int status = 0;
-    json body;
-    std::string problem;  // set when there is no usable answer
-};
-
-// The checked way to read an answer's fields.
-std::optional<std::int64_t> integerField(const json& j, const char* name, std::int64_t low,
-                                         std::int64_t high) {
-    if (!j.is_object()) return std::nullopt;
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(high))
-        return std::nullopt;
-    const auto v = it->get<std::int64_t>();
-    if (v < low || v > high) return std::nullopt;
-    return v;
-}
-
-std::optional<std::string> stringField(const json& j, const char* name) {
-    if (!j.is_object()) return std::nullopt;
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<bool> boolField(const json& j, const char* name) {
-    if (!j.is_object()) return std::nullopt;
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_boolean()) return std::nullopt;
-    return it->get<bool>();
-}
-
-std::optional<LeaderboardResult> boardOf(const json& body) {
-    if (!body.is_object()) return std::nullopt;
-    auto rows = body.find("leaderboard");
-    if (rows == body.end() || !rows->is_array()) return std::nullopt;
-    LeaderboardResult result;
-    for (const json& row : *rows) {
-        auto position = integerField(row, "position", 0, INT32_MAX);
-        auto name = stringField(row, "displayName");
-        auto value = integerField(row, "statValue", INT32_MIN, INT32_MAX);
-        if (!position || !name || !value) return std::nullopt;
-        result.leaderboard.push_back(LeaderboardEntry{static_cast<int>(*position), *name,
-                                                      static_cast<std::int32_t>(*value)});
-    }
-    return result;
-}
-
-}  // namespace
 
 class HttpBackendClient::Connection {
 public:
@@ -85,24 +36,14 @@ public:
     }
 
     Reply send(const std::string& method, const std::string& path, const json* body) {
-        Reply reply;
-        if (!client_.is_valid()) {
-            reply.problem = "the service address is not usable";
-            return reply;
-        }
+        if (!client_.is_valid()) return client::replyOf(0, "", "the service address is not usable");
         httplib::Headers headers;
         if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
         httplib::Result r = method == "POST"
                                 ? client_.Post(path, headers, body->dump(), "application/json")
                                 : client_.Get(path, headers);
-        if (!r) {
-            reply.problem = "no answer (" + httplib::to_string(r.error()) + ")";
-            return reply;
-        }
-        reply.status = r->status;
-        reply.body = json::parse(r->body, nullptr, false);
-        if (reply.body.is_discarded()) reply.problem = "the answer is not JSON";
-        return reply;
+        if (!r) return client::replyOf(0, "", "no answer (" + httplib::to_string(r.error()) + ")");
+        return client::replyOf(r->status, r->body, "");
     }
 
     void stop() { client_.stop(); }
@@ -112,30 +53,6 @@ public:
 private:
     httplib::Client client_;
 };
-
-namespace {
-
-// The failure for a reply that is not a success, or nullopt for a usable success.
-std::optional<Failure> failureOf(const std::string& method, const std::string& path,
-                                 const Reply& reply) {
-    if (reply.status == 0) return client::failure(method, path, 0, "", reply.problem);
-    if (reply.status != 200) {
-        const std::string code = stringField(reply.body, "code").value_or("");
-        const std::string message =
-            stringField(reply.body, "message").value_or("the service gave no reason");
-        return client::failure(method, path, reply.status, code, message);
-    }
-    if (!reply.problem.empty())
-        return client::failure(method, path, reply.status, kInvalidResponse, reply.problem);
-    return std::nullopt;
-}
-
-Failure malformed(const std::string& method, const std::string& path, int status) {
-    return client::failure(method, path, status, kInvalidResponse,
-                           "the answer lacks the fields of this call");
-}
-
-}  // namespace
 
 HttpBackendClient::HttpBackendClient(std::string baseUrl, engine::MainThreadQueue& queue,
                                      HttpClientOptions options)

@@ -14,6 +14,10 @@ public:
     float nearPlane = 0.1f;
     float farPlane = 100;
     Color background = Color::hex(0x1b2838);
+
+    // Where a world point shows on a screen of this aspect (width / height), as the front end
+    // projects it: (0, 0) the bottom left corner, (1, 1) the top right. False behind the eye.
+    bool viewportPoint(Vec3 world, float aspect, Vec2& out) const;
 };
 
 }  // namespace engine

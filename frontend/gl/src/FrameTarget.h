@@ -6,7 +6,7 @@
 // window's own buffer keeps the read-back exact on every video driver (hidden windows, EGL
 // pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@
 
 #include "FrameChanges.h"
 #include "GlProgram.h"
-#include "sdlfront/AppSettings.h"
+#include "Antialiasing.h"
 
 namespace sdlfront {
 

@@ -8,7 +8,7 @@ namespace {
 
 // The same sources serve both: desktop GL 3.3 core and OpenGL ES 3.0.
 const char* versionLine() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
+    return desktopGl() ? "#version 330 core\n" : "#version 300 es\n";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // "#version 330 core" on desktop GL and "#version 300 es" on OpenGL ES, so the sources use
 // nothing beyond ES 3.0 and declare their float precision.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <string>
 #include <unordered_map>

@@ -2,7 +2,7 @@
 // Meshes uploaded to the GPU once, recognised by address. An entry whose mesh has been freed
 // is released at the next sweep.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <cstdint>
 #include <memory>

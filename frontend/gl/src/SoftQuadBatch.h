@@ -1,7 +1,7 @@
 #pragma once
 // A batch of soft round quads (particles, shadow blobs) drawn in one call.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <vector>
 

@@ -1,109 +1,238 @@
 #include "TextCache.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "TextureCache.h"
 
 namespace sdlfront {
 
+struct TextCache::Face {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+
+    bool load(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes.empty()) return false;
+        const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&info, bytes.data(), offset)) return false;
+        stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+        return true;
+    }
+    // Pixel size as the em square, as font sizes are meant.
+    float scale(int pixelSize) const {
+        return stbtt_ScaleForMappingEmToPixels(&info, float(pixelSize));
+    }
+    int lineSkip(int pixelSize) const {
+        return int(std::ceil(float(ascent - descent + lineGap) * scale(pixelSize)));
+    }
+    float advance(int codepoint, int next, float s) const {
+        int width = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, codepoint, &width, &bearing);
+        float a = float(width) * s;
+        if (next) a += float(stbtt_GetCodepointKernAdvance(&info, codepoint, next)) * s;
+        return a;
+    }
+};
+
 namespace {
 
 constexpr long kKeepFrames = 120;
+constexpr std::uint8_t kOutlineColour[3] = {20, 24, 40};
 
 int outlineWidth(int pixelSize) {
     return std::max(1, pixelSize / 12);
 }
 
-int wrappedAlign(engine::TextAlign align) {
-    switch (align) {
-        case engine::TextAlign::Left:
-            return TTF_WRAPPED_ALIGN_LEFT;
-        case engine::TextAlign::Right:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        default:
-            return TTF_WRAPPED_ALIGN_CENTER;
+// UTF-8 to code points; a malformed byte stands for U+FFFD.
+std::vector<int> codepoints(const std::string& text) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + std::size_t(length) > text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        int cp = length == 1 ? c : c & (0x7F >> length);
+        bool ok = true;
+        for (int k = 1; k < length; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            ok = ok && (d >> 6) == 2;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? std::size_t(length) : 1;
     }
+    return out;
 }
 
-SDL_Surface* renderWhite(TTF_Font* font, const std::string& text, SDL_Color color, int wrap) {
-    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, Uint32(wrap));
-    if (!raw) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    return rgba;
+using Line = std::vector<int>;
+
+float lineWidth(const TextCache::Face& face, const Line& line, float s) {
+    float w = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        w += face.advance(line[i], i + 1 < line.size() ? line[i + 1] : 0, s);
+    return w;
+}
+
+// Breaks at '\n', and at spaces where a line would pass `wrap` pixels (0: never).
+std::vector<Line> layoutLines(const TextCache::Face& face, const std::vector<int>& text, float s,
+                              int wrap) {
+    std::vector<Line> lines(1);
+    for (int cp : text) {
+        if (cp == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        Line& line = lines.back();
+        line.push_back(cp);
+        if (wrap <= 0 || lineWidth(face, line, s) <= float(wrap)) continue;
+        auto space = std::find(line.rbegin(), line.rend(), ' ');
+        if (space == line.rend()) continue;  // one word longer than the line: it stays whole
+        Line rest(space.base(), line.end());
+        line.erase(space.base() - 1, line.end());
+        lines.push_back(std::move(rest));
+    }
+    return lines;
+}
+
+struct Coverage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> alpha;
+    std::uint8_t& at(int x, int y) { return alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// The lines drawn white-on-nothing into a coverage map, `margin` pixels in from each edge.
+Coverage rasterise(const TextCache::Face& face, const std::vector<Line>& lines, int pixelSize,
+                   engine::TextAlign align, int margin, int extraWidth) {
+    const float s = face.scale(pixelSize);
+    std::vector<float> widths;
+    float widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, widths.emplace_back(lineWidth(face, line, s)));
+    const int skip = face.lineSkip(pixelSize);
+    Coverage out;
+    out.width = int(std::ceil(widest)) + extraWidth + 2 * margin;
+    out.height = skip * int(lines.size()) + 2 * margin;
+    out.alpha.assign(std::size_t(out.width) * std::size_t(out.height), 0);
+    const int baseline = int(std::lround(float(face.ascent) * s));
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        float x = align == engine::TextAlign::Left    ? 0
+                  : align == engine::TextAlign::Right ? widest - widths[l]
+                                                      : (widest - widths[l]) / 2;
+        x += float(margin);
+        const int y = margin + int(l) * skip + baseline;
+        const Line& line = lines[l];
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const float shift = x - std::floor(x);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointBitmapBoxSubpixel(&face.info, line[i], s, s, shift, 0, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0) {
+                std::vector<std::uint8_t> glyph(std::size_t(gw) * std::size_t(gh));
+                stbtt_MakeCodepointBitmapSubpixel(&face.info, glyph.data(), gw, gh, gw, s, s, shift,
+                                                  0, line[i]);
+                for (int gy = 0; gy < gh; ++gy)
+                    for (int gx = 0; gx < gw; ++gx) {
+                        const int px = int(std::floor(x)) + x0 + gx, py = y + y0 + gy;
+                        if (px < 0 || py < 0 || px >= out.width || py >= out.height) continue;
+                        std::uint8_t& a = out.at(px, py);
+                        a = std::max(a, glyph[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)]);
+                    }
+            }
+            x += face.advance(line[i], i + 1 < line.size() ? line[i + 1] : 0, s);
+        }
+    }
+    return out;
+}
+
+// Bold from the regular face, as emboldening does: each glyph smeared `weight` pixels to the
+// right, so a bold line is that much wider and its letters keep their places.
+int boldWeight(int pixelSize) {
+    return std::max(1, pixelSize / 20);
+}
+
+void embolden(Coverage& fill, int weight) {
+    for (int y = 0; y < fill.height; ++y)
+        for (int x = fill.width - 1; x >= 0; --x)
+            for (int k = 1; k <= weight && x - k >= 0; ++k)
+                fill.at(x, y) = std::max(fill.at(x, y), fill.at(x - k, y));
+}
+
+// The coverage grown by a disc of `radius` pixels: the outline drawn behind the glyphs.
+Coverage dilate(Coverage& fill, int radius) {
+    Coverage out = fill;
+    for (int y = 0; y < fill.height; ++y)
+        for (int x = 0; x < fill.width; ++x) {
+            std::uint8_t best = 0;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (dx * dx + dy * dy > radius * radius + radius || sx < 0 || sy < 0 ||
+                        sx >= fill.width || sy >= fill.height)
+                        continue;
+                    best = std::max(best, fill.at(sx, sy));
+                }
+            out.at(x, y) = best;
+        }
+    return out;
 }
 
 }  // namespace
 
+TextCache::TextCache() = default;
+
 TextCache::~TextCache() {
     for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    if (!fontPath_.empty()) TTF_Quit();
 }
 
 bool TextCache::open(const std::string& fontPath, std::string& error) {
-    if (TTF_Init() != 0) {
-        error = std::string("SDL_ttf: ") + TTF_GetError();
+    auto regular = std::make_unique<Face>();
+    if (!regular->load(fontPath)) {
+        error = "cannot open the font " + fontPath;
         return false;
     }
-    TTF_Font* probe = TTF_OpenFont(fontPath.c_str(), 24);
-    if (!probe) {
-        error = "cannot open the font " + fontPath + ": " + TTF_GetError();
-        TTF_Quit();
-        return false;
-    }
+    regular_ = std::move(regular);
     fontPath_ = fontPath;
-    fonts_[{24, false, 0}] = probe;
     return true;
-}
-
-TTF_Font* TextCache::font(int pixelSize, bool bold, int outline) {
-    auto key = std::tuple(pixelSize, bold, outline);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    if (f) {
-        TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontOutline(f, outline);
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    }
-    fonts_[key] = f;
-    return f;
 }
 
 TextTexture TextCache::render(const std::string& text, const TextStyle& style) {
     TextTexture out;
-    TTF_Font* fill = font(style.pixelSize, style.bold, 0);
-    if (!fill) return out;
-    TTF_SetFontWrappedAlign(fill, wrappedAlign(style.align));
-    SDL_Surface* surface = renderWhite(fill, text, SDL_Color{255, 255, 255, 255}, style.wrapWidth);
-    if (!surface) return out;
-    if (style.outline) {
-        int width = outlineWidth(style.pixelSize);
-        TTF_Font* edge = font(style.pixelSize, style.bold, width);
-        if (edge) {
-            TTF_SetFontWrappedAlign(edge, wrappedAlign(style.align));
-            int wrap = style.wrapWidth > 0 ? style.wrapWidth + 2 * width : 0;
-            SDL_Surface* back = renderWhite(edge, text, SDL_Color{20, 24, 40, 255}, wrap);
-            if (back) {
-                SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-                SDL_Rect at{width, width, surface->w, surface->h};
-                SDL_BlitSurface(surface, nullptr, back, &at);
-                SDL_FreeSurface(surface);
-                surface = back;
-            }
+    const Face& f = *regular_;
+    const int margin = style.outline ? outlineWidth(style.pixelSize) : 0;
+    const auto lines = layoutLines(f, codepoints(text), f.scale(style.pixelSize), style.wrapWidth);
+    const int weight = style.bold ? boldWeight(style.pixelSize) : 0;
+    Coverage fill = rasterise(f, lines, style.pixelSize, style.align, margin, weight);
+    if (fill.width <= 2 * margin + weight) return out;
+    if (weight) embolden(fill, weight);
+    Coverage edge = style.outline ? dilate(fill, margin) : Coverage{};
+    std::vector<std::uint8_t> rgba(fill.alpha.size() * 4);
+    for (std::size_t i = 0; i < fill.alpha.size(); ++i) {
+        // White over the dark outline, both as straight (not premultiplied) colour.
+        const float a = float(fill.alpha[i]) / 255.0f;
+        const float e = style.outline ? float(edge.alpha[i]) / 255.0f : 0.0f;
+        const float total = a + e * (1 - a);
+        for (int c = 0; c < 3; ++c) {
+            const float colour = total > 0 ? (255.0f * a + float(kOutlineColour[c]) * e * (1 - a)) / total : 255.0f;
+            rgba[i * 4 + std::size_t(c)] = std::uint8_t(std::lround(colour));
         }
+        rgba[i * 4 + 3] = std::uint8_t(std::lround(total * 255.0f));
     }
-    SDL_LockSurface(surface);
-    out.texture = uploadRgba(static_cast<const std::uint8_t*>(surface->pixels), surface->w,
-                             surface->h, surface->pitch);
-    SDL_UnlockSurface(surface);
-    out.width = surface->w;
-    out.height = surface->h;
-    SDL_FreeSurface(surface);
+    out.texture = uploadRgba(rgba.data(), fill.width, fill.height, fill.width * 4);
+    out.width = fill.width;
+    out.height = fill.height;
     return out;
 }
 
@@ -117,15 +246,15 @@ const TextTexture* TextCache::get(const std::string& text, const TextStyle& styl
 }
 
 int TextCache::measure(const std::string& text, int pixelSize, bool bold) {
-    TTF_Font* f = fontPath_.empty() ? nullptr : font(pixelSize, bold, 0);
-    int w = 0, h = 0;
-    if (f && !text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    return w;
+    if (fontPath_.empty() || text.empty() || pixelSize <= 0) return 0;
+    const Face& f = *regular_;
+    return int(std::ceil(lineWidth(f, codepoints(text), f.scale(pixelSize)))) +
+           (bold ? boldWeight(pixelSize) : 0);
 }
 
 int TextCache::lineHeight(int pixelSize, bool bold) {
-    TTF_Font* f = fontPath_.empty() ? nullptr : font(pixelSize, bold, 0);
-    return f ? TTF_FontLineSkip(f) : pixelSize;
+    (void)bold;  // emboldening widens, it does not heighten
+    return fontPath_.empty() || pixelSize <= 0 ? pixelSize : regular_->lineSkip(pixelSize);
 }
 
 void TextCache::endFrame() {

@@ -1,16 +1,16 @@
 #pragma once
-// Text rendered by SDL_ttf into textures, cached by text, size and style. White glyphs (with
-// a dark outline when asked) so the UI shader can tint them with the label's colour and fade.
+// Text rasterised by stb_truetype into textures, cached by text, size and style. White glyphs
+// (with a dark outline when asked) so the UI shader can tint them with the label's colour and
+// fade. The same rasteriser serves every front end, so text is laid out alike everywhere.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "engine/Text.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace sdlfront {
 
@@ -30,12 +30,15 @@ struct TextTexture {
 
 class TextCache {
 public:
-    TextCache() = default;
+    // One font file as the rasteriser reads it.
+    struct Face;
+
+    TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
     ~TextCache();
 
-    // False (with the reason) when the font file cannot be opened.
+    // False (with the reason) when the font file cannot be read. Bold is drawn from it too.
     bool open(const std::string& fontPath, std::string& error);
     bool ready() const { return !fontPath_.empty(); }
     // Null for empty text or when no font is open.
@@ -52,11 +55,10 @@ private:
         TextTexture texture;
         long lastUsed = 0;
     };
-    TTF_Font* font(int pixelSize, bool bold, int outline);
     TextTexture render(const std::string& text, const TextStyle& style);
 
     std::string fontPath_;
-    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+    std::unique_ptr<Face> regular_;
     std::map<std::pair<std::string, decltype(TextStyle{}.key())>, Entry> entries_;
     long frame_ = 0;
 };

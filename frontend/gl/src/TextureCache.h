@@ -2,7 +2,7 @@
 // GPU textures of code-made sprites, recognised by address, plus one white texel for plain
 // rectangles.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,16 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "AnimationDriver.h"
 #include "AudioMixer.h"
-#include "FrameChanges.h"
 #include "FrameOverlay.h"
-#include "FrameTarget.h"
+#include "FramePainter.h"
 #include "InputRouter.h"
 #include "PngWriter.h"
-#include "SceneRenderer.h"
-#include "TextCache.h"
-#include "UiRenderer.h"
 #include "engine/World.h"
 
 namespace sdlfront {
@@ -81,29 +76,18 @@ struct App::Impl {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
-    std::unique_ptr<FrameTarget> target;
-    std::unique_ptr<SceneRenderer> scene;
-    std::unique_ptr<UiRenderer> ui;
-    std::unique_ptr<TextCache> text;
+    std::unique_ptr<FramePainter> painter;
     AudioMixer audio;
     InputRouter input;
-    std::shared_ptr<AnimationDriver> animation = std::make_shared<AnimationDriver>();
     int pixelWidth = 0, pixelHeight = 0;
     bool drawn = false;
-    // What the last frame drew, to find what the next one changes.
-    std::vector<DrawRecord> lastView, lastUi;
-    std::uint64_t lastViewKey = 0;
     bool lastOverlay = false;
-    bool redrawAll = true;
     bool exposed = true;  // the window shows something else than the last frame: present
     bool presented = false;
 
     ~Impl() {
         if (gl) SDL_GL_MakeCurrent(window, gl);
-        text.reset();
-        ui.reset();
-        scene.reset();
-        target.reset();
+        painter.reset();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -111,7 +95,8 @@ struct App::Impl {
 };
 
 App::App(engine::World& world) : world_(world), impl_(std::make_unique<Impl>()) {
-    std::weak_ptr<AnimationDriver> animation = impl_->animation;
+    impl_->painter = std::make_unique<FramePainter>();
+    std::weak_ptr<AnimationDriver> animation = impl_->painter->animation();
     world_.addFrameSystem([animation](engine::World& w) {
         if (auto a = animation.lock()) a->update(w);
     });
@@ -182,22 +167,15 @@ bool App::open(const AppSettings& settings) {
     SDL_GL_SetSwapInterval(0);  // run() turns vsync on (startPacing) and checks that it paces
 
     std::string problem;
-    s.scene = std::make_unique<SceneRenderer>();
-    s.ui = std::make_unique<UiRenderer>();
-    s.target = std::make_unique<FrameTarget>();
-    if (!s.scene->init(problem) || !s.ui->init(problem) || !s.target->init(problem)) {
+    if (!s.painter->init(problem)) {
         error_ = "cannot build the shaders: " + problem;
-        s.scene.reset();
-        s.ui.reset();
-        s.target.reset();
         SDL_GL_DeleteContext(s.gl);
         s.gl = nullptr;
         return false;
     }
 
-    s.text = std::make_unique<TextCache>();
     std::string font = chooseFont(settings.fontPath);
-    if (font.empty() || !s.text->open(font, problem))
+    if (font.empty() || !s.painter->openFont(font, problem))
         world_.log().warning("UI text is off: " + (font.empty() ? "no font found" : problem));
     if (settings.audio && !s.audio.open(problem)) world_.log().warning("Sound is off: " + problem);
     SDL_StartTextInput();
@@ -256,7 +234,7 @@ void App::pollEvents() {
 }
 
 void App::redrawAll() {
-    impl_->redrawAll = true;
+    impl_->painter->redrawAll();
 }
 
 void App::render() {
@@ -264,52 +242,23 @@ void App::render() {
     int w = std::max(1, s.pixelWidth), h = std::max(1, s.pixelHeight);
     // Several apps may live in one process (tests): draw with this one's context.
     SDL_GL_MakeCurrent(s.window, s.gl);
-    if (!s.target->prepare(w, h, s.settings.antialiasing)) {
-        s.settings.antialiasing = Antialiasing::None;
-        if (!s.target->prepare(w, h, Antialiasing::None)) return;
-    }
-    s.scene->prepare(world_, *s.animation, w, h);
-    s.ui->collect(world_, *s.text, w, h, world_.time().unscaledTime);
-
-    // Only the pixels whose draws changed are drawn again; the target keeps the rest.
-    const PixelBox whole = PixelBox::whole(w, h);
-    PixelBox viewBox = changedPixels(s.lastView, s.scene->records());
-    PixelBox uiBox = changedPixels(s.lastUi, s.ui->records());
-    bool all = s.redrawAll || !s.target->holdsFrame() || s.scene->frameKey() != s.lastViewKey;
-    s.lastView = s.scene->records();
-    s.lastUi = s.ui->records();
-    s.lastViewKey = s.scene->frameKey();
-    s.redrawAll = false;
-    if (all) viewBox = whole;
-    viewBox = viewBox.clipped(w, h);
-    PixelBox frameBox = all ? whole : viewBox.grown(s.target->reach());
-    frameBox.add(uiBox);
+    FramePainter& painter = *s.painter;
+    if (!painter.ready()) return;
     // The overlay is drawn over the finished frame: its box is made again from the scene below.
-    if (overlay_ || s.lastOverlay) frameBox.add(frameOverlayBox(w, h));
+    const PixelBox overlayBox = overlay_ || s.lastOverlay ? frameOverlayBox(w, h) : PixelBox{};
     s.lastOverlay = overlay_;
-    frameBox = frameBox.clipped(w, h);
-
-    if (!viewBox.empty()) {
-        s.target->begin(viewBox);
-        s.scene->render();
-    }
-    if (!frameBox.empty()) {
-        PixelBox drawn;
-        for (const DrawRecord& record : s.scene->records()) drawn.add(record.box);
-        s.target->resolve(frameBox, drawn);
-        s.ui->submit();
-    }
-    s.target->endFrame();
+    const PixelBox frameBox = painter.paint(world_, w, h, s.settings.antialiasing, overlayBox);
     stats_.redrawnPixels = frameBox.area();
     if (overlay_)
-        drawFrameOverlay(*s.ui, *s.text, stats_, s.scene->drawCalls() + s.ui->drawCalls(), w, h);
+        drawFrameOverlay(painter.ui(), painter.text(), stats_,
+                         painter.scene().drawCalls() + painter.ui().drawCalls(), w, h);
     // A hidden window shows nothing: the frame stays in the target for read-back. A window
     // still showing the last frame needs it again only when it lost it; while vsync is being
     // probed every frame swaps, so that the swap's wait can be seen.
     s.presented =
         !s.settings.hidden && (!frameBox.empty() || s.exposed || s.pacing == Pacing::Probing);
     if (s.presented) {
-        s.target->finish(w, h);
+        painter.present(w, h);
         Uint64 swapBegin = SDL_GetPerformanceCounter();
         SDL_GL_SwapWindow(s.window);
         s.lastSwapSeconds =
@@ -317,7 +266,7 @@ void App::render() {
         s.exposed = false;
     }
     stats_.presented = s.presented;
-    s.text->endFrame();
+    painter.endFrame();
     // Start-up is timed up to this line (bench_frame_time).
     if (!s.drawn) world_.log().info("First frame drawn");
     s.drawn = true;
@@ -439,9 +388,10 @@ FrameImage App::capture() const {
     FrameImage image;
     if (!isOpen() || !impl_->drawn) return image;
     SDL_GL_MakeCurrent(impl_->window, impl_->gl);
-    image.width = impl_->target->width();
-    image.height = impl_->target->height();
-    image.rgba = impl_->target->read();
+    const FrameTarget& target = impl_->painter->target();
+    image.width = target.width();
+    image.height = target.height();
+    image.rgba = target.read();
     return image;
 }
 

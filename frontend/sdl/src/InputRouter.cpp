@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/InputField.h"
 #include "engine/World.h"
 
 namespace sdlfront {
-
-namespace {
-
-engine::InputField* selectedField(engine::World& world) {
-    for (engine::InputField* f : world.findComponents<engine::InputField>())
-        if (f->selected() && f->isActiveAndEnabled()) return f;
-    return nullptr;
-}
-
-}  // namespace
 
 void InputRouter::setSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     windowWidth_ = std::max(1, windowWidth);
@@ -49,26 +38,15 @@ int InputRouter::fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create) {
 }
 
 void InputRouter::pointerDown(engine::World& world, int id, engine::Vec2 pixel) {
-    // Buttons and input fields take their presses (and a press elsewhere ends any editing).
-    if (ui_.pointerDown(world, id, pixel)) {
-        uiPointers_.insert(id);
-        return;
-    }
-    world.input().touchDown(id, pixel);
-    world.input().anyPress();
+    routed_.pointerDown(world, id, pixel);
 }
 
 void InputRouter::pointerMove(engine::World& world, int id, engine::Vec2 pixel) {
-    if (uiPointers_.count(id)) return;
-    world.input().touchMove(id, pixel);
+    routed_.pointerMove(world, id, pixel);
 }
 
 void InputRouter::pointerUp(engine::World& world, int id, engine::Vec2 pixel) {
-    if (uiPointers_.erase(id)) {
-        ui_.pointerUp(world, id, pixel);
-        return;
-    }
-    world.input().touchUp(id, pixel);
+    routed_.pointerUp(world, id, pixel);
 }
 
 std::string InputRouter::keyName(SDL_Keycode key) {
@@ -102,25 +80,10 @@ std::string InputRouter::keyName(SDL_Keycode key) {
 
 void InputRouter::key(const SDL_KeyboardEvent& event, engine::World& world) {
     std::string name = keyName(event.keysym.sym);
-    bool down = event.type == SDL_KEYDOWN;
-    if (down && !event.repeat) {
-        if (engine::InputField* field = selectedField(world)) {
-            if (name == "backspace") field->backspace();
-            if (name == "return") field->submit();
-        }
-    } else if (down && name == "backspace") {
-        // Holding backspace keeps deleting.
-        if (engine::InputField* field = selectedField(world)) field->backspace();
-    }
-    if (name.empty() || event.repeat) return;
-    if (down)
-        world.input().keyDown(name);
-    else
-        world.input().keyUp(name);
-}
-
-void InputRouter::text(const char* utf8, engine::World& world) {
-    if (engine::InputField* field = selectedField(world)) field->type(utf8);
+    if (event.type == SDL_KEYDOWN)
+        routed_.keyDown(world, name, event.repeat != 0);
+    else if (!event.repeat)
+        routed_.keyUp(world, name);
 }
 
 void InputRouter::handle(const SDL_Event& e, engine::World& world) {
@@ -161,7 +124,7 @@ void InputRouter::handle(const SDL_Event& e, engine::World& world) {
             key(e.key, world);
             return;
         case SDL_TEXTINPUT:
-            text(e.text.text, world);
+            routed_.text(world, e.text.text);
             return;
         default:
             return;

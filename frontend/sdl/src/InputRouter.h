@@ -1,8 +1,7 @@
 #pragma once
-// Turns SDL events into the world's input: fingers and the mouse (one touch, id 0, that moves
-// only while pressed) become touches in pixels with the origin at the bottom left; keys get
-// their engine names; typed text goes to the selected input field. A press that begins on a
-// pressable button belongs to the UI and never reaches the game's touches.
+// Turns SDL events into the world's input (WorldInput): fingers and the mouse (one touch, id 0,
+// that moves only while pressed) become touches in pixels with the origin at the bottom left;
+// keys get their engine names; typed text goes to the selected input field.
 
 #include <SDL2/SDL.h>
 
@@ -12,7 +11,7 @@
 #include <utility>
 
 #include "engine/Math.h"
-#include "engine/UiEvents.h"
+#include "WorldInput.h"
 
 namespace engine {
 class World;
@@ -38,10 +37,8 @@ private:
     engine::Vec2 fromNormalised(float x, float y) const;
     int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create);
     void key(const SDL_KeyboardEvent& event, engine::World& world);
-    void text(const char* utf8, engine::World& world);
 
-    engine::UiEvents ui_;
-    std::set<int> uiPointers_;
+    WorldInput routed_;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
     bool mouseDown_ = false;
     int windowWidth_ = 1, windowHeight_ = 1, pixelWidth_ = 1, pixelHeight_ = 1;

@@ -1,6 +1,6 @@
 #pragma once
 // The SDL2 front end of a World: a window with an OpenGL 3.3 core context, the renderer (3-D
-// view, particles, UI), SDL_ttf text, SDL_mixer sound and touch / mouse / keyboard input.
+// view, particles, UI), stb_truetype text, SDL_mixer sound and touch / mouse / keyboard input.
 //
 //   engine::World world;  ... register scenes, loadSceneNow ...
 //   sdlfront::App app(world);

@@ -1,0 +1,62 @@
+#include "FramePainter.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+namespace sdlfront {
+
+bool FramePainter::init(std::string& problem) {
+    auto scene = std::make_unique<SceneRenderer>();
+    auto ui = std::make_unique<UiRenderer>();
+    auto target = std::make_unique<FrameTarget>();
+    if (!scene->init(problem) || !ui->init(problem) || !target->init(problem)) return false;
+    scene_ = std::move(scene);
+    ui_ = std::move(ui);
+    target_ = std::move(target);
+    return true;
+}
+
+bool FramePainter::openFont(const std::string& path, std::string& problem) {
+    return text_.open(path, problem);
+}
+
+PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& mode,
+                             const PixelBox& remade) {
+    if (!target_->prepare(w, h, mode)) {
+        mode = Antialiasing::None;
+        if (!target_->prepare(w, h, mode)) return {};
+    }
+    scene_->prepare(world, *animation_, w, h);
+    ui_->collect(world, text_, w, h, world.time().unscaledTime);
+
+    const PixelBox all = PixelBox::whole(w, h);
+    PixelBox viewBox = changedPixels(lastView_, scene_->records());
+    PixelBox uiBox = changedPixels(lastUi_, ui_->records());
+    const bool drawAll = redrawAll_ || !target_->holdsFrame() || scene_->frameKey() != lastViewKey_;
+    lastView_ = scene_->records();
+    lastUi_ = ui_->records();
+    lastViewKey_ = scene_->frameKey();
+    redrawAll_ = false;
+    if (drawAll) viewBox = all;
+    viewBox = viewBox.clipped(w, h);
+    PixelBox frameBox = drawAll ? all : viewBox.grown(target_->reach());
+    frameBox.add(uiBox);
+    frameBox.add(remade);
+    frameBox = frameBox.clipped(w, h);
+
+    if (!viewBox.empty()) {
+        target_->begin(viewBox);
+        scene_->render();
+    }
+    if (!frameBox.empty()) {
+        PixelBox drawn;
+        for (const DrawRecord& record : scene_->records()) drawn.add(record.box);
+        target_->resolve(frameBox, drawn);
+        ui_->submit();
+    }
+    target_->endFrame();
+    return frameBox;
+}
+
+}  // namespace sdlfront

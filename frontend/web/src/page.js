@@ -1,0 +1,34 @@
+// What the program asks of the page (linked with --js-library). The page itself (index.html,
+// boot.js) mounts the saved data and takes the tab's lock before the program starts.
+mergeInto(LibraryManager.library, {
+  // The IndexedDB copy of /data follows the memory one; one write at a time, the latest wins.
+  vantor_sync_saves: function () {
+    if (Module.vantorSyncing) { Module.vantorSyncAgain = true; return; }
+    Module.vantorSyncing = true;
+    FS.syncfs(false, function (err) {
+      Module.vantorSyncing = false;
+      if (err) console.error('[Error] the saved data could not be written to IndexedDB: ' + err);
+      if (Module.vantorSyncAgain) { Module.vantorSyncAgain = false; _vantor_sync_saves(); }
+    });
+  },
+  // True when this tab holds the game's lock (no other tab of the game is open).
+  vantor_lock_held: function () {
+    return Module.vantorLockHeld ? 1 : 0;
+  },
+  // pagehide has no html5.h callback: it ends the page without a visibilitychange on some
+  // browsers, and is the last moment to save.
+  vantor_watch_page_hide: function () {
+    window.addEventListener('pagehide', function () { Module._vantor_page_hidden(); });
+  },
+  // One line of the game's log, for the page's hooks (window.vantor.log) and the console.
+  vantor_log_line: function (level, text) {
+    var line = '[' + UTF8ToString(level) + '] ' + UTF8ToString(text);
+    (Module.vantorLog = Module.vantorLog || []).push(line);
+    if (Module.vantorLog.length > 2000) Module.vantorLog.shift();
+    console.log(line);
+  },
+  // The canvas's size in CSS pixels and the device pixel ratio.
+  vantor_device_pixel_ratio: function () {
+    return window.devicePixelRatio || 1;
+  },
+});
