@@ -1,6 +1,6 @@
 // Every name the game can make up fits on one line of its leaderboard row at every window
 // size: measured with the game's own font at the size the row's label draws it, against the
-// width the label wraps at.
+// width the label wraps at, by the renderer's own text rasteriser.
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ TEST_P(BoardNameFit, EveryMadeUpNameFitsItsRow) {
     int wrapAt = int(std::floor(rect.pixelRect(app.width(), app.height()).width));
 
     sdlfront::TextCache text;
-    std::string problem;
-    ASSERT_TRUE(text.open(vantor::assets::fontPath(), problem)) << problem;
+    std::string error;
+    ASSERT_TRUE(text.open(vantor::assets::fontPath(), error)) << error;
     int widest = 0;
     std::string widestName;
     for (const char* prefix : vantor::startMenuController::usernamePrefix)
