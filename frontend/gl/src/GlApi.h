@@ -4,6 +4,12 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+// (after gl3.h, whose types it uses)
+#include <GLES2/gl2ext.h>
+// WebGL never reports it as the read format; the name only has to exist.
+#ifndef GL_BGRA
+#define GL_BGRA GL_BGRA_EXT
+#endif
 #else
 #include <epoxy/gl.h>
 #endif

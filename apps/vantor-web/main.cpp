@@ -1,0 +1,133 @@
+// vantor in the browser: the game on the page's canvas, its saved data in IndexedDB (mounted at
+// /data by the page before this runs), the leaderboard over fetch at the page's origin.
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "AppScenes.h"
+#include "CommandLine.h"
+#include "FetchBackendClient.h"
+#include "WebApp.h"
+#include "WebPlatform.h"
+#include "ads/HouseVideoProvider.h"
+#include "engine/PreferenceStore.h"
+#include "engine/World.h"
+#include "game/data/PrefKeys.h"
+#include "game/scenes/ShellScenes.h"
+#include "game/shell/SavedDataAtStart.h"
+#include "game/shell/pauser.h"
+
+extern "C" {
+void vantor_sync_saves();
+void vantor_watch_page_hide();
+void vantor_log_line(const char* level, const char* text);
+}
+
+namespace {
+
+const std::filesystem::path kDataDir = "/data";
+constexpr const char* kPrefsFile = "prefs.sqlite";
+
+// Everything the page keeps alive after main() returns.
+struct Game {
+    engine::World world;
+    std::unique_ptr<ads::HouseVideoProvider> videos;
+    std::unique_ptr<webfront::FetchBackendClient> online;
+    std::unique_ptr<webfront::WebApp> app;
+    std::filesystem::file_time_type savedAt{};
+
+    explicit Game(engine::WorldSettings settings) : world(settings) {}
+};
+
+Game* game = nullptr;
+
+std::uint64_t randomSeed() {
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) ^ device();
+}
+
+// The newest change to the saved data in memory: a file written in place changes its own time,
+// one made or replaced (the device id, a save through a new file) the folder's.
+std::filesystem::file_time_type lastChange() {
+    std::error_code ec;
+    const auto folder = std::filesystem::last_write_time(kDataDir, ec);
+    const auto prefs = std::filesystem::last_write_time(kDataDir / kPrefsFile, ec);
+    return ec ? folder : std::max(folder, prefs);
+}
+
+// The IndexedDB copy follows each save the game makes (at its save points).
+void syncWhenChanged() {
+    const auto changed = lastChange();
+    if (changed == game->savedAt) return;
+    game->savedAt = changed;
+    vantor_sync_saves();
+}
+
+void goToBackground() {
+    game->world.prefs().save();
+    vantor::pauseRunningGame(game->world);
+    syncWhenChanged();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page's hooks (boot.js turns them into window.vantor).
+EMSCRIPTEN_KEEPALIVE const char* vantor_scene() {
+    static std::string name;
+    name = game ? game->world.activeSceneName() : "";
+    return name.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int vantor_gold() {
+    return game ? game->world.prefs().getInt(vantor::keys::gold) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vantor_title_scene_is(const char* name) {
+    return std::string(name) == vantor::titleSceneName ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vantor_page_hidden() {
+    if (game) goToBackground();
+}
+
+}  // extern "C"
+
+int main() {
+    vantor::app::Options options;
+    engine::WorldSettings settings;
+    settings.seed = randomSeed();
+    game = new Game(settings);
+    engine::World& world = game->world;
+    world.log().addSink([](const engine::LogLine& line) {
+        vantor_log_line(engine::toString(line.level), line.text.c_str());
+    });
+    world.usePreferences(std::make_unique<engine::PreferenceStore>(world.log(), kDataDir / kPrefsFile));
+    vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
+    world.usePlatform(std::make_unique<webfront::WebPlatform>(kDataDir, world.log()));
+    game->videos = std::make_unique<ads::HouseVideoProvider>(world, ads::HouseVideoSettings{});
+    game->online = std::make_unique<webfront::FetchBackendClient>("", world.mainThread());
+    vantor::app::registerAppScenes(world, options, game->videos.get(), game->online.get());
+
+    game->app = std::make_unique<webfront::WebApp>(world);
+    webfront::WebAppSettings appSettings;
+    appSettings.fontPath = vantor::app::fontPath();
+    std::string problem;
+    if (!game->app->open(appSettings, problem)) {
+        world.log().error("vantor: " + problem);
+        return 1;
+    }
+    world.loadSceneNow(options.scene);
+    game->app->setOnBackground(goToBackground);
+    game->app->setAfterFrame(syncWhenChanged);
+    vantor_watch_page_hide();
+    game->savedAt = lastChange();
+    game->app->run();
+    return 0;
+}
