@@ -1,4 +1,3 @@
-#include <future>
 #include <string>
 
 #include "engine/Animator.h"
@@ -71,18 +70,16 @@ void buildShowcase(engine::World& world) {
         .rig = "enemy";
 }
 
-// The source starts playing on its first frame; its clip is handed over before then.
-engine::Ref<engine::AudioSource> buildMusic(engine::World& world) {
-    engine::Ref<engine::AudioSource> source;
+// The source starts playing on its first frame; the window makes the track then.
+void buildMusic(engine::World& world) {
     world.create("Title Music", [&](Object& o) {
         auto& music = o.add<engine::AudioSource>();
+        music.clip = assets::musicTrack();
         music.loop = true;
         music.volume = 0.6f;
         music.playOnStart = true;
         o.add<muteIfMuted>();
-        source = &music;
     });
-    return source;
 }
 
 // The title's layout in canvas units (the canvas keeps its portrait shape at every window
@@ -196,8 +193,6 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
 // achievements, the daily rewards, music, data reset and the privacy link, over a small scene of
 // the playfield's cast.
 void buildTitleScene(engine::World& world, const ShellSettings& settings) {
-    // The music takes longest to make (the first time): it is made while the rest is built.
-    std::future<engine::AudioClipRef> track = assets::musicTrackSoon();
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
     startMenuController* menu = nullptr;
@@ -207,7 +202,7 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
         menu->rewardedVideoGameId = settings.rewardedVideoGameId;
     });
     buildShowcase(world);
-    engine::Ref<engine::AudioSource> music = buildMusic(world);
+    buildMusic(world);
     buildMenu(world, settings, *menu);
     // The welcome line and tip, the message box, the leaderboard and the settings (OnlineUi),
     // at their places in the menu's layout.
@@ -217,8 +212,6 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
                                  {bottom, {-410, 100}, {220, 84}},
                                  kRowFont};
     onlineUi::buildTitleOnline(world, *menu, settings.backendClient, places);
-    engine::AudioClipRef clip = track.get();
-    if (music) music->clip = std::move(clip);
 }
 
 }  // namespace vantor

@@ -153,10 +153,7 @@ public:
 
 private:
     static std::shared_ptr<engine::AudioClip> clip(const std::string& name) {
-        auto c = std::make_shared<engine::AudioClip>();
-        c->name = name;
-        c->samples.assign(441, 0.0f);
-        return c;
+        return std::make_shared<engine::AudioClip>(name, 44100, std::vector<float>(441));
     }
 
     engine::TemplateRef makeBulletTemplate() {
