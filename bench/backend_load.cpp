@@ -116,9 +116,14 @@ std::vector<Figures> serveAndDrive(backend::service::Store& store, const char* s
 }
 
 redisContext* connectRedis(const std::string& uri) {
-    const std::string rest = uri.substr(uri.find("//") + 2);
-    const auto colon = rest.rfind(':');
-    return redisConnect(rest.substr(0, colon).c_str(), std::stoi(rest.substr(colon + 1)));
+    const auto url = backend::store::parseRedisUrl(uri);
+    if (!url) return nullptr;
+    redisContext* c = redisConnect(url->host.c_str(), url->port);
+    if (c && !c->err && !url->password.empty())
+        freeReplyObject(url->user.empty() ? redisCommand(c, "AUTH %s", url->password.c_str())
+                                          : redisCommand(c, "AUTH %s %s", url->user.c_str(),
+                                                         url->password.c_str()));
+    return c;
 }
 
 // The same questions of a bare sorted set: around-me is ZREVRANK then ZREVRANGE of 10 rows,

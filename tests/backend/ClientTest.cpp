@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "backend/http/HttpServer.h"
 #include "backend/service/Api.h"
 #include "engine/MainThreadQueue.h"
+#include "tests/support/Patience.h"
 
 namespace {
 
@@ -25,14 +27,10 @@ using backend::BackendClient;
 using backendtest::BadServer;
 using backendtest::RunningServer;
 
-// Runs the queue as the world does between frames until `done` or a few seconds passed.
+// Runs the queue as the world does between frames until `done` (or the patience is used up).
 template <class Done>
 bool pump(engine::MainThreadQueue& queue, Done done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
-        queue.runPending();
-        if (!done()) std::this_thread::sleep_for(5ms);
-    }
-    return done();
+    return testsupport::waitUntil(done, [&queue] { queue.runPending(); });
 }
 
 template <class T>
@@ -163,6 +161,7 @@ TEST(ClientTest, AnUnusableFileGivesFailuresNotACrash) {
 }
 
 TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking) {
+    std::atomic<bool> answersHeld{false};
     struct Case {
         std::string name;
         std::function<void(const httplib::Request&, httplib::Response&)> answer;
@@ -184,9 +183,10 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
              res.set_content("boom", "text/plain");
          },
          500, ""},
+        // Holds its answer until the case is over: only the client's timeout ends the wait.
         {"too slow",
-         [](const auto&, auto& res) {
-             std::this_thread::sleep_for(1500ms);
+         [&answersHeld](const auto&, auto& res) {
+             testsupport::waitUntil([&] { return !answersHeld.load(); });
              res.set_content("{}", "application/json");
          },
          0, ""},
@@ -196,17 +196,23 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
     options.readTimeout = 500ms;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        answersHeld = true;
         BadServer bad(k.answer);
+        // Lets a held answer go before the server stops (members end in reverse order).
+        struct Release {
+            std::atomic<bool>& held;
+            ~Release() { held = false; }
+        } release{answersHeld};
         engine::MainThreadQueue queue;
         backend::HttpBackendClient client("http://127.0.0.1:" + std::to_string(bad.port), queue,
                                           options);
         Slot<backend::LoginResult> login;
         Slot<backend::LeaderboardResult> board;
-        const auto before = std::chrono::steady_clock::now();
         client.loginWithDevice("d", true, login.callback());
         client.leaderboard(api::kHighScore, 0, 3, board.callback());
-        // The calls only queue work: they return long before any answer could come.
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
+        // The calls only queue work: no answer is there before the queue runs.
+        EXPECT_FALSE(login.outcome);
+        EXPECT_FALSE(board.outcome);
         ASSERT_TRUE(pump(queue, [&] { return login.outcome && board.outcome; }));
         for (const std::optional<backend::Failure>& f :
              {login.outcome->failure, board.outcome->failure}) {

@@ -17,6 +17,7 @@
 #include "BackendProgram.h"
 #include "BackendTestSupport.h"
 #include "backend/service/Api.h"
+#include "tests/support/Patience.h"
 
 namespace {
 
@@ -36,11 +37,17 @@ TEST(CrashTest, AKilledServiceLosesNoAcknowledgedWrite) {
     std::vector<std::int64_t> acked(kWriters, -1);
     std::vector<std::string> ackedName(kWriters);
     std::atomic<int> acks{0};
+    std::atomic<int> writing{kWriters};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
+            struct Done {
+                std::atomic<int>& writing;
+                ~Done() { --writing; }
+            } done{writing};
             httplib::Client c("127.0.0.1", port);
-            c.set_read_timeout(2, 0);
+            // Only the kill ends a request early; a slow answer is waited for.
+            c.set_read_timeout(testsupport::kPatience);
             auto login = c.Post(
                 api::kLoginPath,
                 json{{"deviceIdentity", "writer" + std::to_string(w)}, {"createAccount", true}}
@@ -69,7 +76,9 @@ TEST(CrashTest, AKilledServiceLosesNoAcknowledgedWrite) {
             }
         });
     }
-    while (acks < 300) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Writers that all gave up would never bring the count there.
+    testsupport::waitUntil([&] { return acks >= 300 || writing == 0; });
+    EXPECT_GE(acks, 300);
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

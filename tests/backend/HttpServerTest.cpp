@@ -17,6 +17,7 @@
 #include "BackendTestSupport.h"
 #include "backend/http/HttpServer.h"
 #include "backend/service/Api.h"
+#include "tests/support/Patience.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         service = std::make_unique<backend::service::Service>(*store, std::move(config));
         backend::http::HttpServerOptions options;
         options.maxBodyBytes = 4096;
-        options.readTimeout = std::chrono::seconds(1);
+        options.headerTimeout = options.bodyTimeout = std::chrono::seconds(1);
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             log.push_back(line);
@@ -55,7 +56,7 @@ protected:
 
     httplib::Client client() {
         httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(5, 0);
+        c.set_read_timeout(testsupport::kPatience);
         return c;
     }
     std::string login(const std::string& identity) {
@@ -123,11 +124,10 @@ TEST_F(HttpServerTest, ACallSequenceAsTheGameMakesIt) {
 
     // One log line per request, and never a ticket in one. A line is written just after its
     // answer went out, so the last one may still be on its way.
-    for (int i = 0; i < 200; ++i) {
+    testsupport::waitUntil([&] {
         std::lock_guard lock(logMutex);
-        if (log.size() >= 7) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return log.size() >= 7;
+    });
     std::lock_guard lock(logMutex);
     EXPECT_EQ(log.size(), 7u);
     for (const std::string& line : log) EXPECT_EQ(line.find(ticket), std::string::npos) << line;
@@ -232,6 +232,68 @@ TEST_F(HttpServerTest, TooManyRequestsCarriesARetryTime) {
     EXPECT_EQ(w->get_header_value("Retry-After"), "90");
 }
 
+}  // namespace
+
+namespace {
+
+// Opens a raw connection to the server.
+int connectRaw(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends `bytes` on a fresh connection (stopping early when the server closes it) and reads
+// until the server closes it or `wait` passes with nothing new.
+std::string exchangeRaw(int port, const std::string& bytes, int waitSeconds = 10) {
+    const int fd = connectRaw(port);
+    if (fd < 0) return "no connection";
+    timeval wait{waitSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, n);
+    ::close(fd);
+    return answer;
+}
+
+// The status codes of the answers in `text`, in order.
+std::vector<int> statuses(const std::string& text) {
+    std::vector<int> out;
+    for (auto at = text.find("HTTP/1.1 "); at != std::string::npos;
+         at = text.find("HTTP/1.1 ", at + 1))
+        out.push_back(std::atoi(text.c_str() + at + 9));
+    return out;
+}
+
+std::string post(const std::string& path, const std::string& headers, const std::string& body) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers + "\r\n" +
+           body;
+}
+
+std::string chunked(const std::string& body) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    return size + body + "\r\n0\r\n\r\n";
+}
+
+}  // namespace
+
+namespace {
+
 // Random hostile requests: broken JSON, wrong kinds, SQL and invalid UTF-8 in names, scores out
 // of range, garbage paths and headers. No answer may be a 5xx and the server must go on.
 // VANTOR_FUZZ_CASES sets the number of cases (scripts/backend-fuzz runs 100000).
@@ -333,6 +395,51 @@ TEST_F(HttpServerTest, HostileRequestsNeverEarnAServerErrorOrStopTheServer) {
             default:
                 break;
         }
+        // One case in eight goes out as raw bytes in a framing the client library never
+        // uses: chunked (sizes right, wrong or huge), with a compressed coding, or pipelined
+        // behind other requests. Every answer on the connection must be a 4xx or 2xx, and the
+        // connection must end (no hang).
+        if (random() % 8 == 0) {
+            const std::string auth =
+                headers.empty() ? "" : "Authorization: " + headers.begin()->second + "\r\n";
+            std::string raw;
+            switch (random() % 3) {
+                case 0: {
+                    std::string chunks;
+                    for (int k = 0, n = static_cast<int>(random() % 5); k <= n; ++k) {
+                        const std::string piece = body.substr(0, random() % (body.size() + 1));
+                        char size[32];
+                        const char* sizes[] = {"%zx", "%zX;ext=1", "-%zx", "%zx0000000000000000"};
+                        std::snprintf(size, sizeof size, sizes[random() % 4], piece.size());
+                        chunks += std::string(size) + "\r\n" + piece + "\r\n";
+                    }
+                    raw = post(path, auth + "Transfer-Encoding: chunked\r\n", chunks + "0\r\n\r\n");
+                    break;
+                }
+                case 1: {
+                    const std::string codings[] = {"gzip", "br", "deflate", "x-gzip", "identity"};
+                    raw = post(path,
+                               auth + "Content-Encoding: " + codings[random() % 5] +
+                                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n",
+                               body);
+                    break;
+                }
+                default: {
+                    const std::string one = "POST " + path + " HTTP/1.1\r\nHost: x\r\n" + auth +
+                                            "Content-Length: " + std::to_string(body.size()) +
+                                            "\r\n\r\n" + body;
+                    for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n; ++k) raw += one;
+                    raw += "GET " + path + pick(queries) + " HTTP/1.1\r\nHost: x\r\n" + auth +
+                           "Connection: close\r\n\r\n";
+                    break;
+                }
+            }
+            const std::string answer = exchangeRaw(port, raw, 30);
+            const std::vector<int> got = statuses(answer);
+            ASSERT_FALSE(got.empty()) << "no answer to: " << raw.substr(0, 200);
+            for (int status : got) ASSERT_LT(status, 500) << raw.substr(0, 200);
+            continue;
+        }
         httplib::Result r = random() % 2 ? c.Post(path, headers, body, "application/json")
                                          : c.Get(path + pick(queries), headers);
         if (!r) {
@@ -346,20 +453,6 @@ TEST_F(HttpServerTest, HostileRequestsNeverEarnAServerErrorOrStopTheServer) {
     auto health = client().Get(api::kHealthPath);
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
-}
-
-// Opens a raw connection to the server.
-int connectRaw(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 TEST_F(HttpServerTest, SlowAndBrokenClientsAreDroppedWhileOthersAreServed) {
@@ -383,7 +476,7 @@ TEST_F(HttpServerTest, SlowAndBrokenClientsAreDroppedWhileOthersAreServed) {
 
     // The read timeout (1 s here) ends the slow ones: each sees its connection closed.
     for (int fd : slow) {
-        timeval wait{5, 0};
+        timeval wait{testsupport::kPatience.count(), 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         char buffer[512];
         ssize_t n;
@@ -400,3 +493,128 @@ TEST_F(HttpServerTest, SlowAndBrokenClientsAreDroppedWhileOthersAreServed) {
 }
 
 }  // namespace
+
+
+// Every framing and coding of a body meets the same cap and the same whole-body reading.
+TEST_F(HttpServerTest, EveryBodyIsCappedAndReadWholeWhateverItsFraming) {
+    const std::string login = R"({"deviceIdentity":"framed","createAccount":true})";
+    const std::string big = "{\"deviceIdentity\":\"" + std::string(1 << 20, 'x') + "\"}";
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        std::string code;
+    };
+    const std::vector<Case> cases = {
+        {"a chunked body within the cap", post(api::kLoginPath, "Transfer-Encoding: chunked\r\n",
+                                               chunked(login)),
+         200, ""},
+        {"a chunked body over the cap",
+         post(api::kLoginPath, "Transfer-Encoding: chunked\r\n", chunked(big)), 413,
+         api::kBodyTooLarge},
+        {"many small chunks over the cap",
+         post(api::kLoginPath, "Transfer-Encoding: chunked\r\n",
+              [] {
+                  std::string s;
+                  for (int i = 0; i < 3000; ++i) s += "2\r\n  \r\n";
+                  return s + "0\r\n\r\n";
+              }()),
+         413, api::kBodyTooLarge},
+        {"a declared length over the cap",
+         post(api::kLoginPath, "Content-Length: " + std::to_string(big.size()) + "\r\n", big), 413,
+         api::kBodyTooLarge},
+        {"a gzip body", post(api::kLoginPath, "Content-Encoding: gzip\r\nContent-Length: 4\r\n",
+                             "\x1f\x8b\x08\x00"),
+         415, api::kUnsupportedEncoding},
+        {"a brotli body", post(api::kLoginPath, "Content-Encoding: br\r\nContent-Length: 3\r\n",
+                               "abc"),
+         415, api::kUnsupportedEncoding},
+        {"a compressed transfer coding",
+         post(api::kLoginPath, "Transfer-Encoding: gzip, chunked\r\n", chunked(login)), 415,
+         api::kUnsupportedEncoding},
+        {"JSON then a NUL and more",
+         post(api::kStatisticsPath, "Content-Length: 45\r\n",
+              std::string(R"({"statisticName":"HighScore","value":5})") + '\0' + "junk!"),
+         400, api::kInvalidRequest},
+        {"JSON then other bytes",
+         post(api::kLoginPath, "Content-Length: " + std::to_string(login.size() + 3) + "\r\n",
+              login + "{}x"),
+         400, api::kInvalidRequest},
+        {"a header over its cap",
+         post(api::kLoginPath, "X-Pad: " + std::string(10000, 'p') + "\r\nContent-Length: 2\r\n",
+              "{}"),
+         431, api::kInvalidRequest},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string answer = exchangeRaw(port, k.request);
+        ASSERT_EQ(statuses(answer), std::vector<int>{k.status}) << answer.substr(0, 300);
+        if (k.code.empty()) continue;
+        const auto body = json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+        EXPECT_EQ(body["code"], k.code) << answer;
+    }
+}
+
+TEST_F(HttpServerTest, PipelinedRequestsAreAnsweredInOrder) {
+    const std::string login = R"({"deviceIdentity":"piped","createAccount":true})";
+    const std::string health = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string answer = exchangeRaw(
+        port, health +
+                  "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                  std::to_string(login.size()) + "\r\n\r\n" + login + "GET /v1/nowhere HTTP/1.1\r\nHost: x\r\n\r\n" +
+                  "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statuses(answer), (std::vector<int>{200, 200, 404, 200})) << answer;
+    EXPECT_NE(answer.find("\"ticket\""), std::string::npos);
+}
+
+// HTTP says a request without a length or chunked framing has no body: it is answered at
+// once, and the connection serves the next request.
+TEST_F(HttpServerTest, APostWithoutALengthHasAnEmptyBody) {
+    const std::string answer = exchangeRaw(
+        port, "POST /v1/login HTTP/1.1\r\nHost: x\r\n\r\n"
+              "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statuses(answer), (std::vector<int>{400, 200})) << answer;
+}
+
+// A client that sends a byte now and then never extends the header's deadline (1 s here):
+// it is cut off long before its trickle ends, and others are served all along.
+TEST_F(HttpServerTest, AByteAtATimeDoesNotExtendTheDeadline) {
+    const int fd = connectRaw(port);
+    ASSERT_GE(fd, 0);
+    const std::string request = "GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Slow: " +
+                                std::string(100, 's') + "\r\n\r\n";
+    bool cut = false;
+    for (char c : request) {
+        if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1) {
+            cut = true;
+            break;
+        }
+        char peek;
+        if (::recv(fd, &peek, 1, MSG_DONTWAIT) == 0) {
+            cut = true;
+            break;
+        }
+        EXPECT_EQ(client().Get(api::kHealthPath)->status, 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::close(fd);
+    EXPECT_TRUE(cut) << "a trickle of 10 s kept its connection past a 1 s deadline";
+}
+
+TEST_F(HttpServerTest, ManyOpenConnectionsDoNotStopTheService) {
+    std::vector<int> idle;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = connectRaw(port);
+        ASSERT_GE(fd, 0);
+        const std::string part = "GET /v1/health HTTP/1.1\r\nHo";
+        if (i % 2) ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        idle.push_back(fd);
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto health = client().Get(api::kHealthPath);
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200);
+    }
+    EXPECT_FALSE(login("among-many").empty());
+    for (int fd : idle) ::close(fd);
+}

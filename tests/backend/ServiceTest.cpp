@@ -243,6 +243,24 @@ TEST_P(ServiceTest, DisplayNamesOutsideTheRulesAreRefusedAndHostileTextIsKeptAsT
         {"bad\xff\xfeutf", false},
         {"\xc0\xafoverlong", false},
         {"\xed\xa0\x80surrogate", false},
+        {"\u2003\u2003\u2003", false},               // EM SPACEs only
+        {"\u3000\u00a0\u2007", false},               // other White_Space only
+        {"\u200b\u200b\u200b", false},               // zero-width spaces
+        {"A\u200bce", false},                        // one hidden inside a name
+        {"\u0301\u0308\u0327", false},               // combining marks only
+        {"  \u0301", false},                          // spaces and a mark
+        {"\u3164\u3164\u3164", false},               // HANGUL FILLER
+        {"\U000E0041\U000E0042\U000E0043", false},   // tag characters
+        {"abc\u202e", false},                         // right-to-left override
+        {"ab\ufe0f", false},                          // variation selector
+        {"x\u2028y", false},                          // line separator
+        {"ab\ue000", false},                          // private use
+        {"ab\U000E01EF", false},                      // variation selector supplement
+        {"Zoe\u0308", true},                          // a letter and its mark
+        {"\u4e2d\u6587\u540d", true},                // CJK letters
+        {"\u0645\u0631\u062d\u0628\u0627", true},  // Arabic letters
+        {"Ace \u2605", true},                         // a symbol beside letters
+        {"Full\u3000Width", true},                    // an ideographic space inside
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

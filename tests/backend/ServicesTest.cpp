@@ -229,11 +229,18 @@ TEST(RedisUrl, NamesTheUserPasswordHostAndPort) {
     EXPECT_EQ(bare->host, "::1");
     EXPECT_EQ(bare->port, 6379);
     EXPECT_TRUE(bare->password.empty());
+    EXPECT_EQ(bare->database, 0);
+    const auto numbered = parseRedisUrl("redis://:p/w@10.0.0.1:7000/3");
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(numbered->password, "p/w");
+    EXPECT_EQ(numbered->database, 3);
+    EXPECT_EQ(numbered->port, 7000);
 
     EXPECT_FALSE(parseRedisUrl("http://127.0.0.1:6379"));
     EXPECT_FALSE(parseRedisUrl("redis://127.0.0.1:port"));
     EXPECT_FALSE(parseRedisUrl("redis://127.0.0.1:70000"));
     EXPECT_FALSE(parseRedisUrl("redis://nopassword@127.0.0.1:1"));
+    EXPECT_FALSE(parseRedisUrl("redis://127.0.0.1:1/x"));
 }
 
 struct ContextDeleter {

@@ -5,7 +5,15 @@
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -223,6 +231,168 @@ TEST_F(SharedRankTest, ConcurrentWritersThroughBothInstancesKeepEachBestAndTheSa
         EXPECT_EQ(mine[0].value, expected) << "player " << p;
     }
     expectSameEverywhere(players);
+}
+
+// A Redis server of the test's own, with a password, that it can stop and start again on the
+// same port (the shared one of scripts/test-services must stay up for the other tests).
+class OwnRedis {
+public:
+    explicit OwnRedis(const std::filesystem::path& folder) : folder_(folder) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    ~OwnRedis() { stop(); }
+
+    static bool available() { return std::system("command -v redis-server >/dev/null") == 0; }
+    std::string url() const {
+        return "redis://default:" + password_ + "@127.0.0.1:" + std::to_string(port_);
+    }
+    bool start() {
+        const std::string command = "redis-server --port " + std::to_string(port_) +
+                                    " --bind 127.0.0.1 --requirepass " + password_ +
+                                    " --save '' --appendonly no --daemonize yes --dir '" +
+                                    folder_.string() + "' --pidfile '" + pidFile() +
+                                    "' --logfile '" + (folder_ / "redis.log").string() + "'";
+        if (std::system(command.c_str()) != 0) return false;
+        // Up once it answers PING with the password.
+        for (int i = 0; i < 1000; ++i) {
+            if (redisContext* c = redisConnect("127.0.0.1", port_)) {
+                bool up = false;
+                if (!c->err) {
+                    freeReplyObject(redisCommand(c, "AUTH %s", password_.c_str()));
+                    auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
+                    up = r && r->type == REDIS_REPLY_STATUS;
+                    freeReplyObject(r);
+                }
+                redisFree(c);
+                if (up) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void stop() {
+        std::ifstream in(pidFile());
+        long pid = 0;
+        if (!(in >> pid) || pid <= 0) return;
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        // Gone once its port takes a new connection no more.
+        for (int i = 0; i < 1000; ++i) {
+            redisContext* c = redisConnect("127.0.0.1", port_);
+            const bool refused = !c || c->err;
+            if (c) redisFree(c);
+            if (refused) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::filesystem::remove(pidFile());
+    }
+    // Whether the board's index is complete in this Redis.
+    bool indexReady(const std::string& schema) const {
+        redisContext* c = redisConnect("127.0.0.1", port_);
+        if (!c || c->err) {
+            if (c) redisFree(c);
+            return false;
+        }
+        freeReplyObject(redisCommand(c, "AUTH %s", password_.c_str()));
+        const std::string key = "vantor:" + schema + ":board:HighScore:ready";
+        auto* r = static_cast<redisReply*>(redisCommand(c, "EXISTS %s", key.c_str()));
+        const bool ready = r && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
+        freeReplyObject(r);
+        redisFree(c);
+        return ready;
+    }
+
+private:
+    std::string pidFile() const { return (folder_ / "redis.pid").string(); }
+
+    std::filesystem::path folder_;
+    int port_ = 0;
+    std::string password_ = "restart-" + std::to_string(::getpid());
+};
+
+// Redis restarts while reads and writes go on: every call still succeeds (from PostgreSQL
+// while Redis is down), and once it is back, with the password it wants, the index is rebuilt
+// and used again.
+TEST(RedisRestartTest, ThePasswordProtectedIndexComesBackAfterARestartUnderLoad) {
+    if (backendtest::testPostgres().empty())
+        VANTOR_SKIP_OR_FAIL_IN_CI("VANTOR_TEST_POSTGRES is not set (scripts/test-services)");
+    if (!OwnRedis::available()) VANTOR_SKIP_OR_FAIL_IN_CI("no redis-server (scripts/setup)");
+    testsupport::TempDir dir;
+    OwnRedis redis(dir.path());
+    ASSERT_TRUE(redis.start());
+    backend::store::PostgresOptions options;
+    options.uri = backendtest::testPostgres();
+    options.schema = backendtest::schemaFor(dir.path());
+    options.redisUri = redis.url();
+    options.connections = 4;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    };
+    backend::store::PostgresStore store(options);
+    backendtest::ManualClock clock;
+    Service service(store, backendtest::roomyConfig(clock));
+    std::vector<Caller> players;
+    for (int i = 0; i < 8; ++i) {
+        auto r = service.login("127.0.0.1", "restart" + std::to_string(i), true);
+        ASSERT_TRUE(r.ok());
+        players.push_back({"127.0.0.1", r.value->ticket});
+        ASSERT_TRUE(service.updateStatistic(players.back(), api::kHighScore, i).ok());
+    }
+    ASSERT_TRUE(redis.indexReady(options.schema));
+
+    std::atomic<bool> running{true};
+    std::atomic<long> calls{0}, failures{0};
+    std::vector<std::thread> load;
+    for (int t = 0; t < 4; ++t)
+        load.emplace_back([&, t] {
+            for (int k = 0; running; ++k) {
+                const Caller& who = players[static_cast<std::size_t>(t + k) % players.size()];
+                const bool ok = k % 4 == 0
+                                    ? service.updateStatistic(who, api::kHighScore, 10 + k).ok()
+                                    : service.leaderboardAround(who, api::kHighScore, 5).ok();
+                ++calls;
+                if (!ok) ++failures;
+            }
+        });
+    const auto waitForCalls = [&](long more) {
+        const long target = calls + more;
+        while (calls < target) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    waitForCalls(200);
+    redis.stop();
+    waitForCalls(200);
+    ASSERT_TRUE(redis.start());
+    // The fresh Redis is empty: the next reader rebuilds the index (which needs the password).
+    bool back = false;
+    for (int i = 0; i < 3000 && !back; ++i) {
+        back = redis.indexReady(options.schema);
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    waitForCalls(200);
+    running = false;
+    for (auto& t : load) t.join();
+    EXPECT_TRUE(back) << "the index was never rebuilt after the restart";
+    EXPECT_EQ(failures, 0);
+    // Once back, the index answers: no fallback after the last rebuild.
+    std::lock_guard lock(logMutex);
+    const auto rebuilt = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
+        return line.rfind("rebuilt the rank index", 0) == 0;
+    });
+    ASSERT_NE(rebuilt, log.rend());
+    for (auto it = log.rbegin(); it != rebuilt; ++it)
+        EXPECT_EQ(it->find("NOAUTH"), std::string::npos) << *it;
+    EXPECT_TRUE(redis.indexReady(options.schema));
+    store.dropEverything();
 }
 
 }  // namespace

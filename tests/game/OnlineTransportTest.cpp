@@ -34,6 +34,7 @@
 #include "tests/backend/BackendTestSupport.h"
 #include "tests/game/OnlineShellWorld.h"
 #include "tests/game/ShellSceneFixture.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ScriptedBackend.h"
 
 namespace shelltest {
@@ -145,9 +146,14 @@ public:
                 return *own_;
             default: {
                 backend::HttpClientOptions options;
-                // Short, so a service that never answers fails within the test.
-                options.connectTimeout = 300ms;
-                options.readTimeout = 300ms;
+                // A service that is down or never answers fails by the timeout, so it is short
+                // there; a service that answers is waited for far longer than it needs on any
+                // machine.
+                const bool answers = kind_ == Transport::Http || kind_ == Transport::HttpGarbage;
+                const auto wait = answers ? std::chrono::milliseconds(testsupport::kPatience)
+                                          : std::chrono::milliseconds(300);
+                options.connectTimeout = wait;
+                options.readTimeout = wait;
                 own_.reset();
                 own_ =
                     std::make_unique<backend::HttpBackendClient>(url_, world.mainThread(), options);

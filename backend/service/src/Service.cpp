@@ -140,17 +140,44 @@ std::string nameKey(const std::string& name) {
     return key;
 }
 
+namespace {
+
+// A code point a name may not hold at all: controls, format characters (zero-width spaces
+// and joiners, direction overrides, tags), line and paragraph separators, surrogates, private
+// use and unassigned code points, and whatever Unicode says to draw as nothing (default
+// ignorable: U+3164 HANGUL FILLER, variation selectors and the like).
+bool forbiddenInName(UChar32 cp) {
+    switch (u_charType(cp)) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_SURROGATE:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED:
+            return true;
+        default:
+            return u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    }
+}
+
+// Spaces (Unicode White_Space) and marks draw no letter of their own.
+bool visibleInName(UChar32 cp) {
+    return !u_isUWhiteSpace(cp) && (U_GET_GC_MASK(cp) & U_GC_M_MASK) == 0;
+}
+
+}  // namespace
+
 bool isValidDisplayName(const std::string& name) {
     if (name.size() > 4 * static_cast<std::size_t>(api::kMaxNameLength)) return false;
     std::size_t count = 0;
-    bool onlySpaces = true;
+    bool visible = false;
     for (std::size_t i = 0; i < name.size(); ++count) {
         const long cp = decode(name, i);
-        if (cp < 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029)
-            return false;
-        if (cp != ' ' && cp != 0xA0 && cp != 0x3000) onlySpaces = false;
+        if (cp < 0 || forbiddenInName(static_cast<UChar32>(cp))) return false;
+        visible = visible || visibleInName(static_cast<UChar32>(cp));
     }
-    return !onlySpaces && count >= static_cast<std::size_t>(api::kMinNameLength) &&
+    return visible && count >= static_cast<std::size_t>(api::kMinNameLength) &&
            count <= static_cast<std::size_t>(api::kMaxNameLength);
 }
 
@@ -178,8 +205,9 @@ Result<LoginReply> Service::login(const std::string& address, const std::string&
         return fail<LoginReply>(error(400, api::kInvalidDeviceIdentity,
                                       "the device identity must be 1 to 256 bytes of text"));
     const std::int64_t at = now();
-    if (int wait = loginPerAddress_.take(address, at)) return fail<LoginReply>(tooMany(wait));
-    if (int wait = loginPerAccount_.take(deviceIdentity, at))
+    if (int wait = take(loginPerAddress_, "login-address:" + address, at))
+        return fail<LoginReply>(tooMany(wait));
+    if (int wait = take(loginPerAccount_, "login-identity:" + deviceIdentity, at))
         return fail<LoginReply>(tooMany(wait));
     try {
         std::int64_t due = nextSweepMs_.load();
@@ -220,9 +248,19 @@ std::optional<Error> Service::authenticate(const Caller& caller, AccountId& acco
 
 std::optional<Error> Service::admitWrite(const Caller& caller, AccountId account) {
     const std::int64_t at = now();
-    if (int wait = writesPerAddress_.take(caller.address, at)) return tooMany(wait);
-    if (int wait = writesPerAccount_.take(std::to_string(account), at)) return tooMany(wait);
+    if (int wait = take(writesPerAddress_, "write-address:" + caller.address, at))
+        return tooMany(wait);
+    if (int wait = take(writesPerAccount_, "write-account:" + std::to_string(account), at))
+        return tooMany(wait);
     return std::nullopt;
+}
+
+int Service::take(RateLimiter& local, const std::string& bucket, std::int64_t at) {
+    if (!local.limit().burst) return 0;
+    // The store's shared buckets when it has them, so N instances allow the limit once.
+    if (std::optional<int> shared = store_.takeSharedToken(bucket, local.limit(), at))
+        return *shared;
+    return local.take(bucket, at);
 }
 
 Result<NameReply> Service::updateDisplayName(const Caller& caller, const std::string& displayName) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Pool.h"
+#include "SessionCache.h"
 #include "backend/service/Api.h"
 #include "backend/service/Service.h"
 
@@ -52,10 +53,13 @@ constexpr const char* kInsertAccount =
 constexpr const char* kInsertSession =
     "INSERT INTO sessions(ticket_hash, account_id, expires_at) VALUES($1, $2, $3)";
 constexpr const char* kFindSession =
-    "SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2";
+    "SELECT account_id, expires_at FROM sessions WHERE ticket_hash = $1 AND expires_at > $2";
 constexpr const char* kDeleteSessions = "DELETE FROM sessions WHERE expires_at <= $1";
+// The order of a change comes from the sequence after the row is locked, so two changes of
+// one account are numbered in the order they commit.
 constexpr const char* kSetName =
-    "UPDATE accounts SET display_name = $2, name_key = $3 WHERE id = $1";
+    "UPDATE accounts SET display_name = $2, name_key = $3 WHERE id = $1"
+    " RETURNING nextval('reached_order')";
 // One statement: concurrent writers of one account serialise on its row, and only a higher
 // value replaces the best (with a new place in the reach order).
 constexpr const char* kUpsertBest =
@@ -66,7 +70,8 @@ constexpr const char* kUpsertBest =
     " WHERE excluded.value > bests.value RETURNING value, reached_seq";
 constexpr const char* kBestOf = "SELECT value FROM bests WHERE statistic = $1 AND account_id = $2";
 constexpr const char* kBoardEntries =
-    "SELECT account_id, value, reached_seq FROM bests WHERE statistic = $1";
+    "SELECT b.account_id, b.value, b.reached_seq, a.display_name FROM bests b"
+    " JOIN accounts a ON a.id = b.account_id WHERE b.statistic = $1";
 constexpr const char* kNamesOf =
     "SELECT id, display_name FROM accounts WHERE id = ANY($1::bigint[])";
 constexpr const char* kRowsFrom =
@@ -78,6 +83,9 @@ constexpr const char* kKeyOf =
 constexpr const char* kPositionOf =
     "SELECT count(*) FILTER (WHERE value > $2 OR (value = $2 AND (reached_seq < $3"
     " OR (reached_seq = $3 AND account_id < $4)))), count(*) FROM bests WHERE statistic = $1";
+
+// Sessions one instance remembers (about 150 bytes each).
+constexpr std::size_t kCachedSessions = 200000;
 
 bool validSchema(const std::string& s) {
     return !s.empty() && s.size() < 60 && std::all_of(s.begin(), s.end(), [](char c) {
@@ -219,7 +227,8 @@ private:
     bool done_ = false;
 };
 
-PostgresStore::PostgresStore(PostgresOptions options) : options_(std::move(options)) {
+PostgresStore::PostgresStore(PostgresOptions options)
+    : options_(std::move(options)), sessions_(std::make_unique<SessionCache>(kCachedSessions)) {
     if (!validSchema(options_.schema))
         throw StoreError("a schema name is lower-case letters, digits and '_'");
     {
@@ -276,15 +285,22 @@ std::optional<service::AccountLookup> PostgresStore::findAccount(const std::stri
 
 void PostgresStore::addSession(const std::string& ticketHash, AccountId account,
                                std::int64_t expiresAtMs) {
-    auto c = pool_->take();
-    c->run(kInsertSession, {ticketHash, std::to_string(account), std::to_string(expiresAtMs)});
+    {
+        auto c = pool_->take();
+        c->run(kInsertSession, {ticketHash, std::to_string(account), std::to_string(expiresAtMs)});
+    }
+    sessions_->keep(ticketHash, account, expiresAtMs, 0);
 }
 
 std::optional<AccountId> PostgresStore::sessionAccount(const std::string& ticketHash,
                                                        std::int64_t nowMs) {
+    if (auto cached = sessions_->find(ticketHash, nowMs)) return *cached;
+    // Unknown tickets are not cached: a guess costs a lookup, and the cache holds only real
+    // sessions.
     auto c = pool_->take();
     Result r = c->run(kFindSession, {ticketHash, std::to_string(nowMs)});
     if (r.rows() == 0) return std::nullopt;
+    sessions_->keep(ticketHash, r.integer(0, 0), r.integer(0, 1), nowMs);
     return r.integer(0, 0);
 }
 
@@ -295,12 +311,31 @@ void PostgresStore::removeExpiredSessions(std::int64_t nowMs) {
 
 service::NameChange PostgresStore::setDisplayName(AccountId account, const std::string& name,
                                                   const std::string& nameKey) {
-    auto c = pool_->take();
+    std::int64_t order = 0;
     try {
+        auto c = pool_->take();
         Result r = c->run(kSetName, {std::to_string(account), name, nameKey});
-        return r.affected() == 0 ? service::NameChange::NoAccount : service::NameChange::Changed;
+        if (r.rows() == 0) return service::NameChange::NoAccount;
+        order = r.integer(0, 0);
     } catch (const ConstraintError&) {
         return service::NameChange::Taken;
+    }
+    // Committed: the index's copy of the name follows.
+    if (index_) {
+        try {
+            index_->putName(api::kHighScore, account, order, name);
+        } catch (const StoreError& e) {
+            forgetIndex(api::kHighScore, e);
+        }
+    }
+    return service::NameChange::Changed;
+}
+
+void PostgresStore::forgetIndex(const std::string& statistic, const StoreError& why) {
+    note(std::string("the rank index missed a change (") + why.what() + "); it will be rebuilt");
+    try {
+        index_->forget(statistic);
+    } catch (const StoreError&) {
     }
 }
 
@@ -325,15 +360,24 @@ std::int32_t PostgresStore::submitBest(const std::string& statistic, AccountId a
         try {
             index_->put(statistic, {*entry});
         } catch (const StoreError& e) {
-            note(std::string("the rank index missed a new best (") + e.what() +
-                 "); it will be rebuilt");
-            try {
-                index_->forget(statistic);
-            } catch (const StoreError&) {
-            }
+            forgetIndex(statistic, e);
         }
     }
     return best;
+}
+
+std::optional<int> PostgresStore::takeSharedToken(const std::string& bucket,
+                                                  const service::RateLimit& limit,
+                                                  std::int64_t nowMs) {
+    if (!index_) return std::nullopt;
+    try {
+        return index_->takeToken("vantor:" + options_.schema + ":limit:" + bucket, limit.burst,
+                                 limit.period.count(), nowMs);
+    } catch (const StoreError& e) {
+        note(std::string("the shared rate limits failed (") + e.what() +
+             "); this instance counts on its own");
+        return std::nullopt;
+    }
 }
 
 bool PostgresStore::rebuildIndex(const std::string& statistic) {
@@ -345,7 +389,7 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
         entries.reserve(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i)
             entries.push_back(RankEntry{r.integer(i, 0), static_cast<std::int32_t>(r.integer(i, 1)),
-                                        r.integer(i, 2)});
+                                        r.integer(i, 2), r.text(i, 3)});
     }
     try {
         constexpr std::size_t kBatch = 2000;
@@ -353,7 +397,9 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
             const auto from = entries.begin() + static_cast<std::ptrdiff_t>(i);
             const auto to =
                 entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), i + kBatch));
-            index_->put(statistic, std::vector<RankEntry>(from, to));
+            const std::vector<RankEntry> batch(from, to);
+            index_->put(statistic, batch);
+            index_->fillNames(statistic, batch);
         }
     } catch (const StoreError&) {
         index_->finishRebuild(statistic, false);
@@ -363,6 +409,16 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
     note("rebuilt the rank index of " + statistic +
          " from PostgreSQL: " + std::to_string(entries.size()) + " players");
     return true;
+}
+
+std::vector<BoardRow> PostgresStore::rowsOf(const std::string& statistic,
+                                            const RankSlice& slice) {
+    if (!slice.namesComplete) return withNames(statistic, slice.start, slice.rows);
+    std::vector<BoardRow> rows;
+    std::int64_t position = slice.start;
+    for (const RankEntry& e : slice.rows)
+        rows.push_back(BoardRow{position++, e.accountId, e.name, e.value});
+    return rows;
 }
 
 std::vector<BoardRow> PostgresStore::withNames(const std::string& statistic, std::int64_t start,
@@ -392,7 +448,7 @@ std::vector<BoardRow> PostgresStore::boardFrom(const std::string& statistic, std
         try {
             for (int attempt = 0; attempt < 2; ++attempt) {
                 if (auto slice = index_->range(statistic, start, count))
-                    return withNames(statistic, slice->start, slice->rows);
+                    return rowsOf(statistic, *slice);
                 if (!rebuildIndex(statistic)) break;  // another instance is rebuilding it
             }
         } catch (const StoreError& e) {
@@ -408,7 +464,7 @@ std::vector<BoardRow> PostgresStore::boardAround(const std::string& statistic, A
         try {
             for (int attempt = 0; attempt < 2; ++attempt) {
                 if (auto slice = index_->around(statistic, account, count))
-                    return withNames(statistic, slice->start, slice->rows);
+                    return rowsOf(statistic, *slice);
                 if (!rebuildIndex(statistic)) break;
             }
         } catch (const StoreError& e) {

@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -37,26 +38,88 @@ end
 return 1
 )";
 
-// KEYS: board, ready. ARGV: start, count. Nil while the index is not complete.
-constexpr const char* kRange = R"(
+// The names of listed rows, from the names hash (field: a member's account part, the 19
+// digits after its ':'); false for a name the index does not hold.
+#define VANTOR_NAMES_OF_ROWS \
+    "local function namesOf(rows, names)\n" \
+    "  local fields = {}\n" \
+    "  for i = 1, #rows, 2 do fields[#fields + 1] = string.sub(rows[i], 21) end\n" \
+    "  if #fields == 0 then return {} end\n" \
+    "  return redis.call('HMGET', names, unpack(fields))\n" \
+    "end\n"
+
+// KEYS: board, ready, names. ARGV: start, count. Nil while the index is not complete.
+constexpr const char* kRange = VANTOR_NAMES_OF_ROWS R"(
 if redis.call('EXISTS', KEYS[2]) == 0 then return false end
 local start = tonumber(ARGV[1])
 local rows = redis.call('ZREVRANGE', KEYS[1], start, start + tonumber(ARGV[2]) - 1, 'WITHSCORES')
-return {redis.call('ZCARD', KEYS[1]), start, rows}
+return {redis.call('ZCARD', KEYS[1]), start, rows, namesOf(rows, KEYS[3])}
 )";
 
-// KEYS: board, members, ready. ARGV: account, count. The window is service::windowStart's.
-constexpr const char* kAround = R"(
+// KEYS: board, members, ready, names. ARGV: account, count. The window is
+// service::windowStart's.
+constexpr const char* kAround = VANTOR_NAMES_OF_ROWS R"(
 if redis.call('EXISTS', KEYS[3]) == 0 then return false end
 local total = redis.call('ZCARD', KEYS[1])
 local m = redis.call('HGET', KEYS[2], ARGV[1])
 local r = m and redis.call('ZREVRANK', KEYS[1], m)
-if not r then return {total, 0, {}} end
+if not r then return {total, 0, {}, {}} end
 local count = tonumber(ARGV[2])
 local start = r - math.floor(count / 2)
 if start > total - count then start = total - count end
 if start < 0 then start = 0 end
-return {total, start, redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')}
+local rows = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')
+return {total, start, rows, namesOf(rows, KEYS[4])}
+)";
+#undef VANTOR_NAMES_OF_ROWS
+
+// KEYS: names, ready, building. ARGV: field, order, name. A name change, kept only when its
+// order (from the database, taken under the account's row lock) is later than the held one's.
+constexpr const char* kSetName = R"(
+if redis.call('EXISTS', KEYS[2]) == 0 and redis.call('EXISTS', KEYS[3]) == 0 then return 0 end
+local old = redis.call('HGET', KEYS[1], ARGV[1])
+if old and tonumber(string.match(old, '^(%d+):')) >= tonumber(ARGV[2]) then return 0 end
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2] .. ':' .. ARGV[3])
+return 1
+)";
+
+// KEYS: names. ARGV: field, name, ... Names a rebuild read: never over one a change wrote.
+constexpr const char* kFillNames = R"(
+for i = 1, #ARGV, 2 do redis.call('HSETNX', KEYS[1], ARGV[i], '0:' .. ARGV[i + 1]) end
+return 1
+)";
+
+// KEYS: building, names. Claims a rebuild and clears the names it will fill again.
+constexpr const char* kClaim = R"(
+if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', '600') then return 0 end
+redis.call('DEL', KEYS[2])
+return 1
+)";
+
+// KEYS: bucket. ARGV: burst, period (ms), now (ms). A token bucket as RateLimiter keeps it;
+// the answer is 0 when a token was taken, otherwise the whole seconds (at least 1) until the
+// next. A bucket left alone for a period is full again, so it expires then.
+constexpr const char* kTakeToken = R"(
+local burst = tonumber(ARGV[1])
+local period = tonumber(ARGV[2])
+local now = tonumber(ARGV[3])
+local perMs = burst / period
+local held = redis.call('HMGET', KEYS[1], 'tokens', 'at')
+local tokens = tonumber(held[1]) or burst
+local at = tonumber(held[2]) or now
+if now > at then
+  tokens = math.min(burst, tokens + (now - at) * perMs)
+  at = now
+end
+local wait = 0
+if tokens >= 1 then
+  tokens = tokens - 1
+else
+  wait = math.max(1, math.ceil((1 - tokens) / perMs / 1000))
+end
+redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens), 'at', string.format('%d', at))
+redis.call('PEXPIRE', KEYS[1], period)
+return wait
 )";
 
 struct ReplyDeleter {
@@ -67,8 +130,9 @@ using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 }  // namespace
 
 struct RedisRankIndex::Connection {
+    const RedisUrl* address = nullptr;
     redisContext* context = nullptr;
-    std::string put, range, around;  // script hashes
+    std::string put, range, around, setName, fillNames, claim, takeToken;  // script hashes
     ~Connection() {
         if (context) redisFree(context);
     }
@@ -81,10 +145,9 @@ public:
 
 namespace {
 
-Reply command(redisContext* c, const std::vector<std::string>& args) {
-    // A broken connection is made anew on its next use.
-    if (c->err && (redisReconnect(c) != REDIS_OK || c->err))
-        throw StoreError(std::string("Redis: ") + c->errstr);
+using Connection = RedisRankIndex::Connection;
+
+Reply send(redisContext* c, const std::vector<std::string>& args) {
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& a : args) {
@@ -94,14 +157,45 @@ Reply command(redisContext* c, const std::vector<std::string>& args) {
     auto* raw = static_cast<redisReply*>(
         redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data()));
     if (!raw) throw StoreError(std::string("Redis: ") + (c->errstr[0] ? c->errstr : "no answer"));
-    Reply reply(raw);
+    return Reply(raw);
+}
+
+// Connects, then authenticates and selects the database: on the first connection and on
+// every reconnection alike, so a restarted Redis that wants a password gets it again.
+void open(Connection& c) {
+    const RedisUrl& a = *c.address;
+    if (c.context) redisFree(c.context);
+    const timeval timeout{5, 0};
+    c.context = redisConnectWithTimeout(a.host.c_str(), a.port, timeout);
+    if (!c.context || c.context->err) {
+        const std::string why = c.context ? std::string(": ") + c.context->errstr : "";
+        if (c.context) redisFree(c.context);
+        c.context = nullptr;
+        throw StoreError("cannot reach Redis at " + a.host + ":" + std::to_string(a.port) + why);
+    }
+    redisSetTimeout(c.context, timeout);
+    if (!a.password.empty()) {
+        Reply r = a.user.empty() ? send(c.context, {"AUTH", a.password})
+                                 : send(c.context, {"AUTH", a.user, a.password});
+        if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the password");
+    }
+    if (a.database != 0) {
+        Reply r = send(c.context, {"SELECT", std::to_string(a.database)});
+        if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the database number");
+    }
+}
+
+Reply command(Connection& c, const std::vector<std::string>& args) {
+    // A broken connection (or one never made) is made anew on its next use.
+    if (!c.context || c.context->err) open(c);
+    Reply reply = send(c.context, args);
     if (reply->type == REDIS_REPLY_ERROR &&
         std::string(reply->str, reply->len).rfind("NOSCRIPT", 0) != 0)
         throw StoreError("Redis: " + std::string(reply->str, reply->len));
     return reply;
 }
 
-std::string loadScript(redisContext* c, const char* script) {
+std::string loadScript(Connection& c, const char* script) {
     Reply r = command(c, {"SCRIPT", "LOAD", script});
     if (r->type != REDIS_REPLY_STRING) throw StoreError("Redis: cannot load a script");
     return std::string(r->str, r->len);
@@ -118,8 +212,15 @@ std::optional<RedisUrl> parseRedisUrl(const std::string& url) {
     const std::string scheme = "redis://";
     if (url.rfind(scheme, 0) != 0) return std::nullopt;
     std::string rest = url.substr(scheme.size());
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
     RedisUrl out;
+    if (const auto slash = rest.find('/', rest.rfind('@') == std::string::npos ? 0 : rest.rfind('@'));
+        slash != std::string::npos) {
+        const std::string db = rest.substr(slash + 1);
+        rest.resize(slash);
+        if (db.size() > 4 || db.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        out.database = db.empty() ? 0 : std::stoi(db);
+    }
     if (const auto at = rest.rfind('@'); at != std::string::npos) {
         const std::string credentials = rest.substr(0, at);
         rest = rest.substr(at + 1);
@@ -151,22 +252,15 @@ RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int c
     address_ = *address;
     pool_ = std::make_unique<Connections>(connections, [this] {
         auto c = std::make_unique<Connection>();
-        const timeval timeout{5, 0};
-        c->context = redisConnectWithTimeout(address_.host.c_str(), address_.port, timeout);
-        if (!c->context || c->context->err)
-            throw StoreError("cannot reach Redis at " + address_.host + ":" +
-                             std::to_string(address_.port) +
-                             (c->context ? std::string(": ") + c->context->errstr : ""));
-        redisSetTimeout(c->context, timeout);
-        if (!address_.password.empty()) {
-            Reply r = address_.user.empty()
-                          ? command(c->context, {"AUTH", address_.password})
-                          : command(c->context, {"AUTH", address_.user, address_.password});
-            if (r->type != REDIS_REPLY_STATUS) throw StoreError("Redis refused the password");
-        }
-        c->put = loadScript(c->context, kPut);
-        c->range = loadScript(c->context, kRange);
-        c->around = loadScript(c->context, kAround);
+        c->address = &address_;
+        open(*c);
+        c->put = loadScript(*c, kPut);
+        c->range = loadScript(*c, kRange);
+        c->around = loadScript(*c, kAround);
+        c->setName = loadScript(*c, kSetName);
+        c->fillNames = loadScript(*c, kFillNames);
+        c->claim = loadScript(*c, kClaim);
+        c->takeToken = loadScript(*c, kTakeToken);
         return c;
     });
 }
@@ -200,11 +294,11 @@ namespace {
 template <class Lease>
 Reply runScript(Lease& c, std::string& sha, const char* script, std::vector<std::string> args) {
     args.insert(args.begin(), {"EVALSHA", sha});
-    Reply r = command(c->context, args);
+    Reply r = command(*c, args);
     if (r->type == REDIS_REPLY_ERROR) {
-        sha = loadScript(c->context, script);
+        sha = loadScript(*c, script);
         args[1] = sha;
-        r = command(c->context, args);
+        r = command(*c, args);
     }
     return r;
 }
@@ -223,36 +317,70 @@ void RedisRankIndex::put(const std::string& board, const std::vector<RankEntry>&
     runScript(c, c->put, kPut, std::move(args));
 }
 
+std::string RedisRankIndex::nameField(std::int64_t accountId) {
+    return member(0, accountId).substr(20);
+}
+
+void RedisRankIndex::putName(const std::string& board, std::int64_t accountId,
+                             std::int64_t order, const std::string& name) {
+    auto c = pool_->take();
+    runScript(c, c->setName, kSetName,
+              {"3", key(board, ":names"), key(board, ":ready"), key(board, ":building"),
+               nameField(accountId), std::to_string(order), name});
+}
+
+void RedisRankIndex::fillNames(const std::string& board, const std::vector<RankEntry>& entries) {
+    auto c = pool_->take();
+    std::vector<std::string> args{"1", key(board, ":names")};
+    for (const RankEntry& e : entries) {
+        args.push_back(nameField(e.accountId));
+        args.push_back(e.name);
+    }
+    runScript(c, c->fillNames, kFillNames, std::move(args));
+}
+
+int RedisRankIndex::takeToken(const std::string& bucketKey, int burst, std::int64_t periodMs,
+                              std::int64_t nowMs) {
+    auto c = pool_->take();
+    Reply r = runScript(c, c->takeToken, kTakeToken,
+                        {"1", bucketKey, std::to_string(burst),
+                         std::to_string(std::max<std::int64_t>(1, periodMs)),
+                         std::to_string(nowMs)});
+    return static_cast<int>(integerOf(r.get()));
+}
+
 bool RedisRankIndex::claimRebuild(const std::string& board) {
     auto c = pool_->take();
-    // Long enough for a board of millions; a rebuilder that dies lets another try after it.
-    Reply r = command(c->context, {"SET", key(board, ":building"), "1", "NX", "EX", "600"});
-    return r->type == REDIS_REPLY_STATUS;
+    // The claim lasts long enough for a board of millions; a rebuilder that dies lets another
+    // try after it.
+    Reply r = runScript(c, c->claim, kClaim, {"2", key(board, ":building"), key(board, ":names")});
+    return integerOf(r.get()) == 1;
 }
 
 void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
     auto c = pool_->take();
-    if (complete) command(c->context, {"SET", key(board, ":ready"), "1"});
-    command(c->context, {"DEL", key(board, ":building")});
+    if (complete) command(*c, {"SET", key(board, ":ready"), "1"});
+    command(*c, {"DEL", key(board, ":building")});
 }
 
 void RedisRankIndex::drop(const std::string& board) {
     auto c = pool_->take();
-    command(c->context, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
-                         key(board, ":building")});
+    command(*c, {"DEL", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                 key(board, ":building"), key(board, ":names")});
 }
 
 void RedisRankIndex::forget(const std::string& board) {
     auto c = pool_->take();
-    command(c->context, {"DEL", key(board, ":ready")});
+    command(*c, {"DEL", key(board, ":ready")});
 }
 
 namespace {
 
 std::optional<RankSlice> sliceOf(const redisReply* r) {
     if (r->type == REDIS_REPLY_NIL) return std::nullopt;
-    if (r->type != REDIS_REPLY_ARRAY || r->elements != 3 ||
-        r->element[2]->type != REDIS_REPLY_ARRAY)
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 ||
+        r->element[2]->type != REDIS_REPLY_ARRAY || r->element[3]->type != REDIS_REPLY_ARRAY ||
+        r->element[3]->elements * 2 != r->element[2]->elements)
         throw StoreError("Redis: an unexpected answer");
     RankSlice slice;
     slice.total = integerOf(r->element[0]);
@@ -267,6 +395,15 @@ std::optional<RankSlice> sliceOf(const redisReply* r) {
         e.accountId = RedisRankIndex::accountOf(std::string(m->str, m->len));
         e.value = static_cast<std::int32_t>(std::stol(std::string(s->str, s->len)));
         if (e.accountId == 0) throw StoreError("Redis: the index holds a member it did not write");
+        // "ORDER:NAME"; a row whose name the index lacks makes the whole slice unusable.
+        const redisReply* n = r->element[3]->element[i / 2];
+        if (n->type != REDIS_REPLY_STRING) slice.namesComplete = false;
+        else {
+            const std::string held(n->str, n->len);
+            const auto colon = held.find(':');
+            if (colon == std::string::npos) throw StoreError("Redis: a name it did not write");
+            e.name = held.substr(colon + 1);
+        }
         slice.rows.push_back(e);
     }
     return slice;
@@ -277,9 +414,9 @@ std::optional<RankSlice> sliceOf(const redisReply* r) {
 std::optional<RankSlice> RedisRankIndex::range(const std::string& board, std::int64_t start,
                                                int count) {
     auto c = pool_->take();
-    Reply r = runScript(
-        c, c->range, kRange,
-        {"2", key(board, ""), key(board, ":ready"), std::to_string(start), std::to_string(count)});
+    Reply r = runScript(c, c->range, kRange,
+                        {"3", key(board, ""), key(board, ":ready"), key(board, ":names"),
+                         std::to_string(start), std::to_string(count)});
     return sliceOf(r.get());
 }
 
@@ -287,8 +424,9 @@ std::optional<RankSlice> RedisRankIndex::around(const std::string& board, std::i
                                                 int count) {
     auto c = pool_->take();
     Reply r = runScript(c, c->around, kAround,
-                        {"3", key(board, ""), key(board, ":members"), key(board, ":ready"),
-                         std::to_string(accountId), std::to_string(count)});
+                        {"4", key(board, ""), key(board, ":members"), key(board, ":ready"),
+                         key(board, ":names"), std::to_string(accountId),
+                         std::to_string(count)});
     return sliceOf(r.get());
 }
 

@@ -69,7 +69,6 @@ private:
     double cssWidth_ = 1, cssHeight_ = 1;
     double lastMs_ = 0;
     bool drawn_ = false;
-    bool hidden_ = false;
 };
 
 }  // namespace webfront

@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
   vantor_reload: function () {
     window.location.reload();
   },
-  // The canvas's size in CSS pixels and the device pixel ratio.
+  // Device pixels per CSS pixel.
   vantor_device_pixel_ratio: function () {
     return window.devicePixelRatio || 1;
   },

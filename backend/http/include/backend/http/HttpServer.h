@@ -1,7 +1,11 @@
 #pragma once
-// The service over HTTP/1.1 with JSON bodies under /v1/ (backend/API.md lists the calls).
-// Every error is a JSON object with a code, a message and the endpoint; bad input never
-// earns a 5xx. Optional TLS from a certificate and key in PEM files.
+// The service over HTTP/1.1 with JSON bodies under /v1/ (backend/API.md lists the calls and the
+// limits below). Event-driven: a few loop threads hold every connection, so what it can hold is
+// bounded by memory, not by threads; the calls that may wait on the store's disk or network
+// (every write; the reads of a store whose reads may wait) run on a bounded pool of workers,
+// so a slow store call never stalls the loop. Every error is a JSON object with a code,
+// a message and the endpoint; bad input never earns a 5xx. Optional TLS from a certificate and
+// key in PEM files.
 
 #include <chrono>
 #include <cstddef>
@@ -11,16 +15,25 @@
 
 #include "backend/service/Service.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace backend::http {
 
 struct HttpServerOptions {
+    // The cap on a request body, whatever its framing (length, chunked).
     std::size_t maxBodyBytes = 16 * 1024;
-    std::chrono::seconds readTimeout{5};
-    std::chrono::seconds writeTimeout{5};
+    // The cap on a request line and its header fields together.
+    std::size_t maxHeaderBytes = 8 * 1024;
+    // Absolute deadlines, never extended by a byte arriving: the request line and header from
+    // their first byte, the body from the end of the header, an answer from its first write.
+    std::chrono::milliseconds headerTimeout{5000};
+    std::chrono::milliseconds bodyTimeout{5000};
+    std::chrono::milliseconds writeTimeout{5000};
+    // How long a kept-alive connection may wait for its next request's first byte.
+    std::chrono::milliseconds idleTimeout{30000};
+    // Connections beyond this are closed as soon as they are accepted.
+    std::size_t maxConnections = 50000;
+    // Threads that run the connections, and workers that run the calls that may wait.
+    int loopThreads = 2;
+    int workers = 16;
     // TLS when both are set.
     std::string certFile;
     std::string keyFile;
@@ -51,13 +64,8 @@ public:
     void waitUntilServing() const;
 
 private:
-    void routes();
-    void serveWebFolder();
-
-    service::Service& service_;
-    HttpServerOptions options_;
-    std::unique_ptr<httplib::Server> server_;
-    bool webServed_ = true;
+    class Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace backend::http

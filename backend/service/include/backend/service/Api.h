@@ -20,6 +20,7 @@ inline constexpr const char* kNotAuthenticated = "NotAuthenticated";
 inline constexpr const char* kAccountNotFound = "AccountNotFound";
 inline constexpr const char* kTooManyRequests = "TooManyRequests";
 inline constexpr const char* kBodyTooLarge = "BodyTooLarge";
+inline constexpr const char* kUnsupportedEncoding = "UnsupportedEncoding";
 inline constexpr const char* kNotFound = "NotFound";
 inline constexpr const char* kMethodNotAllowed = "MethodNotAllowed";
 inline constexpr const char* kServiceUnavailable = "ServiceUnavailable";

@@ -22,6 +22,7 @@ public:
     // Takes one token for `key` at `nowMs`. Returns 0 when allowed, otherwise the whole
     // seconds (at least 1) until the next token.
     int take(const std::string& key, std::int64_t nowMs);
+    const RateLimit& limit() const { return limit_; }
 
 private:
     struct Bucket {

@@ -85,11 +85,16 @@ public:
                                    std::int64_t startPosition, std::int64_t maxResults);
     Result<BoardReply> leaderboardAround(const Caller& caller, const std::string& statistic,
                                          std::int64_t maxResults);
+    // Whether the board calls may wait on the store's disk or network (logins and writes
+    // always may).
+    bool readsMayWait() const { return store_.readsMayWait(); }
 
 private:
     std::int64_t now() const;
     std::optional<Error> authenticate(const Caller& caller, AccountId& account);
     std::optional<Error> admitWrite(const Caller& caller, AccountId account);
+    // A token from the bucket: the store's shared one, or this instance's own.
+    int take(RateLimiter& local, const std::string& bucket, std::int64_t at);
     std::optional<Error> checkBoardRequest(const std::string& statistic, std::int64_t maxResults);
 
     Store& store_;
@@ -110,8 +115,9 @@ std::size_t codePointCount(const std::string& text);
 // store keys names with this one function; text that is not UTF-8 comes back unchanged (such
 // names are refused before they reach a store).
 std::string nameKey(const std::string& name);
-// A display name: 3 to 25 characters of valid UTF-8, no control characters, not only spaces
-// (spaces at either end stay part of the name).
+// A display name: 3 to 25 characters of valid UTF-8; no control, format, separator,
+// private-use, unassigned or default-ignorable characters; at least one character that is
+// neither a space (Unicode White_Space) nor a mark (spaces at either end stay part of the name).
 bool isValidDisplayName(const std::string& name);
 
 }  // namespace backend::service

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+
+#include "backend/service/RateLimiter.h"
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +71,19 @@ public:
     // empty when the account has no value.
     virtual std::vector<BoardRow> boardAround(const std::string& statistic, AccountId account,
                                               int count) = 0;
+
+    // Takes a token from the rate-limit bucket `bucket` that every instance on this store
+    // shares; nullopt when the store keeps no shared buckets (or cannot reach them now), and
+    // the service counts on its own. Otherwise as RateLimiter::take.
+    virtual std::optional<int> takeSharedToken(const std::string& bucket, const RateLimit& limit,
+                                               std::int64_t nowMs) {
+        (void)bucket, (void)limit, (void)nowMs;
+        return std::nullopt;
+    }
+
+    // Whether the reads (sessions and boards) may wait on a disk or a network. A server runs
+    // the calls that may wait away from the threads that serve its connections.
+    virtual bool readsMayWait() const { return true; }
 };
 
 // The first position of the `count` rows around `position` on a board of `total` rows: the

@@ -17,6 +17,8 @@
 
 namespace backend::store {
 
+class SessionCache;
+
 struct PostgresOptions {
     // A libpq connection string or URI, e.g. postgresql://user@host:5432/vantor.
     std::string uri;
@@ -54,6 +56,9 @@ public:
                                              int count) override;
     std::vector<service::BoardRow> boardAround(const std::string& statistic,
                                                service::AccountId account, int count) override;
+    // With Redis: the buckets live there, shared by every instance.
+    std::optional<int> takeSharedToken(const std::string& bucket, const service::RateLimit& limit,
+                                       std::int64_t nowMs) override;
 
     // As SqliteStore::seed: players with a best "HighScore", in one transaction, reaching
     // their values in list order; the rank index is rebuilt after it.
@@ -71,6 +76,9 @@ private:
     // Rebuilds the board's index from PostgreSQL when it is missing and no other instance is
     // rebuilding it; false when the index still is not complete.
     bool rebuildIndex(const std::string& statistic);
+    // The rows of a slice with the names it carries; from PostgreSQL for a slice whose names
+    // the index lacks.
+    std::vector<service::BoardRow> rowsOf(const std::string& statistic, const RankSlice& slice);
     std::vector<service::BoardRow> withNames(const std::string& statistic, std::int64_t start,
                                              const std::vector<RankEntry>& entries);
     std::vector<service::BoardRow> queryFrom(const std::string& statistic, std::int64_t start,
@@ -78,10 +86,13 @@ private:
     std::vector<service::BoardRow> queryAround(const std::string& statistic,
                                                service::AccountId account, int count);
     void note(const std::string& line);
+    // After a write the index missed: marks it incomplete, so the next reader rebuilds it.
+    void forgetIndex(const std::string& statistic, const service::StoreError& why);
 
     PostgresOptions options_;
     std::unique_ptr<Connections> pool_;
     std::unique_ptr<RedisRankIndex> index_;
+    std::unique_ptr<SessionCache> sessions_;
 };
 
 }  // namespace backend::store

@@ -24,22 +24,26 @@ namespace backend::store {
 struct RedisUrl {
     std::string user, password, host;
     int port = 6379;
+    int database = 0;  // SELECTed after every connect when not 0
 };
 
-// redis://[[USER]:PASSWORD@]HOST[:PORT][/] (an IPv6 host in brackets); nullopt for anything else.
+// redis://[[USER]:PASSWORD@]HOST[:PORT][/[DB]] (an IPv6 host in brackets); nullopt for anything
+// else.
 std::optional<RedisUrl> parseRedisUrl(const std::string& url);
 
 struct RankEntry {
     std::int64_t accountId = 0;
     std::int32_t value = 0;
     std::int64_t reachedSeq = 0;  // smaller: reached earlier
+    std::string name;             // the display name (written by rebuilds, read back)
 };
 
-// Rows of a board as the index holds them.
+// Rows of a board as the index holds them, with their players' names.
 struct RankSlice {
     std::int64_t total = 0;       // entries on the board
     std::int64_t start = 0;       // the position of the first row
     std::vector<RankEntry> rows;  // reachedSeq is not read back
+    bool namesComplete = true;    // false when a row's name is missing from the index
 };
 
 class RedisRankIndex {
@@ -57,11 +61,22 @@ public:
     static std::string member(std::int64_t reachedSeq, std::int64_t accountId);
     // The account of a member; 0 for a member this index did not write.
     static std::int64_t accountOf(const std::string& member);
+    // The names hash's field of an account: the account part of its members.
+    static std::string nameField(std::int64_t accountId);
 
     // Writes entries whose value is higher than the indexed one, while the board's index is
     // complete or being built; otherwise does nothing (a rebuild will read them).
     void put(const std::string& board, const std::vector<RankEntry>& entries);
-    // Claims the rebuild of a missing board index: true when this caller is to rebuild it.
+    // A name change committed in the database as its `order`-th (increasing per account);
+    // kept only while the board's index is complete or being built, and only over an earlier
+    // change. The names hash lives and dies with the board's index.
+    void putName(const std::string& board, std::int64_t accountId, std::int64_t order,
+                 const std::string& name);
+    // The names a rebuild read, each written only where no change has written one since the
+    // rebuild was claimed.
+    void fillNames(const std::string& board, const std::vector<RankEntry>& entries);
+    // Claims the rebuild of a missing board index (clearing its names): true when this caller
+    // is to rebuild it.
     bool claimRebuild(const std::string& board);
     // Ends a rebuild; with `complete`, the board's index is complete from now on.
     void finishRebuild(const std::string& board, bool complete);
@@ -70,14 +85,21 @@ public:
     // Marks the board's index incomplete, so that the next reader rebuilds it.
     void forget(const std::string& board);
 
+    // The Redis of the index also keeps the rate-limit buckets all instances share: takes a
+    // token from the bucket at `bucketKey` (`burst` at once, refilled over `periodMs`).
+    // Returns 0 when allowed, otherwise the whole seconds until the next token.
+    int takeToken(const std::string& bucketKey, int burst, std::int64_t periodMs,
+                  std::int64_t nowMs);
+
     // At most `count` rows from `start`; nullopt while the board's index is not complete.
     std::optional<RankSlice> range(const std::string& board, std::int64_t start, int count);
     // At most `count` rows around the account, as service::windowStart places them (no rows
     // when the account is not on the board); nullopt while the board's index is not complete.
     std::optional<RankSlice> around(const std::string& board, std::int64_t accountId, int count);
 
-private:
     struct Connection;
+
+private:
     class Connections;
     std::string key(const std::string& board, const char* part) const;
 

@@ -52,6 +52,9 @@ public:
                             std::int32_t value, std::int64_t nowMs) override;
     std::vector<service::BoardRow> boardFrom(const std::string& statistic, std::int64_t start,
                                              int count) override;
+    // Boards come from the in-memory index and sessions from a file whose pages stay cached;
+    // only writes wait on the disk.
+    bool readsMayWait() const override { return false; }
     std::vector<service::BoardRow> boardAround(const std::string& statistic,
                                                service::AccountId account, int count) override;
 
