@@ -54,15 +54,17 @@ mergeInto(LibraryManager.library, {
       console.error('[Warning] no sound: ' + e);
       return 0;
     }
+    // Older WebKit's resume() and suspend() give no promise.
+    var settle = function (promise) { if (promise && promise.catch) promise.catch(function () {}); };
     var resume = function () {
       if (document.hidden || audio.context.state === 'running') return;
-      audio.context.resume().catch(function () {});
+      settle(audio.context.resume());
     };
     ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
       window.addEventListener(type, resume, true);
     });
     document.addEventListener('visibilitychange', function () {
-      if (document.hidden) audio.context.suspend().catch(function () {});
+      if (document.hidden) settle(audio.context.suspend());
       else resume();
     });
     return 1;
