@@ -38,15 +38,17 @@ const versionOf = (folder) => /const VERSION = "([0-9a-f]+)"/.exec(readFileSync(
 
 test('the manifest names the game, a portrait standalone app, and icons that load', async () => {
   await page.goto(backend.url, { timeout: STEP_MS });
-  const manifest = await page.evaluate(async () => {
+  const { manifest, pageTheme } = await page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
-    return link ? (await fetch(link.href)).json() : null;
+    return { manifest: link ? await (await fetch(link.href)).json() : null,
+      pageTheme: document.querySelector('meta[name="theme-color"]')?.content };
   });
   assert.ok(manifest, 'the page links no manifest');
   assert.equal(manifest.name, 'Vantor');
   assert.equal(manifest.display, 'standalone');
   assert.equal(manifest.orientation, 'portrait');
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.equal(pageTheme, manifest.theme_color, 'the page and the installed app share one colour');
   assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
   for (const icon of manifest.icons) {
     const [width, height] = icon.sizes.split('x').map(Number);

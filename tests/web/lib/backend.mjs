@@ -14,7 +14,11 @@ export async function startBackend(program, site) {
     '--web', site], { stdio: ['ignore', 'pipe', 'pipe'] });
   let errors = '';
   child.stderr.on('data', (chunk) => { errors = (errors + chunk).slice(-4000); });
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  const exited = new Promise((resolve) => {
+    child.once('exit', (code, signal) => resolve({ code, signal }));
+    // A program that cannot be started at all: no exit follows.
+    child.once('error', (error) => resolve({ code: error.message, signal: null }));
+  });
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`vantor-backend did not start in ${READY_MS} ms: ${errors}`)), READY_MS);
     createInterface({ input: child.stdout }).on('line', (line) => {
