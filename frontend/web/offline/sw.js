@@ -19,12 +19,13 @@ self.addEventListener('install', (event) => {
     cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))));
 });
 
+// The page waiting for a takeover goes on at the claim; the old copies go after it.
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
+  event.waitUntil(self.clients.claim()
+    .then(() => caches.keys())
     .then((keys) => Promise.all(keys
       .filter((key) => key.startsWith('vantor-') && key !== CACHE)
-      .map((key) => caches.delete(key))))
-    .then(() => self.clients.claim()));
+      .map((key) => caches.delete(key)))));
 });
 
 self.addEventListener('message', (event) => {

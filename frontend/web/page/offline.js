@@ -4,8 +4,9 @@
 // the game may load; when a new version takes over, the page reloads instead.
 window.vantorOffline = (async () => {
   const ACTIVATE_NOW = 'vantor:activate';
-  // The longest a start waits for a new version to take over before it plays the old one.
-  const TAKEOVER_MS = 4000;
+  // The longest a start waits for a new version to take over before it plays the old one
+  // (a busy phone may need seconds to switch workers).
+  const TAKEOVER_MS = 15000;
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return 'unsupported';
   try {
     const registration = await navigator.serviceWorker.register('sw.js');
