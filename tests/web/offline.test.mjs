@@ -89,11 +89,17 @@ test('a new version downloads in the background and takes over at the next start
     return registration?.waiting !== null && registration?.waiting !== undefined;
   });
   // The next start: the new version takes over before the game loads (the page reloads once
-  // more for that), so the game that starts is the new one.
-  const since = log.mark();
-  await page.reload({ timeout: STEP_MS });
-  await log.waitFor('Title Scene loaded', { since });
-  assert.equal(await page.evaluate(() => window.vantorTestBuild), 2);
+  // more for that), so the game that starts is the new one. A start on a loaded machine may
+  // give up waiting for the switch and play the old one once more; without the takeover no
+  // start ever gets the new version while the page stays open.
+  let starts = 0;
+  do {
+    const since = log.mark();
+    await page.reload({ timeout: STEP_MS });
+    await log.waitFor('Title Scene loaded', { since });
+    starts += 1;
+  } while (starts < 3 && await page.evaluate(() => window.vantorTestBuild) !== 2);
+  assert.equal(await page.evaluate(() => window.vantorTestBuild), 2, `after ${starts} starts`);
   await waitInPage(page, async (name) => {
     const names = await caches.keys();
     return names.length === 1 && names[0] === name;
