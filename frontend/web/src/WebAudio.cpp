@@ -34,14 +34,14 @@ bool WebAudio::open() {
 }
 
 int WebAudio::bufferFor(const engine::AudioClipRef& clip) {
-    // The page has no worker threads: a clip not made yet is made here, on its first play.
-    if (!clip || clip->sampleRate <= 0 || clip->samples().empty()) return 0;
+    if (!clip || clip->sampleCount() == 0 || clip->sampleRate <= 0) return 0;
     auto it = buffers_.find(clip.get());
     if (it != buffers_.end() && it->second.clip.lock() == clip) return it->second.id;
     if (it != buffers_.end()) {
         vantor_audio_free_buffer(it->second.id);
         buffers_.erase(it);
     }
+    // The page has one thread: a clip not made yet is made here, on its first play.
     const std::vector<float>& samples = clip->samples();
     const int id = vantor_audio_buffer(samples.data(), int(samples.size()), clip->sampleRate);
     if (id > 0) buffers_[clip.get()] = Buffer{clip, id};
