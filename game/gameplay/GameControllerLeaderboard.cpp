@@ -6,13 +6,11 @@
 
 #include <utility>
 
-#include "backend/Endpoints.h"
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
 #include "game/online/BackendLogin.h"
 #include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
-#include "game/online/OfflineFailure.h"
 #include "game/online/ServerManager.h"
 
 namespace vantor {
@@ -51,11 +49,8 @@ void GameController::OnAuthenticate(int score,
 void GameController::SubmitScoreToLeaderboard(int score) {
     auto done = whileAlive<backend::StatisticUpdateResult>(
         *this, [](GameController& gc, const auto& result) { gc.OnScoreSend(result); });
-    if (ServerManager* manager = ServerManager::Instance(world()))
-        manager->SendScore(score, std::move(done));
-    else
-        online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath,
-                                                         std::move(done));
+    // Only called once the services are known to be there (submitFinalScore, OnAuthenticate).
+    ServerManager::Instance(world())->SendScore(score, std::move(done));
 }
 
 void GameController::OnScoreSend(const backend::Outcome<backend::StatisticUpdateResult>& result) {

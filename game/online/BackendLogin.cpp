@@ -2,17 +2,20 @@
 
 #include <utility>
 
-#include "backend/Endpoints.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
-#include "game/online/OfflineFailure.h"
 
 namespace vantor {
 
 void BackendLogin::onCreate() {
     if (!claimInstance(*this)) return;
     object().keepAcrossScenes();
+}
+
+void BackendLogin::useClient(backend::BackendClient* programClient) {
+    if (!programClient) programClient = &noService_.emplace(world().mainThread());
+    client_ = programClient;
 }
 
 std::string BackendLogin::deviceIdentity() {
@@ -34,8 +37,7 @@ void BackendLogin::AuthenticateUser(backend::Callback<backend::LoginResult> call
         if (!outcome.result && outcome.failure && self) self->OnError(*outcome.failure);
         if (callback) callback(outcome);
     };
-    if (!client) return online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, done);
-    client->loginWithDevice(identity, true, done);
+    client_->loginWithDevice(identity, true, done);
 }
 
 void BackendLogin::ChangeUsername(const std::string& newName,
@@ -52,9 +54,7 @@ void BackendLogin::ChangeUsername(const std::string& newName,
         }
         if (callback) callback(outcome);
     };
-    if (!client)
-        return online::failSoon<backend::DisplayNameResult>(world(), backend::api::kDisplayNamePath, done);
-    client->updateDisplayName(newName, done);
+    client_->updateDisplayName(newName, done);
 }
 
 void BackendLogin::SubmitScore(int playerScore,
@@ -72,9 +72,7 @@ void BackendLogin::SubmitScore(int playerScore,
         if (callback) callback(outcome);
         if (self && outcome.failure) self->OnError(*outcome.failure);
     };
-    if (!client)
-        return online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath, done);
-    client->updateStatistic(statisticName, playerScore, done);
+    client_->updateStatistic(statisticName, playerScore, done);
 }
 
 void BackendLogin::RequestLeaderboardAroundMe(
@@ -94,9 +92,7 @@ void BackendLogin::RequestLeaderboardAroundMe(
         }
         if (callback) callback(outcome);
     };
-    if (!client)
-        return online::failSoon<backend::LeaderboardResult>(world(), backend::api::aroundMePath(statisticName), done);
-    client->leaderboardAroundPlayer(statisticName, aroundPlayerCount, done);
+    client_->leaderboardAroundPlayer(statisticName, aroundPlayerCount, done);
 }
 
 void BackendLogin::RequestLeaderboard(backend::Callback<backend::LeaderboardResult> callback) {
@@ -106,9 +102,7 @@ void BackendLogin::RequestLeaderboard(backend::Callback<backend::LeaderboardResu
         if (self && !outcome.result && outcome.failure) self->FailureCallback(*outcome.failure);
         if (callback) callback(outcome);
     };
-    if (!client)
-        return online::failSoon<backend::LeaderboardResult>(world(), backend::api::leaderboardPath(statisticName), done);
-    client->leaderboard(statisticName, 0, topCount, done);
+    client_->leaderboard(statisticName, 0, topCount, done);
 }
 
 void BackendLogin::OnError(const backend::Failure& failure) {

@@ -1,6 +1,5 @@
 #include "game/shell/startMenuController.h"
 
-#include "backend/Endpoints.h"
 #include "engine/World.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
@@ -8,7 +7,6 @@
 #include "game/online/BackendLogin.h"
 #include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
-#include "game/online/OfflineFailure.h"
 #include "game/online/ServerManager.h"
 
 namespace vantor {
@@ -143,10 +141,8 @@ void startMenuController::AuthenticateDevice(backend::Callback<backend::LoginRes
     if (serverPopupText) serverPopupText->text = "Fetching data from server...";
     if (serverPopupCloseButton) serverPopupCloseButton->setActive(false);
     if (!callback) callback = bound(*this, &startMenuController::OnServerAuthenticated);
-    if (ServerManager* manager = ServerManager::Instance(world()))
-        manager->AuthenticateDevice(std::move(callback));
-    else
-        online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, std::move(callback));
+    // The title builds the online services with this menu (onlineUi::buildTitleOnline).
+    ServerManager::Instance(world())->AuthenticateDevice(std::move(callback));
 }
 
 void startMenuController::OnFirstGameAuthentication(
@@ -204,11 +200,7 @@ void startMenuController::sendDisplayName(const std::string& name, UsernameCallb
                   std::move(waiting)](const backend::Outcome<backend::DisplayNameResult>& outcome) {
             if (ref) ref->OnUsernameSet(outcome, waiting);
         };
-    if (BackendLogin* client = BackendLogin::Instance(world()))
-        client->ChangeUsername(name, std::move(callback));
-    else
-        online::failSoon<backend::DisplayNameResult>(world(), backend::api::kDisplayNamePath,
-                                                     std::move(callback));
+    BackendLogin::Instance(world())->ChangeUsername(name, std::move(callback));
 }
 
 void startMenuController::CreateUsername() {
