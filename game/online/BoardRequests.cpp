@@ -1,9 +1,9 @@
 #include "game/online/BoardRequests.h"
 
+#include "backend/UnavailableBackendClient.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
-#include "backend/UnavailableBackendClient.h"
 
 namespace vantor::online {
 

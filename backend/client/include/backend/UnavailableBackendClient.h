@@ -44,10 +44,10 @@ private:
     void fail(const std::string& endpoint, Callback<T> callback) {
         if (!callback) return;
         Outcome<T> outcome;
-        outcome.failure = Failure{endpoint, "", "No online service: " + endpoint + " was not sent", 0};
-        queue_.post([callback = std::move(callback), outcome = std::move(outcome)] {
-            callback(outcome);
-        });
+        outcome.failure =
+            Failure{endpoint, "", "No online service: " + endpoint + " was not sent", 0};
+        queue_.post(
+            [callback = std::move(callback), outcome = std::move(outcome)] { callback(outcome); });
     }
 
     engine::MainThreadQueue& queue_;
