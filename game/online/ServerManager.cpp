@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Guarded.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
@@ -19,10 +20,13 @@ BackendLogin& ServerManager::login() {
 }
 
 void ServerManager::AuthenticateDevice(backend::Callback<backend::LoginResult> callBack) {
-    engine::Ref<ServerManager> self = this;
-    auto done = [self, callBack = std::move(callBack)](
+    auto remember = engine::guarded(
+        *this, [](ServerManager& manager, const backend::Outcome<backend::LoginResult>& outcome) {
+            if (outcome.result) manager.isAuthenticated_ = true;
+        });
+    auto done = [remember, callBack = std::move(callBack)](
                     const backend::Outcome<backend::LoginResult>& outcome) {
-        if (outcome.result && self) self->isAuthenticated_ = true;
+        remember(outcome);
         if (callBack) callBack(outcome);
     };
     login().AuthenticateUser(done);
