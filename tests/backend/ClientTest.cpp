@@ -13,6 +13,7 @@
 #include "BackendTestSupport.h"
 #include "backend/HttpBackendClient.h"
 #include "backend/InProcessBackendClient.h"
+#include "backend/UnavailableBackendClient.h"
 #include "backend/http/HttpServer.h"
 #include "backend/service/Api.h"
 #include "engine/MainThreadQueue.h"
@@ -158,6 +159,39 @@ TEST(ClientTest, AnUnusableFileGivesFailuresNotACrash) {
     ASSERT_TRUE(pump(queue, [&] { return login.outcome.has_value(); }));
     ASSERT_TRUE(login.outcome->failure);
     EXPECT_EQ(login.outcome->failure->errorCode, api::kServiceUnavailable);
+}
+
+TEST(ClientTest, WithoutAServiceEveryCallFailsLaterNamingItsEndpoint) {
+    engine::MainThreadQueue queue;
+    backend::UnavailableBackendClient client(queue);
+    Slot<backend::LoginResult> login;
+    Slot<backend::DisplayNameResult> name;
+    Slot<backend::StatisticUpdateResult> score;
+    Slot<backend::LeaderboardResult> top;
+    Slot<backend::LeaderboardResult> around;
+    client.loginWithDevice("d", true, login.callback());
+    client.updateDisplayName("QuickKoala42", name.callback());
+    client.updateStatistic("High Score", 10, score.callback());
+    client.leaderboard("High Score", 0, 3, top.callback());
+    client.leaderboardAroundPlayer("High Score", 10, around.callback());
+    EXPECT_FALSE(login.outcome || name.outcome || score.outcome || top.outcome || around.outcome);
+    queue.runPending();
+    ASSERT_TRUE(login.outcome && name.outcome && score.outcome && top.outcome && around.outcome);
+    const std::pair<const std::optional<backend::Failure>*, std::string> cases[] = {
+        {&login.outcome->failure, "/v1/login"},
+        {&name.outcome->failure, "/v1/display-name"},
+        {&score.outcome->failure, "/v1/statistics"},
+        {&top.outcome->failure, "/v1/leaderboards/High%20Score"},
+        {&around.outcome->failure, "/v1/leaderboards/High%20Score/around-me"},
+    };
+    for (const auto& [failure, endpoint] : cases) {
+        SCOPED_TRACE(endpoint);
+        ASSERT_TRUE(*failure);
+        EXPECT_EQ((*failure)->apiEndpoint, endpoint);
+        EXPECT_EQ((*failure)->report, "No online service: " + endpoint + " was not sent");
+        EXPECT_EQ((*failure)->httpStatus, 0);
+    }
+    EXPECT_FALSE(login.outcome->result || top.outcome->result);
 }
 
 TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking) {
