@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Guarded.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
@@ -131,7 +132,6 @@ void DailyRewardController::DisplayDailyRewards() {
     rewardItemObjects.clear();
     if (!rewardItemTemplate || !weeklyObjectHolder) return;
 
-    engine::Ref<DailyRewardController> self = this;
     float top = 0;
     for (int i = 0; i < NUM_DAYS; ++i) {
         engine::Object& copy = world().spawn(*rewardItemTemplate);
@@ -155,9 +155,8 @@ void DailyRewardController::DisplayDailyRewards() {
         data.Claimable = i == claimableIndex;
         data.IsNextClaimable = i == currentIndex;
         data.RewardSprite = data.CurrentRewardType == RewardType::prism ? prismSprite : goldSprite;
-        data.OnClaimComplete = [self] {
-            if (self) self->ReFetch();
-        };
+        data.OnClaimComplete =
+            engine::guarded(*this, [](DailyRewardController& rewards) { rewards.ReFetch(); });
         data.NextClaimTime = nextClaimTime;
         copy.setActive(true);
         if (auto* item = copy.get<DailyRewardItem>()) {

@@ -6,29 +6,15 @@
 
 #include <utility>
 
-#include "backend/Endpoints.h"
+#include "engine/Guarded.h"
 #include "engine/World.h"
 #include "game/gameplay/GameController.h"
 #include "game/online/BackendLogin.h"
 #include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
-#include "game/online/OfflineFailure.h"
 #include "game/online/ServerManager.h"
 
 namespace vantor {
-
-namespace {
-
-// The answer is dropped when the scene has gone (the player left before it came).
-template <class R, class F>
-backend::Callback<R> whileAlive(GameController& gc, F handler) {
-    engine::Ref<GameController> ref = &gc;
-    return [ref, handler](const backend::Outcome<R>& outcome) {
-        if (ref) handler(*ref, outcome);
-    };
-}
-
-}  // namespace
 
 void GameController::submitFinalScore(int score) {
     ServerManager* manager = ServerManager::Instance(world());
@@ -37,7 +23,8 @@ void GameController::submitFinalScore(int score) {
         return;
     }
     if (manager->IsAuthenticated()) return SubmitScoreToLeaderboard(score);
-    manager->AuthenticateDevice(whileAlive<backend::LoginResult>(
+    // Answers are dropped when the scene has gone (the player left before they came).
+    manager->AuthenticateDevice(engine::guarded(
         *this,
         [score](GameController& gc, const auto& result) { gc.OnAuthenticate(score, result); }));
 }
@@ -49,13 +36,10 @@ void GameController::OnAuthenticate(int score,
 }
 
 void GameController::SubmitScoreToLeaderboard(int score) {
-    auto done = whileAlive<backend::StatisticUpdateResult>(
+    auto done = engine::guarded(
         *this, [](GameController& gc, const auto& result) { gc.OnScoreSend(result); });
-    if (ServerManager* manager = ServerManager::Instance(world()))
-        manager->SendScore(score, std::move(done));
-    else
-        online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath,
-                                                         std::move(done));
+    // Only called once the services are known to be there (submitFinalScore, OnAuthenticate).
+    ServerManager::Instance(world())->SendScore(score, std::move(done));
 }
 
 void GameController::OnScoreSend(const backend::Outcome<backend::StatisticUpdateResult>& result) {
@@ -76,9 +60,9 @@ void GameController::showEndBoard() {
 
 engine::Routine GameController::WaitThenFetchLeaderboard(float timeToWait) {
     co_await engine::waitSeconds(timeToWait);
-    auto around = whileAlive<backend::LeaderboardResult>(
+    auto around = engine::guarded(
         *this, [](GameController& gc, const auto& r) { gc.OnLeaderboardAroundMeFetched(r); });
-    auto top = whileAlive<backend::LeaderboardResult>(
+    auto top = engine::guarded(
         *this, [](GameController& gc, const auto& r) { gc.OnLeaderboardFetched(r); });
     online::requestBoards(world(), std::move(around), std::move(top));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Guarded.h"
 #include "engine/Object.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
@@ -37,11 +38,10 @@ void PointsPopups::onStart() {
         if (label) label->object().setActive(false);
     GameController* gc = controller.get();
     if (!gc) return;
-    engine::Ref<PointsPopups> self = this;
-    gc->events.listen([self](const GameEvent& event) {
-        if (self && event.type == "block_coloured")
-            self->show(field(event, "block"), field(event, "points"));
-    });
+    gc->events.listen(engine::guarded(*this, [](PointsPopups& popups, const GameEvent& event) {
+        if (event.type == "block_coloured")
+            popups.show(field(event, "block"), field(event, "points"));
+    }));
 }
 
 void PointsPopups::show(int blockNumber, int points) {

@@ -2,17 +2,36 @@
 
 #include <utility>
 
-#include "backend/Endpoints.h"
+#include "engine/Guarded.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
-#include "game/online/OfflineFailure.h"
 
 namespace vantor {
+
+namespace {
+
+// The caller's callback, after the client's own note of the outcome in the log; the note is
+// skipped when the client is gone by the time the answer comes.
+template <class T, class Note>
+backend::Callback<T> notedThen(BackendLogin& login, Note note, backend::Callback<T> callback) {
+    return [note = engine::guarded(login, std::move(note)),
+            callback = std::move(callback)](const backend::Outcome<T>& outcome) {
+        note(outcome);
+        if (callback) callback(outcome);
+    };
+}
+
+}  // namespace
 
 void BackendLogin::onCreate() {
     if (!claimInstance(*this)) return;
     object().keepAcrossScenes();
+}
+
+void BackendLogin::useClient(backend::BackendClient* programClient) {
+    if (!programClient) programClient = &noService_.emplace(world().mainThread());
+    client_ = programClient;
 }
 
 std::string BackendLogin::deviceIdentity() {
@@ -28,87 +47,67 @@ std::string BackendLogin::deviceIdentity() {
 
 void BackendLogin::AuthenticateUser(backend::Callback<backend::LoginResult> callback) {
     std::string identity = deviceIdentity();
-    engine::Ref<BackendLogin> self = this;
-    auto done = [self, callback = std::move(callback)](
-                    const backend::Outcome<backend::LoginResult>& outcome) {
-        if (!outcome.result && outcome.failure && self) self->OnError(*outcome.failure);
-        if (callback) callback(outcome);
+    auto note = [](BackendLogin& login, const backend::Outcome<backend::LoginResult>& outcome) {
+        if (!outcome.result && outcome.failure) login.OnError(*outcome.failure);
     };
-    if (!client) return online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, done);
-    client->loginWithDevice(identity, true, done);
+    client_->loginWithDevice(identity, true, notedThen(*this, note, std::move(callback)));
 }
 
 void BackendLogin::ChangeUsername(const std::string& newName,
                                   backend::Callback<backend::DisplayNameResult> callback) {
-    engine::Ref<BackendLogin> self = this;
-    auto done = [self, callback = std::move(callback)](
-                    const backend::Outcome<backend::DisplayNameResult>& outcome) {
-        if (self) {
-            if (outcome.result)
-                self->world().log().info("Username Successfully Changed to " +
-                                         outcome.result->displayName);
-            else if (outcome.failure)
-                self->OnError(*outcome.failure);
-        }
-        if (callback) callback(outcome);
+    auto note = [](BackendLogin& login,
+                   const backend::Outcome<backend::DisplayNameResult>& outcome) {
+        if (outcome.result)
+            login.world().log().info("Username Successfully Changed to " +
+                                     outcome.result->displayName);
+        else if (outcome.failure)
+            login.OnError(*outcome.failure);
     };
-    if (!client)
-        return online::failSoon<backend::DisplayNameResult>(world(), backend::api::kDisplayNamePath, done);
-    client->updateDisplayName(newName, done);
+    client_->updateDisplayName(newName, notedThen(*this, note, std::move(callback)));
 }
 
 void BackendLogin::SubmitScore(int playerScore,
                                backend::Callback<backend::StatisticUpdateResult> callback) {
     world().log().info("Submitting score of " + std::to_string(playerScore));
-    engine::Ref<BackendLogin> self = this;
-    auto done = [self, callback = std::move(callback)](
-                    const backend::Outcome<backend::StatisticUpdateResult>& outcome) {
-        if (outcome.result) {
-            if (self) self->world().log().info("Successfully submitted high score");
-            if (callback) callback(outcome);
-            return;
-        }
-        // The caller hears of a failed submission before the log does.
+    using Outcome = backend::Outcome<backend::StatisticUpdateResult>;
+    auto noteSuccess = engine::guarded(*this, [](BackendLogin& login, const Outcome& outcome) {
+        if (outcome.result) login.world().log().info("Successfully submitted high score");
+    });
+    auto noteFailure = engine::guarded(*this, [](BackendLogin& login, const Outcome& outcome) {
+        if (!outcome.result && outcome.failure) login.OnError(*outcome.failure);
+    });
+    // The caller hears of a failed submission before the log does.
+    auto done = [noteSuccess, noteFailure, callback = std::move(callback)](const Outcome& outcome) {
+        noteSuccess(outcome);
         if (callback) callback(outcome);
-        if (self && outcome.failure) self->OnError(*outcome.failure);
+        noteFailure(outcome);
     };
-    if (!client)
-        return online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath, done);
-    client->updateStatistic(statisticName, playerScore, done);
+    client_->updateStatistic(statisticName, playerScore, done);
 }
 
 void BackendLogin::RequestLeaderboardAroundMe(
     backend::Callback<backend::LeaderboardResult> callback) {
-    engine::Ref<BackendLogin> self = this;
-    auto done = [self, callback = std::move(callback)](
-                    const backend::Outcome<backend::LeaderboardResult>& outcome) {
-        if (self) {
-            if (outcome.result) {
-                for (const backend::LeaderboardEntry& entry : outcome.result->leaderboard)
-                    self->world().log().info("In " + std::to_string(entry.position) +
-                                             " place, we have " + entry.displayName + " with " +
-                                             std::to_string(entry.statValue));
-            } else if (outcome.failure) {
-                self->FailureCallback(*outcome.failure);
-            }
+    auto note = [](BackendLogin& login,
+                   const backend::Outcome<backend::LeaderboardResult>& outcome) {
+        if (outcome.result) {
+            for (const backend::LeaderboardEntry& entry : outcome.result->leaderboard)
+                login.world().log().info("In " + std::to_string(entry.position) +
+                                         " place, we have " + entry.displayName + " with " +
+                                         std::to_string(entry.statValue));
+        } else if (outcome.failure) {
+            login.FailureCallback(*outcome.failure);
         }
-        if (callback) callback(outcome);
     };
-    if (!client)
-        return online::failSoon<backend::LeaderboardResult>(world(), backend::api::aroundMePath(statisticName), done);
-    client->leaderboardAroundPlayer(statisticName, aroundPlayerCount, done);
+    client_->leaderboardAroundPlayer(statisticName, aroundPlayerCount,
+                                     notedThen(*this, note, std::move(callback)));
 }
 
 void BackendLogin::RequestLeaderboard(backend::Callback<backend::LeaderboardResult> callback) {
-    engine::Ref<BackendLogin> self = this;
-    auto done = [self, callback = std::move(callback)](
-                    const backend::Outcome<backend::LeaderboardResult>& outcome) {
-        if (self && !outcome.result && outcome.failure) self->FailureCallback(*outcome.failure);
-        if (callback) callback(outcome);
+    auto note = [](BackendLogin& login,
+                   const backend::Outcome<backend::LeaderboardResult>& outcome) {
+        if (!outcome.result && outcome.failure) login.FailureCallback(*outcome.failure);
     };
-    if (!client)
-        return online::failSoon<backend::LeaderboardResult>(world(), backend::api::leaderboardPath(statisticName), done);
-    client->leaderboard(statisticName, 0, topCount, done);
+    client_->leaderboard(statisticName, 0, topCount, notedThen(*this, note, std::move(callback)));
 }
 
 void BackendLogin::OnError(const backend::Failure& failure) {

@@ -6,9 +6,11 @@
 // Every operation returns at once; the outcome reaches the callback later on the main thread,
 // with `result` set on success and `failure` otherwise (already logged by then).
 
+#include <optional>
 #include <string>
 
 #include "backend/BackendClient.h"
+#include "backend/UnavailableBackendClient.h"
 #include "engine/Component.h"
 #include "engine/SingleInstance.h"
 
@@ -21,8 +23,9 @@ public:
     static constexpr int topCount = 3;
     static constexpr int aroundPlayerCount = 10;
 
-    // Set by the scene: the program's client, or none (every request then fails at once).
-    backend::BackendClient* client = nullptr;
+    // Called by the scene: the program's client, or, when it has none, one that fails every
+    // request (answered, like every other, between frames).
+    void useClient(backend::BackendClient* programClient);
 
     // The device login identity: the platform's device id followed by the account modifier
     // code, which is made (and stored) the first time it is missing.
@@ -39,6 +42,9 @@ protected:
     void onCreate() override;
 
 private:
+    std::optional<backend::UnavailableBackendClient> noService_;
+    backend::BackendClient* client_ = nullptr;
+
     // The error log of a failed call (three lines at error level).
     void OnError(const backend::Failure& failure);
     // The failure log of a failed leaderboard call (a warning, then the report).

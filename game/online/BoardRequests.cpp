@@ -1,10 +1,9 @@
 #include "game/online/BoardRequests.h"
 
-#include "backend/Endpoints.h"
+#include "backend/UnavailableBackendClient.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
-#include "game/online/OfflineFailure.h"
 
 namespace vantor::online {
 
@@ -15,8 +14,11 @@ void requestBoards(engine::World& world, backend::Callback<backend::LeaderboardR
         client->RequestLeaderboard(std::move(top));
         return;
     }
-    failSoon<backend::LeaderboardResult>(world, backend::api::aroundMePath(BackendLogin::statisticName), std::move(around));
-    failSoon<backend::LeaderboardResult>(world, backend::api::leaderboardPath(BackendLogin::statisticName), std::move(top));
+    // A world without the online services asks no service at all.
+    backend::UnavailableBackendClient none(world.mainThread());
+    none.leaderboardAroundPlayer(BackendLogin::statisticName, BackendLogin::aroundPlayerCount,
+                                 std::move(around));
+    none.leaderboard(BackendLogin::statisticName, 0, BackendLogin::topCount, std::move(top));
 }
 
 bool keepBoardAnswer(std::optional<backend::LeaderboardResult>& slot,

@@ -31,13 +31,14 @@ int ChangeUsernamePupupController::utf16Length(const std::string& utf8) {
 void ChangeUsernamePupupController::onCreate() {
     // The field keeps its listeners for good; they act only while the popup is enabled.
     if (!inputField) return;
-    engine::Ref<ChangeUsernamePupupController> self = this;
-    inputField->addSubmitListener([self](const std::string& text) {
-        if (self && self->fieldSubscribed_) self->HandleTextSubmitted(text);
-    });
-    inputField->addSelectListener([self](const std::string& text) {
-        if (self && self->fieldSubscribed_) self->ActivateInputfield(text);
-    });
+    inputField->addSubmitListener(
+        engine::guarded(*this, [](ChangeUsernamePupupController& popup, const std::string& text) {
+            if (popup.fieldSubscribed_) popup.HandleTextSubmitted(text);
+        }));
+    inputField->addSelectListener(
+        engine::guarded(*this, [](ChangeUsernamePupupController& popup, const std::string& text) {
+            if (popup.fieldSubscribed_) popup.ActivateInputfield(text);
+        }));
 }
 
 void ChangeUsernamePupupController::onEnable() {

@@ -9,7 +9,7 @@ namespace vantor::online {
 void buildOnlineServices(engine::World& world, backend::BackendClient* client) {
     if (BackendLogin::Instance(world) && ServerManager::Instance(world)) return;
     world.create("Online Services", [client](engine::Object& o) {
-        o.add<BackendLogin>().client = client;
+        o.add<BackendLogin>().useClient(client);
         o.add<ServerManager>();
     });
 }

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include "backend/Endpoints.h"
+#include "engine/Guarded.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
-#include "game/online/OfflineFailure.h"
 
 namespace vantor {
 
@@ -15,25 +14,27 @@ void ServerManager::onCreate() {
     object().keepAcrossScenes();
 }
 
+BackendLogin& ServerManager::login() {
+    // Built with it, on the same object (online::buildOnlineServices).
+    return *BackendLogin::Instance(world());
+}
+
 void ServerManager::AuthenticateDevice(backend::Callback<backend::LoginResult> callBack) {
-    engine::Ref<ServerManager> self = this;
-    auto done = [self, callBack = std::move(callBack)](
+    auto remember = engine::guarded(
+        *this, [](ServerManager& manager, const backend::Outcome<backend::LoginResult>& outcome) {
+            if (outcome.result) manager.isAuthenticated_ = true;
+        });
+    auto done = [remember, callBack = std::move(callBack)](
                     const backend::Outcome<backend::LoginResult>& outcome) {
-        if (outcome.result && self) self->isAuthenticated_ = true;
+        remember(outcome);
         if (callBack) callBack(outcome);
     };
-    BackendLogin* client = BackendLogin::Instance(world());
-    if (!client) return online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, done);
-    client->AuthenticateUser(done);
+    login().AuthenticateUser(done);
 }
 
 void ServerManager::SendScore(int score,
                               backend::Callback<backend::StatisticUpdateResult> callback) {
-    BackendLogin* client = BackendLogin::Instance(world());
-    if (!client)
-        return online::failSoon<backend::StatisticUpdateResult>(world(), backend::api::kStatisticsPath,
-                                                                std::move(callback));
-    client->SubmitScore(score, std::move(callback));
+    login().SubmitScore(score, std::move(callback));
 }
 
 }  // namespace vantor

@@ -8,6 +8,8 @@
 
 namespace vantor {
 
+class BackendLogin;
+
 class ServerManager : public engine::Component, public engine::SingleInstance<ServerManager> {
 public:
     // False until the first successful login of this run; never cleared afterwards.
@@ -21,6 +23,8 @@ protected:
     void onCreate() override;
 
 private:
+    BackendLogin& login();
+
     bool isAuthenticated_ = false;
 };
 

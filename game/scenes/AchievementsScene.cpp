@@ -9,6 +9,7 @@
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
 
@@ -16,19 +17,13 @@ namespace vantor {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-constexpr Vec2 top{0.5f, 1};
-constexpr Vec2 bottom{0.5f, 0};
-constexpr Vec2 topLeft{0, 1};
-constexpr Vec2 topRight{1, 1};
-constexpr Vec2 bottomLeft{0, 0};
-constexpr Vec2 bottomRight{1, 0};
 
-constexpr Color goldColour = Color::hex(0xffc83d);
-constexpr Color unlitStar = Color::hex(0x3a4560);
 constexpr Color barBackColour = Color::hex(0x1f2940);
 constexpr Vec2 rowSize{1000, 138};
 constexpr float firstRowTop = 270;  // canvas units below the top
@@ -69,18 +64,18 @@ void buildRow(engine::World& world, Object& canvas, int buttonNum, engine::Text&
     for (int i = 0; i < 3; ++i) {
         stars[static_cast<std::size_t>(i)] =
             &ui::image(world, row, name + " Star " + std::to_string(i + 1),
-                       {topLeft, {624 + static_cast<float>(i) * 56, -44}, {52, 52}}, unlitStar);
+                       {topLeft, {624 + static_cast<float>(i) * 56, -44}, {52, 52}}, unlitMark);
         stars[static_cast<std::size_t>(i)]->sprite = assets::starSprite();
     }
     engine::Text& status =
         ui::label(world, row, name + " Status", "", {bottomLeft, {680, 36}, {210, 48}},
-                  {36, Color::hex(0xd8def0), engine::TextAlign::Center});
+                  {36, softText, engine::TextAlign::Center});
 
     engine::Button& claim = ui::button(world, row, name + " Claim", "Claim",
                                        {topRight, {-104, -44}, {176, 70}}, shellUi::playColour);
     engine::Text& rewardLabel =
         ui::label(world, row, name + " Reward", "", {bottomRight, {-104, 34}, {196, 46}},
-                  {38, goldColour, engine::TextAlign::Center, true});
+                  {38, gold, engine::TextAlign::Center, true});
 
     auto& controller = row.add<achievementController>();
     controller.buttonNum = buttonNum;
@@ -108,7 +103,7 @@ void buildAchievementsScene(engine::World& world) {
               {88, Color::white(), engine::TextAlign::Center, true});
     engine::Text& goldLabel =
         ui::label(world, canvas, "Achievements Gold", "Gold 0", {top, {0, -205}, {900, 80}},
-                  {60, goldColour, engine::TextAlign::Center, true});
+                  {60, gold, engine::TextAlign::Center, true});
     for (int buttonNum = 1; buttonNum <= 10; ++buttonNum)
         buildRow(world, canvas, buttonNum, goldLabel);
 

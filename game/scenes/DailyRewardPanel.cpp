@@ -7,20 +7,18 @@
 #include "game/assets/Sprites.h"
 #include "game/economy/DailyRewardItem.h"
 #include "game/scenes/ShellUi.h"
+#include "game/scenes/UiPalette.h"
 
 namespace vantor {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-constexpr Vec2 centre{0.5f, 0.5f};
-constexpr Vec2 top{0.5f, 1};
-constexpr Vec2 bottom{0.5f, 0};
-constexpr Vec2 left{0, 0.5f};
-constexpr Vec2 right{1, 0.5f};
 
 constexpr Vec2 kItemSize{900, 150};
 constexpr float kItemSpacing = 16;
@@ -49,7 +47,7 @@ engine::TemplateRef dayTemplate(engine::World& world) {
         item.availableAtText =
             &ui::label(world, o, "Available At Text", "Available in: 23:59:59",
                        {right, {-20, 0}, {250, 110}, right},
-                       {32, Color::hex(0xd8def0), engine::TextAlign::Center, false, false});
+                       {32, softText, engine::TextAlign::Center, false, false});
         engine::Image& veil = ui::image(world, o, "Gray Gradient", {centre, {}, kItemSize},
                                         Color{0.04f, 0.05f, 0.09f, 0.6f});
         veil.cornerRadius = 30;
@@ -74,7 +72,7 @@ DailyRewardController& addDailyRewardPanel(engine::World& world, engine::Object&
               {76, Color::white(), engine::TextAlign::Center, true});
     ui::label(world, card, "Week Multiplier Caption", "Week bonus",
               {top, {-10, -200}, {420, 80}, right},
-              {48, Color::hex(0xd8def0), engine::TextAlign::Right, false, false});
+              {48, softText, engine::TextAlign::Right, false, false});
     engine::Image& badge = ui::image(world, card, "Week Multiplier Badge",
                                      {top, {10, -200}, {170, 86}, left}, kRewardColour);
     badge.cornerRadius = 43;

@@ -5,6 +5,7 @@
 #include "game/assets/Sprites.h"
 #include "game/gameplay/EffectTimeLeft.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
 #include "game/shell/restartGameMode.h"
@@ -13,14 +14,14 @@ namespace vantor::gameScene {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::TextAlign;
 using engine::Vec2;
 using ui::LabelStyle;
 using ui::Placement;
 
-constexpr Vec2 topLeft{0, 1}, topRight{1, 1}, centre{0.5f, 0.5f};
-constexpr Color goldColour = Color::hex(0xffd23f);
 constexpr Color panelColour{0.05f, 0.07f, 0.13f, 0.8f};
 
 void buildTopLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
@@ -29,10 +30,10 @@ void buildTopLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
                    {66, Color::white(), TextAlign::Left, true});
     out.highScoreText = &ui::label(world, canvas, "High Score Label", "High Score 0",
                                    {topLeft, {40, -122}, {620, 60}, {0, 1}},
-                                   {44, Color::hex(0xd8def0), TextAlign::Left});
+                                   {44, softText, TextAlign::Left});
     out.goldText =
         &ui::label(world, canvas, "Gold Label", "Gold 0", {topRight, {-40, -36}, {440, 84}, {1, 1}},
-                   {62, goldColour, TextAlign::Right, true});
+                   {62, gold, TextAlign::Right, true});
     // Under the effects' two rows, at the left: on a wide screen beside the playfield.
     out.levelText = &ui::label(world, canvas, "Level Label", "Level Mode",
                                {topLeft, {40, -415}, {700, 70}, {0, 1}},

@@ -7,10 +7,13 @@
 #include "game/assets/Sprites.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 
 namespace vantor::titleScene {
 
 namespace {
+
+using namespace uiPalette;
 
 using engine::Color;
 using engine::TextAlign;
@@ -47,7 +50,7 @@ engine::Object& buildPage(engine::World& world, engine::Object& card, int index)
         ui::group(world, card, std::string("Help Page ") + std::to_string(index + 1),
                   {{0.5f, 0.5f}, {0, 30}, {820, 1000}});
     ui::label(world, group, "Heading", page.heading, {{0.5f, 1}, {0, -40}, {800, 120}, {0.5f, 1}},
-              {88, Color::hex(0xffd23f), TextAlign::Center, true});
+              {88, gold, TextAlign::Center, true});
     ui::label(world, group, "Body", page.body, {{0.5f, 1}, {0, -200}, {780, 700}, {0.5f, 1}},
               {52, Color::white(), TextAlign::Center, false, false});
     ui::label(world, group, "Page Number",

@@ -13,6 +13,7 @@
 #include "game/online/OnlineServices.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/restartGameMode.h"
 #include "game/shell/startMenuController.h"
 
@@ -20,18 +21,16 @@ namespace vantor::onlineUi {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
 using ui::Placement;
 
-constexpr Vec2 centre{0.5f, 0.5f};
-constexpr Vec2 top{0.5f, 1};
-constexpr Vec2 bottom{0.5f, 0};
 constexpr Color highlightColour{0.18f, 0.75f, 0.44f, 0.45f};
 constexpr Color badgeColour = Color::hex(0x3a4766);
 constexpr Color scoreColour = Color::hex(0xffd54a);
-constexpr Color softColour = Color::hex(0xd8def0);
 // Wide enough for the longest made-up name (13 em of the font at the name's size) beside a
 // score of seven digits, at every window size.
 constexpr float rowWidth = 920;
@@ -98,7 +97,7 @@ void buildWelcome(engine::World& world, Object& canvas, startMenuController& men
                                   {52, Color::white(), engine::TextAlign::Center, true});
     menu.tipText =
         &ui::label(world, canvas, "Tip Text", "Tip: Hop onto every block to colour it!", places.tip,
-                   {40, softColour, engine::TextAlign::Center, false, true});
+                   {40, softText, engine::TextAlign::Center, false, true});
 }
 
 void setCaptionSize(engine::Button& button, float size) {
@@ -209,7 +208,7 @@ BoardPanel buildLeaderboardPanel(engine::World& world, Object& canvas, bool atGa
     shown.transform().setParent(&rows, false);
     engine::Text& status =
         ui::label(world, rows, "Board Status", "", {top, {}, {rowWidth, rowHeight}, top},
-                  {48, softColour, engine::TextAlign::Center, false, false});
+                  {48, softText, engine::TextAlign::Center, false, false});
     status.object().setActive(false);
     const Placement closeAt = atGameEnd ? Placement{bottom, {230, 45}, {400, 110}, bottom}
                                         : Placement{bottom, {0, 45}, {400, 110}, bottom};

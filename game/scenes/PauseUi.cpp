@@ -3,6 +3,7 @@
 #include "game/gameplay/hideWhenGameEnds.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
 
@@ -10,11 +11,12 @@ namespace vantor::gameScene {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::Vec2;
 using ui::Placement;
 
-constexpr Vec2 centre{0.5f, 0.5f};
 
 }  // namespace
 

@@ -4,9 +4,12 @@
 #include "engine/Modal.h"
 #include "engine/UiRect.h"
 #include "game/assets/Sprites.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/musicTextChanger.h"
 
 namespace vantor::shellUi {
+
+using namespace uiPalette;
 
 engine::Button& musicToggle(engine::World& world, engine::Object& parent,
                             const ui::Placement& iconAt) {
@@ -27,7 +30,6 @@ engine::Button& musicToggle(engine::World& world, engine::Object& parent,
 
 Panel panel(engine::World& world, engine::Object& canvas, const std::string& name,
             engine::Vec2 cardSize) {
-    constexpr engine::Vec2 centre{0.5f, 0.5f};
     engine::Image& dim = ui::image(world, canvas, name, {centre, {}, {0, 0}},
                                    engine::Color{0.02f, 0.03f, 0.08f, 0.78f});
     // Stretched over the whole canvas: on a screen-filling one that is the whole window.

@@ -4,12 +4,15 @@
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/SplashScreenController.h"
 #include "game/shell/VideoPlayer.h"
 
 namespace vantor {
 
 namespace {
+
+using namespace uiPalette;
 
 using engine::Color;
 
@@ -21,7 +24,6 @@ void buildSplashScene(engine::World& world, const ShellSettings& settings) {
     eye.add<engine::Camera>().background = Color::hex(0x0b0f1a);
 
     engine::Object& canvas = ui::canvas(world, "Splash Canvas");
-    constexpr engine::Vec2 centre{0.5f, 0.5f};
     engine::Image& backdrop =
         ui::image(world, canvas, "Splash Glow", {centre, {0, 60}, {1000, 1000}},
                   Color{0.18f, 0.3f, 0.75f, 0.3f});
@@ -30,7 +32,7 @@ void buildSplashScene(engine::World& world, const ShellSettings& settings) {
         ui::image(world, canvas, "Splash Logo", {centre, {0, 60}, {900, 219}}, Color::white());
     logo.sprite = assets::logoSprite();
     engine::Text& caption = ui::label(world, canvas, "Splash Caption", "Hop. Colour. Survive.",
-                                      {centre, {0, -160}, {900, 90}}, {60, Color::hex(0xd8def0)});
+                                      {centre, {0, -160}, {900, 90}}, {60, softText});
 
     world.create("Splash Player", [&](engine::Object& o) {
         auto& player = o.add<VideoPlayer>();

@@ -14,6 +14,7 @@
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
 
@@ -21,24 +22,17 @@ namespace vantor {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::Object;
 using engine::TextAlign;
 using engine::Vec2;
 
-constexpr Vec2 centre{0.5f, 0.5f};
-constexpr Vec2 top{0.5f, 1};
-constexpr Vec2 bottom{0.5f, 0};
-constexpr Vec2 topLeft{0, 1};
-constexpr Vec2 left{0, 0.5f};
-constexpr Vec2 right{1, 0.5f};
 
-constexpr Color goldColour = Color::hex(0xffd23f);
 constexpr Color prismColour = Color::hex(0x6fe8ff);
 constexpr Color rowColour{0.13f, 0.16f, 0.27f, 0.95f};
-constexpr Color markColour = Color::hex(0x3a4560);
 constexpr Color reachedColour = Color::hex(0x3ddc6a);
-constexpr Color softText = Color::hex(0xd8def0);
 
 // Where the two views sit: under the currency band, above the video button.
 constexpr float viewTop = -540;
@@ -69,7 +63,7 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
 
     store.goldText =
         &ui::label(world, canvas, "Gold Label", "Gold: 0", {top, {-265, -215}, {500, 84}},
-                   {60, goldColour, TextAlign::Center, true});
+                   {60, gold, TextAlign::Center, true});
     store.prismText =
         &ui::label(world, canvas, "Prisms Label", "Prisms: 0", {top, {265, -215}, {500, 84}},
                    {60, prismColour, TextAlign::Center, true});
@@ -111,14 +105,14 @@ void buildUpgradeRows(engine::World& world, Object& list, storeController& store
             engine::Image& mark = ui::image(
                 world, row.object(), name + " Mark " + std::to_string(m + 1),
                 {left, {stripLeft + slot * (static_cast<float>(m) + 0.5f), 0}, {slot - 10, 56}},
-                markColour);
+                unlitMark);
             mark.cornerRadius = 12;
             mark.object().add<engine::Button>();
             view.powerUpItems.emplace_back(&mark.object());
         }
         engine::Text& max = ui::label(world, row.object(), name + " Max", "MAX!",
                                       {right, {-20, 0}, {110, 60}, {1, 0.5f}},
-                                      {40, goldColour, TextAlign::Right, true, false});
+                                      {40, gold, TextAlign::Right, true, false});
         max.object().setActive(false);
         view.maxedMark = &max.object();
         store.powerUpViews.emplace_back(&view);
@@ -160,7 +154,7 @@ void buildPurchasePanel(engine::World& world, Object& canvas, storeController& s
                    {66, Color::white(), TextAlign::Center, true, false});
     store.costText =
         &ui::label(world, card, "Purchase Price", "", {top, {0, -250}, {840, 100}, {0.5f, 1}},
-                   {80, goldColour, TextAlign::Center, true, false});
+                   {80, gold, TextAlign::Center, true, false});
     store.flavorText =
         &ui::label(world, card, "Purchase Description", "", {top, {0, -370}, {820, 230}, {0.5f, 1}},
                    {48, softText, TextAlign::Center, false, false});

@@ -16,6 +16,7 @@
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/DeleteSavedData.h"
 #include "game/shell/SceneIndex.h"
 #include "game/shell/loadScene.h"
@@ -29,14 +30,13 @@ namespace vantor {
 
 namespace {
 
+using namespace uiPalette;
+
 using engine::Color;
 using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr Vec2 centre{0.5f, 0.5f};
-constexpr Vec2 top{0.5f, 1};
-constexpr Vec2 bottom{0.5f, 0};
 
 void buildShowcase(engine::World& world) {
     Object& eye = world.create("Title Camera");
@@ -129,7 +129,7 @@ void buildResetPanel(engine::World& world, Object& canvas, engine::Button& opene
     ui::label(world, card, "Reset Warning",
               "Gold, prisms, upgrades, records and your name will be gone for good.",
               {top, {0, -260}, {800, 200}},
-              {48, Color::hex(0xd8def0), engine::TextAlign::Center, false, false});
+              {48, softText, engine::TextAlign::Center, false, false});
     engine::Button& erase = ui::button(world, card, "Erase Button", "Erase",
                                        {centre, {0, -40}, {640, 140}}, shellUi::dangerColour);
     engine::Button& eraseAndQuit =
@@ -153,7 +153,7 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
         ui::image(world, canvas, "Title Logo", {top, {0, -150}, {760, 185}}, Color::white());
     logo.sprite = assets::logoSprite();
     ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -290}, {900, 70}},
-              {52, Color::hex(0xd8def0)});
+              {52, softText});
 
     Object& loaderObject = world.create("Scene Loader");
     auto& loader = loaderObject.add<loadScene>();

@@ -1,5 +1,6 @@
 #include "game/shell/SplashScreenController.h"
 
+#include "engine/Guarded.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "game/shell/SceneIndex.h"
@@ -11,10 +12,8 @@ void SplashScreenController::onCreate() {
     // ARCHITECTURE.md, "Names and log levels").
     world().log().error("Splash Scene loaded");
     if (VideoPlayer* player = videoPlayer.get()) {
-        engine::Ref<SplashScreenController> self = this;
-        subscription_ = player->addEndListener([self] {
-            if (self) self->GoToStart();
-        });
+        subscription_ = player->addEndListener(
+            engine::guarded(*this, [](SplashScreenController& splash) { splash.GoToStart(); }));
     }
 }
 

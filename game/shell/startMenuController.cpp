@@ -1,6 +1,6 @@
 #include "game/shell/startMenuController.h"
 
-#include "backend/Endpoints.h"
+#include "engine/Guarded.h"
 #include "engine/World.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
@@ -8,7 +8,6 @@
 #include "game/online/BackendLogin.h"
 #include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
-#include "game/online/OfflineFailure.h"
 #include "game/online/ServerManager.h"
 
 namespace vantor {
@@ -69,20 +68,6 @@ const std::array<const char*, 19> startMenuController::usernameSuffix{
     "Duck",   "Box",   "Toilet",  "Overlord", "Narwhal",
 };
 
-namespace {
-
-// A handler of a component that may be gone by the time the answer comes (the player left the
-// scene): the answer is then dropped.
-template <class T, class R>
-backend::Callback<R> bound(T& target, void (T::*handler)(const backend::Outcome<R>&)) {
-    engine::Ref<T> ref = &target;
-    return [ref, handler](const backend::Outcome<R>& outcome) {
-        if (ref) (ref.get()->*handler)(outcome);
-    };
-}
-
-}  // namespace
-
 void startMenuController::onCreate() {
     // Deliberately at error level: a progress line kept where log readers look for it (see
     // ARCHITECTURE.md, "Names and log levels").
@@ -110,7 +95,11 @@ void startMenuController::onStart() {
         rewardedVideos->initialise(rewardedVideoGameId, false);
     if (needsFirstRunSetup(world().prefs())) firstGame();
     if (isFirstGame) {
-        AuthenticateDevice(bound(*this, &startMenuController::OnFirstGameAuthentication));
+        // The answers to a menu that is gone by then (the player left the title) are dropped.
+        AuthenticateDevice(
+            engine::guarded(*this, [](startMenuController& menu, const auto& result) {
+                menu.OnFirstGameAuthentication(result);
+            }));
         return;
     }
     SetWelcomeText();
@@ -142,11 +131,12 @@ void startMenuController::AuthenticateDevice(backend::Callback<backend::LoginRes
     showPopup(true);
     if (serverPopupText) serverPopupText->text = "Fetching data from server...";
     if (serverPopupCloseButton) serverPopupCloseButton->setActive(false);
-    if (!callback) callback = bound(*this, &startMenuController::OnServerAuthenticated);
-    if (ServerManager* manager = ServerManager::Instance(world()))
-        manager->AuthenticateDevice(std::move(callback));
-    else
-        online::failSoon<backend::LoginResult>(world(), backend::api::kLoginPath, std::move(callback));
+    if (!callback)
+        callback = engine::guarded(*this, [](startMenuController& menu, const auto& result) {
+            menu.OnServerAuthenticated(result);
+        });
+    // The title builds the online services with this menu (onlineUi::buildTitleOnline).
+    ServerManager::Instance(world())->AuthenticateDevice(std::move(callback));
 }
 
 void startMenuController::OnFirstGameAuthentication(
@@ -198,17 +188,11 @@ void startMenuController::SetTipText() {
 }
 
 void startMenuController::sendDisplayName(const std::string& name, UsernameCallback waiting) {
-    engine::Ref<startMenuController> ref = this;
-    backend::Callback<backend::DisplayNameResult> callback =
-        [ref, waiting =
-                  std::move(waiting)](const backend::Outcome<backend::DisplayNameResult>& outcome) {
-            if (ref) ref->OnUsernameSet(outcome, waiting);
-        };
-    if (BackendLogin* client = BackendLogin::Instance(world()))
-        client->ChangeUsername(name, std::move(callback));
-    else
-        online::failSoon<backend::DisplayNameResult>(world(), backend::api::kDisplayNamePath,
-                                                     std::move(callback));
+    backend::Callback<backend::DisplayNameResult> callback = engine::guarded(
+        *this, [waiting = std::move(waiting)](startMenuController& menu, const auto& outcome) {
+            menu.OnUsernameSet(outcome, waiting);
+        });
+    BackendLogin::Instance(world())->ChangeUsername(name, std::move(callback));
 }
 
 void startMenuController::CreateUsername() {
@@ -248,8 +232,12 @@ void startMenuController::OnUsernameSet(const backend::Outcome<backend::DisplayN
 }
 
 void startMenuController::FetchLeaderboard() {
-    auto around = bound(*this, &startMenuController::OnLeaderboardAroundMeFetched);
-    auto top = bound(*this, &startMenuController::OnLeaderboardFetched);
+    auto around = engine::guarded(*this, [](startMenuController& menu, const auto& result) {
+        menu.OnLeaderboardAroundMeFetched(result);
+    });
+    auto top = engine::guarded(*this, [](startMenuController& menu, const auto& result) {
+        menu.OnLeaderboardFetched(result);
+    });
     online::requestBoards(world(), std::move(around), std::move(top));
     showPopup(true);
     // The board opens at once and says it is loading until the answers are in.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Graphic.h"
+#include "engine/Guarded.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "game/actors/playerController.h"
@@ -167,14 +168,13 @@ engine::Routine tutorialController::fadeToShoot() {
 void tutorialController::listenToHopEvents() {
     engine::Animator* animator = anim.get();
     if (!animator) return;
-    engine::Ref<tutorialController> self = this;
-    animator->addEventListener([self](const std::string& name) {
-        if (!self) return;
-        if (name == "setBotLeft") self->setBotLeft();
-        if (name == "setTopRight") self->setTopRight();
-        if (name == "setTopLeft") self->setTopLeft();
-        if (name == "setBotRight") self->setBotRight();
-    });
+    animator->addEventListener(
+        engine::guarded(*this, [](tutorialController& tutorial, const std::string& name) {
+            if (name == "setBotLeft") tutorial.setBotLeft();
+            if (name == "setTopRight") tutorial.setTopRight();
+            if (name == "setTopLeft") tutorial.setTopLeft();
+            if (name == "setBotRight") tutorial.setBotRight();
+        }));
 }
 
 void tutorialController::setBotLeft() {

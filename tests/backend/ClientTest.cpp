@@ -13,6 +13,7 @@
 #include "BackendTestSupport.h"
 #include "backend/HttpBackendClient.h"
 #include "backend/InProcessBackendClient.h"
+#include "backend/UnavailableBackendClient.h"
 #include "backend/http/HttpServer.h"
 #include "backend/service/Api.h"
 #include "engine/MainThreadQueue.h"
@@ -160,12 +161,45 @@ TEST(ClientTest, AnUnusableFileGivesFailuresNotACrash) {
     EXPECT_EQ(login.outcome->failure->errorCode, api::kServiceUnavailable);
 }
 
+TEST(ClientTest, WithoutAServiceEveryCallFailsLaterNamingItsEndpoint) {
+    engine::MainThreadQueue queue;
+    backend::UnavailableBackendClient client(queue);
+    Slot<backend::LoginResult> login;
+    Slot<backend::DisplayNameResult> name;
+    Slot<backend::StatisticUpdateResult> score;
+    Slot<backend::LeaderboardResult> top;
+    Slot<backend::LeaderboardResult> around;
+    client.loginWithDevice("d", true, login.callback());
+    client.updateDisplayName("QuickKoala42", name.callback());
+    client.updateStatistic("High Score", 10, score.callback());
+    client.leaderboard("High Score", 0, 3, top.callback());
+    client.leaderboardAroundPlayer("High Score", 10, around.callback());
+    EXPECT_FALSE(login.outcome || name.outcome || score.outcome || top.outcome || around.outcome);
+    queue.runPending();
+    ASSERT_TRUE(login.outcome && name.outcome && score.outcome && top.outcome && around.outcome);
+    const std::pair<const std::optional<backend::Failure>*, std::string> cases[] = {
+        {&login.outcome->failure, "/v1/login"},
+        {&name.outcome->failure, "/v1/display-name"},
+        {&score.outcome->failure, "/v1/statistics"},
+        {&top.outcome->failure, "/v1/leaderboards/High%20Score"},
+        {&around.outcome->failure, "/v1/leaderboards/High%20Score/around-me"},
+    };
+    for (const auto& [failure, endpoint] : cases) {
+        SCOPED_TRACE(endpoint);
+        ASSERT_TRUE(*failure);
+        EXPECT_EQ((*failure)->apiEndpoint, endpoint);
+        EXPECT_EQ((*failure)->report, "No online service: " + endpoint + " was not sent");
+        EXPECT_EQ((*failure)->httpStatus, 0);
+    }
+    EXPECT_FALSE(login.outcome->result || top.outcome->result);
+}
+
 TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking) {
     std::atomic<bool> answersHeld{false};
     struct Case {
         std::string name;
         std::function<void(const httplib::Request&, httplib::Response&)> answer;
-        int status;
+        int status;  // 0: no answer came (the client gave up)
         std::string code;
     };
     const std::vector<Case> cases = {
@@ -191,9 +225,13 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
          },
          0, ""},
     };
+    // Only the held answer is meant to use up the client's time. Every other answer is waited
+    // for as long as a loaded machine needs, or a slow answer would pass for a failure.
     backend::HttpClientOptions options;
     options.connectTimeout = 500ms;
     options.readTimeout = 500ms;
+    backend::HttpClientOptions patient;
+    patient.connectTimeout = patient.readTimeout = testsupport::kPatience;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         answersHeld = true;
@@ -205,7 +243,7 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
         } release{answersHeld};
         engine::MainThreadQueue queue;
         backend::HttpBackendClient client("http://127.0.0.1:" + std::to_string(bad.port), queue,
-                                          options);
+                                          k.status == 0 ? options : patient);
         Slot<backend::LoginResult> login;
         Slot<backend::LeaderboardResult> board;
         client.loginWithDevice("d", true, login.callback());

@@ -1,6 +1,6 @@
 #pragma once
-// The service's endpoint paths: the one place the transports, the server and the game's
-// failure lines (including those of a world with no client) read them from.
+// The service's endpoint paths: the one place the transports, the server and the client of
+// a program with no service (UnavailableBackendClient) read them from.
 
 #include <string>
 #include <string_view>
