@@ -5,7 +5,9 @@
 //   - the time from the page load on loopback to the end of the first frame of the title;
 //   - the transfer size of the wasm, JS and data files after gzip;
 //   - the peak WebAssembly memory over the whole run (a memory only grows).
-// Prints one JSON object.
+// Prints one JSON object. The page opens `?scene=N` as the native program opens `--scene N`
+// once the page reads that setting; until then both web figures start from the splash (the
+// fps window is then the title scene's).
 //   node bench/web_bench.mjs --site DIR --backend PROGRAM --native PROGRAM [--seconds S]
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
