@@ -1,8 +1,8 @@
 #pragma once
-// One client connection, on a strand of the loop: reads one request at a time with Beast's
-// parser under absolute deadlines and caps, hands it to the router (on the workers when it
-// reaches the store), writes the answer and only then reads the next request, so pipelined
-// requests are answered in order. `Stream` is a beast::tcp_stream, or an SSL stream over one.
+// One client connection, on one loop thread for its whole life: reads one request at a time
+// with Beast's parser under absolute deadlines and caps, hands it to the router (on the workers
+// when it reaches the store), writes the answer and only then reads the next request, so
+// pipelined requests are answered in order. `Stream` is a beast::tcp_stream, or an SSL stream over one.
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -180,7 +180,7 @@ private:
             return sendFile(request.path);
         if (!context_.router.mayWait(request))
             return finish(context_.router.answer(request), parser_->keep_alive());
-        // The store may block: a worker waits on it, and the answer comes back to this strand.
+        // The store may block: a worker waits on it, and the answer comes back to this loop.
         asio::post(context_.workers, [self = this->shared_from_this(),
                                       request = std::move(request)]() mutable {
             Reply reply = self->context_.router.answer(request);
