@@ -43,7 +43,8 @@ public:
           router_(service),
           web_(options_.webDir),
           workers_(static_cast<std::size_t>(std::max(1, options_.workers))),
-          context_{options_, router_, web_, workers_, open_},
+          readers_(static_cast<std::size_t>(std::max(1, options_.readers))),
+          context_{options_, router_, web_, workers_, readers_, open_},
           loops_(makeLoops(options_.loopThreads)),
           acceptor_(*loops_.front()),
           retry_(*loops_.front()) {
@@ -53,6 +54,7 @@ public:
     ~Impl() {
         stop();
         workers_.join();
+        readers_.join();
     }
 
     bool valid() const {
@@ -183,6 +185,7 @@ private:
     Router router_;
     WebFolder web_;
     asio::thread_pool workers_;
+    asio::thread_pool readers_;
     std::atomic<std::size_t> open_{0};
     ConnectionContext context_;
     std::unique_ptr<asio::ssl::context> tls_;

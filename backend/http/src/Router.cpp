@@ -280,10 +280,12 @@ Reply Router::error(int status, const char* code, const char* message,
     return errorReply(endpoint, service::Error{status, code, message, 0});
 }
 
-bool Router::mayWait(const Request& request) const {
+Router::Wait Router::waitOf(const Request& request) const {
     const Route* route = routeOf(targetOf(request.path).call);
-    if (!route || route->method != request.method) return false;
-    return route->use == Use::Writes || (route->use == Use::Reads && service_.readsMayWait());
+    if (!route || route->method != request.method) return Wait::Never;
+    if (route->use == Use::Writes) return Wait::OnWrites;
+    if (route->use == Use::Reads && service_.readsMayWait()) return Wait::OnReads;
+    return Wait::Never;
 }
 
 Reply Router::answer(const Request& request) const {
