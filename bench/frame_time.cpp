@@ -18,10 +18,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/data/FirstRunSetup.h"
+#include "game/data/PrefKeys.h"
+#include "game/gameplay/AutoPlayer.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/ShellScenes.h"
 #include "game/shell/SceneIndex.h"
@@ -99,18 +102,26 @@ void timeFrames(benchmark::State& state, sdlfront::TestApp& app, bool whole) {
     state.counters["redrawn"] = frames.empty() ? 0 : redrawn / double(frames.size());
 }
 
+// A shown window that presents every frame, as the game does; none (and the benchmark skipped
+// with the reason) when it cannot open.
+std::unique_ptr<sdlfront::TestApp> shownApp(benchmark::State& state,
+                                            sdlfront::Antialiasing smoothing) {
+    sdlfront::TestAppOptions options;
+    options.antialiasing = smoothing;
+    options.hidden = false;
+    auto app = std::make_unique<sdlfront::TestApp>(options);
+    if (app->ok()) return app;
+    state.SkipWithError(app->error().c_str());
+    return nullptr;
+}
+
 // One frame of the running game scene: events, world frame, drawing, present. The first
 // argument picks the edge smoothing: 0 none, 1 FXAA (the app's default), 2 4x multisampling;
 // the second, 1, draws every frame whole.
 void BM_GameSceneFrame(benchmark::State& state) {
-    sdlfront::TestAppOptions options;
-    options.antialiasing = sdlfront::Antialiasing(state.range(0));
-    options.hidden = false;  // present every frame, as the game does
-    sdlfront::TestApp app(options);
-    if (!app.ok()) {
-        state.SkipWithError(app.error().c_str());
-        return;
-    }
+    auto shown = shownApp(state, sdlfront::Antialiasing(state.range(0)));
+    if (!shown) return;
+    sdlfront::TestApp& app = *shown;
     startScene(app, vantor::sceneIndex::game);
     app.frames(60);  // past the first uploads and text renders
     glFinish();
@@ -126,16 +137,48 @@ BENCHMARK(BM_GameSceneFrame)
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
+// A game played by the bot in the window for 1,800 frames (30 s at 60 fps), every frame timed:
+// what a player sees, whole frames included. Goals: p95 at most 8.3 ms, none over 16.7 ms.
+void BM_BotGameFrames(benchmark::State& state) {
+    auto shown = shownApp(state, sdlfront::Antialiasing::Fxaa);
+    if (!shown) return;
+    sdlfront::TestApp& app = *shown;
+    app.world().random().reseed(1);
+    vantor::firstRunSetup(app.world().prefs());
+    app.world().prefs().setInt(vantor::keys::TutorialStep, 1);  // no first-game prompts
+    startScene(app, vantor::sceneIndex::game);
+    vantor::AutoPlayer bot;
+    const long whole = long(app.width()) * long(app.height());
+    for (auto _ : state) {
+        std::vector<double> frames;
+        long wholeFrames = 0, over = 0;
+        for (int i = 0; i < 1800; ++i) {
+            bot.update(app.world());
+            auto start = Clock::now();
+            app.frames(1);
+            glFinish();
+            double ms = millisecondsSince(start);
+            frames.push_back(ms);
+            wholeFrames += app.app().stats().redrawnPixels >= whole;
+            over += ms > 1000.0 / 60;
+        }
+        std::sort(frames.begin(), frames.end());
+        state.SetIterationTime(median(frames) / 1000);
+        state.counters["median_ms"] = median(frames);
+        state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
+        state.counters["max_ms"] = frames.back();
+        state.counters["over_16_7ms"] = double(over);
+        state.counters["whole_frames"] = double(wholeFrames);
+    }
+}
+BENCHMARK(BM_BotGameFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // One frame of the title scene (the menu over its idling cast), presented; the argument 1
 // draws every frame whole.
 void BM_TitleSceneFrame(benchmark::State& state) {
-    sdlfront::TestAppOptions options;
-    options.hidden = false;
-    sdlfront::TestApp app(options);
-    if (!app.ok()) {
-        state.SkipWithError(app.error().c_str());
-        return;
-    }
+    auto shown = shownApp(state, sdlfront::Antialiasing::Fxaa);
+    if (!shown) return;
+    sdlfront::TestApp& app = *shown;
     startScene(app, vantor::sceneIndex::title);
     app.frames(60);
     glFinish();

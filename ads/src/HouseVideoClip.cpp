@@ -130,10 +130,7 @@ HouseVideoClip& HouseVideoClip::build(engine::World& world, int sortOrder, float
     auto& skipButton = skipFace.object().add<engine::Button>();
     text(world, skipFace.object(), "House Video Skip Caption", "Skip", {0.5f, 0.5f}, {}, {220, 100},
          46);
-    engine::Ref<HouseVideoClip> self(clip);
-    skipButton.addListener([self] {
-        if (self) self->skipPressed();
-    });
+    clip->keep(skipButton.addListener([clip] { clip->skipPressed(); }));
     skipFace.object().setActive(false);
     clip->skip = engine::Ref<engine::Object>(&skipFace.object());
     clip->animate();

@@ -45,14 +45,14 @@ long recordedHolder(const std::filesystem::path& record) {
 }
 
 // The holder writes its id just after taking the lock; until then the record may be missing or
-// name an earlier holder that has ended: give it a moment.
+// name an earlier holder that has ended: give it a moment. 0 when no live process is named.
 long waitForHolder(const std::filesystem::path& record) {
     long pid = recordedHolder(record);
     for (int attempt = 0; attempt < 50 && !isAlive(pid); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         pid = recordedHolder(record);
     }
-    return pid;
+    return isAlive(pid) ? pid : 0;
 }
 
 // Writes the id into a new file and renames it over the record, so a reader sees the old record

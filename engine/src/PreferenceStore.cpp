@@ -650,8 +650,10 @@ void PreferenceStore::checkpoint() {
     Statement step(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
     int rc = step.ok() ? sqlite3_step(step.get()) : step.prepareResult();
     if (rc == SQLITE_ROW && sqlite3_column_int(step.get(), 0) == 0) return;
+    const std::string why =
+        rc == SQLITE_ROW ? "another connection is reading it" : sqlite3_errmsg(db_);
     log_.warning("Preferences saved to " + file_.string() +
-                 " stay in its write-ahead log for now (" + sqlite3_errmsg(db_) + ")");
+                 " stay in its write-ahead log for now (" + why + ")");
 }
 
 bool PreferenceStore::openForWriting(std::string& failure) {

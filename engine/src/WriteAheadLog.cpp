@@ -138,8 +138,8 @@ IndexReading readIndex(const std::filesystem::path& path) {
 Verdict inspect(const std::filesystem::path& log, const std::filesystem::path& index) {
     const LogWalk walk = walkLog(log);
     if (walk.stray > 0)
-        return {true, "its write-ahead log holds " + std::to_string(walk.stray) +
-                          " damaged or unreadable frames of saves"};
+        return {true, "its write-ahead log holds saves that SQLite would skip (" +
+                          std::to_string(walk.stray) + " damaged or unreadable frames)"};
     const IndexReading saved = readIndex(index);
     if (!saved.sound || saved.committed <= saved.backfilled) return {};
     if (!walk.present)

@@ -12,8 +12,8 @@
 #include "engine/Ref.h"
 #include "engine/RigidBody.h"
 #include "engine/Template.h"
-#include "game/actors/HopDirection.h"
 #include "game/actors/TutorialHops.h"
+#include "game/data/HopDirection.h"
 
 namespace vantor {
 

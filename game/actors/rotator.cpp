@@ -17,8 +17,8 @@ void rotator::onFrame() {
 
 void rotator::onTriggerBegin(engine::Object& other) {
     if (!pickup::isPlayer(other)) return;
-    pickup::reportCollected(world(), spawnRules::ItemKind::doublePoints);
-    if (GameController* game = pickup::gameOf(world())) game->activateMultiplier();
+    pickup::reportCollected(world(), item);
+    if (GameController* game = pickup::gameOf(world())) game->startEffect(effect);
     object().destroy();
 }
 

@@ -4,12 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -220,53 +217,58 @@ void normalise(std::vector<float>& samples, float peak) {
     for (float& s : samples) s *= peak / loudest;
 }
 
-engine::AudioClipRef clip(const char* name, std::vector<float> samples, float peak) {
-    normalise(samples, peak);
-    auto made = std::make_shared<engine::AudioClip>();
-    made->name = name;
-    made->sampleRate = kRate;
-    made->samples = std::move(samples);
-    return made;
+using Timed = std::pair<double, Tone>;  // a tone and its start in seconds
+
+// What a sound effect is made of; rendering it waits until something plays it.
+struct Recipe {
+    const char* name;
+    double seconds;
+    float peak;
+    std::vector<Timed> tones;
+};
+
+std::vector<float> render(const Recipe& recipe) {
+    std::vector<float> out(static_cast<std::size_t>(recipe.seconds * kRate), 0.0f);
+    for (const auto& [offset, tone] : recipe.tones) mix(out, tone, offset);
+    normalise(out, recipe.peak);
+    return out;
 }
 
-std::vector<float> render(double seconds, std::initializer_list<std::pair<double, Tone>> tones) {
-    std::vector<float> out(static_cast<std::size_t>(seconds * kRate), 0.0f);
-    for (const auto& [offset, tone] : tones) mix(out, tone, offset);
-    return out;
+engine::AudioClipRef lazyClip(const char* name, double seconds, engine::AudioClip::Maker make) {
+    return std::make_shared<engine::AudioClip>(
+        name, kRate, static_cast<std::size_t>(seconds * kRate), std::move(make));
 }
 
 double midiHz(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-engine::AudioClipRef makeSound(Sound which) {
+Recipe recipeOf(Sound which) {
     switch (which) {
         case Sound::Hop:
-            return clip("hop", render(0.14, {{0, {Wave::Triangle, 320, 760, 0.14, 0.004, 14, 1}}}),
-                        0.55f);
+            return {"hop", 0.14, 0.55f, {{0, {Wave::Triangle, 320, 760, 0.14, 0.004, 14, 1}}}};
         case Sound::Shot:
-            return clip("shot", render(0.1, {{0, {Wave::Square, 1400, 420, 0.1, 0.002, 30, 1}}}),
-                        0.35f);
+            return {"shot", 0.1, 0.35f, {{0, {Wave::Square, 1400, 420, 0.1, 0.002, 30, 1}}}};
         case Sound::EnemyHop:
-            return clip("enemyHop", render(0.12, {{0, {Wave::Sine, 170, 330, 0.12, 0.004, 16, 1}}}),
-                        0.4f);
+            return {"enemyHop", 0.12, 0.4f, {{0, {Wave::Sine, 170, 330, 0.12, 0.004, 16, 1}}}};
         case Sound::EnemyDeath:
-            return clip(
-                "enemyDeath",
-                render(0.35, {{0, {Wave::Square, 700, 90, 0.3, 0.002, 9, 0.6}},
-                              {0, {Wave::Noise, 5000, 800, 0.35, 0.002, 12, 0.8, 0, 0, 7}}}),
-                0.6f);
+            return {"enemyDeath",
+                    0.35,
+                    0.6f,
+                    {{0, {Wave::Square, 700, 90, 0.3, 0.002, 9, 0.6}},
+                     {0, {Wave::Noise, 5000, 800, 0.35, 0.002, 12, 0.8, 0, 0, 7}}}};
         case Sound::PlayerDeath:
-            return clip("playerDeath",
-                        render(0.9, {{0, {Wave::Triangle, 520, 70, 0.9, 0.01, 2.5, 1, 7, 0.04}},
-                                     {0, {Wave::Noise, 2000, 300, 0.4, 0.002, 9, 0.4, 0, 0, 3}}}),
-                        0.7f);
+            return {"playerDeath",
+                    0.9,
+                    0.7f,
+                    {{0, {Wave::Triangle, 520, 70, 0.9, 0.01, 2.5, 1, 7, 0.04}},
+                     {0, {Wave::Noise, 2000, 300, 0.4, 0.002, 9, 0.4, 0, 0, 3}}}};
         case Sound::Pickup:
-            return clip(
-                "pickup",
-                render(0.32, {{0, {Wave::Sine, midiHz(88), midiHz(88), 0.12, 0.003, 12, 1}},
-                              {0.07, {Wave::Sine, midiHz(95), midiHz(95), 0.25, 0.003, 9, 1}}}),
-                0.55f);
+            return {"pickup",
+                    0.32,
+                    0.55f,
+                    {{0, {Wave::Sine, midiHz(88), midiHz(88), 0.12, 0.003, 12, 1}},
+                     {0.07, {Wave::Sine, midiHz(95), midiHz(95), 0.25, 0.003, 9, 1}}}};
         case Sound::LevelUp: {
             Tone note{Wave::Triangle, 0, 0, 0.3, 0.004, 6, 1};
             auto at = [&](int midi) {
@@ -277,20 +279,19 @@ engine::AudioClipRef makeSound(Sound which) {
             Tone last = at(84);
             last.seconds = 0.45;
             last.decay = 4;
-            return clip("levelUp",
-                        render(0.75, {{0, at(72)}, {0.1, at(76)}, {0.2, at(79)}, {0.3, last}}),
-                        0.6f);
+            return {
+                "levelUp", 0.75, 0.6f, {{0, at(72)}, {0.1, at(76)}, {0.2, at(79)}, {0.3, last}}};
         }
         case Sound::Blast:
-            return clip("blast",
-                        render(1.1, {{0, {Wave::Noise, 3000, 200, 1.1, 0.003, 3.5, 1, 0, 0, 11}},
-                                     {0, {Wave::Sine, 110, 40, 0.8, 0.003, 4, 0.9}}}),
-                        0.8f);
+            return {"blast",
+                    1.1,
+                    0.8f,
+                    {{0, {Wave::Noise, 3000, 200, 1.1, 0.003, 3.5, 1, 0, 0, 11}},
+                     {0, {Wave::Sine, 110, 40, 0.8, 0.003, 4, 0.9}}}};
         case Sound::Click:
-            return clip("click", render(0.04, {{0, {Wave::Sine, 1600, 1100, 0.04, 0.001, 60, 1}}}),
-                        0.4f);
+            return {"click", 0.04, 0.4f, {{0, {Wave::Sine, 1600, 1100, 0.04, 0.001, 60, 1}}}};
     }
-    return clip("silence", std::vector<float>(1, 0.0f), 0);
+    return {"silence", 0.001, 0, {}};
 }
 
 // --- the music: eight bars at 120 beats a minute, I - vi - IV - V twice, chords and a tune ---
@@ -330,8 +331,6 @@ std::vector<Bar> bars() {
         {G, 43, {{0, 1.5, 74}, {1.5, 0.5, 71}, {2, 0.5, 74}, {2.5, 0.5, 77}, {3, 1, 74}}},
     };
 }
-
-using Timed = std::pair<double, Tone>;  // a tone and its start in seconds
 
 std::vector<Timed> barTones(const Bar& bar, double start) {
     std::vector<Timed> tones;
@@ -381,7 +380,7 @@ BarSound renderBar(const std::vector<Timed>& tones, double start) {
 
 // The bars are independent, so they are rendered side by side; they are added into the track in
 // bar order, so the result does not depend on which thread finishes first.
-engine::AudioClipRef makeMusic() {
+std::vector<float> renderMusic() {
     std::vector<Bar> score = bars();
     std::vector<BarSound> rendered(score.size());
     forEachInParallel(static_cast<int>(score.size()), [&](int i) {
@@ -398,37 +397,33 @@ engine::AudioClipRef makeMusic() {
             out[at < out.size() ? at : at - out.size()] += bar.samples[i];
         }
     }
-    return clip("music", std::move(out), 0.6f);
+    normalise(out, 0.6f);
+    return out;
 }
 
 constexpr std::size_t kSoundCount = 9;
 
 }  // namespace
 
-// Each effect is made on its first use: a scene pays only for the sounds it uses.
+// Each effect's samples are made when it first sounds: a run without a speaker never makes them.
 engine::AudioClipRef sound(Sound which) {
     auto index = static_cast<std::size_t>(which);
     if (index >= kSoundCount) return nullptr;
     static std::array<std::once_flag, kSoundCount> made;
     static std::array<engine::AudioClipRef, kSoundCount> sounds;
-    std::call_once(made[index], [&] { sounds[index] = makeSound(which); });
+    std::call_once(made[index], [&] {
+        Recipe recipe = recipeOf(which);
+        const char* name = recipe.name;
+        double seconds = recipe.seconds;
+        sounds[index] =
+            lazyClip(name, seconds, [recipe = std::move(recipe)] { return render(recipe); });
+    });
     return sounds[index];
 }
 
 engine::AudioClipRef musicTrack() {
-    static const engine::AudioClipRef track = makeMusic();
+    static const engine::AudioClipRef track = lazyClip("music", kTrackSeconds, renderMusic);
     return track;
-}
-
-std::future<engine::AudioClipRef> musicTrackSoon() {
-    // One core (a page without threads says so) gains nothing from a helper: made when wanted.
-    if (std::thread::hardware_concurrency() == 1)
-        return std::async(std::launch::deferred, musicTrack);
-    try {
-        return std::async(std::launch::async, musicTrack);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, musicTrack);
-    }
 }
 
 }  // namespace vantor::assets

@@ -1,7 +1,6 @@
 #pragma once
-// Sound effects and the music track, synthesised in code once and shared.
-
-#include <future>
+// Sound effects and the music track, synthesised in code once and shared. Each clip knows its
+// length at once; its samples are made when something that plays sound first asks for them.
 
 #include "engine/AudioClip.h"
 
@@ -11,9 +10,5 @@ enum class Sound { Hop, Shot, EnemyHop, EnemyDeath, PlayerDeath, Pickup, LevelUp
 
 engine::AudioClipRef sound(Sound which);
 engine::AudioClipRef musicTrack();  // loops seamlessly
-// Starts making the music track on another thread, so other work can go on meanwhile; get()
-// waits for it and hands out the same clip as musicTrack(). Without a thread to be had, get()
-// makes it there and then.
-std::future<engine::AudioClipRef> musicTrackSoon();
 
 }  // namespace vantor::assets

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/Math.h"
-#include "game/actors/HopDirection.h"
+#include "game/data/HopDirection.h"
 
 namespace vantor::playfield {
 

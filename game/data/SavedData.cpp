@@ -9,8 +9,8 @@
 
 #include "engine/Log.h"
 #include "game/data/FirstRunSetup.h"
+#include "game/data/PowerUpKinds.h"
 #include "game/data/Saturating.h"
-#include "game/data/StoreConstants.h"
 
 namespace vantor::savedData {
 
@@ -21,11 +21,8 @@ constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
 IntBounds upgradeLevelBounds(std::string_view key) {
-    for (int k = 0; k < StoreConstants::powerUpTypeCount; ++k) {
-        auto kind = static_cast<StoreConstants::powerUpType>(k);
-        if (key == StoreConstants::levelKey(kind))
-            return {StoreConstants::firstLevel(kind), StoreConstants::maxLevel(kind)};
-    }
+    for (const PowerUpKind& kind : powerUpKinds())
+        if (key == kind.levelKey) return {kind.firstLevel, kind.maxLevel()};
     return {kIntMin, kIntMax};
 }
 
@@ -159,11 +156,12 @@ bool soundOn(const engine::PreferenceStore& prefs) {
     return readInt(prefs, keys::volume) != 0;
 }
 
-void addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by) {
+int addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by) {
     const PrefKeyInfo* info = keyInfo(key);
     IntBounds b = info ? bounds(*info) : IntBounds{kIntMin, kIntMax};
-    std::int32_t sum = saturatingAdd(readInt(prefs, key), by);
-    prefs.setInt(std::string(key), std::clamp(sum, b.min, b.max));
+    std::int32_t stored = std::clamp(saturatingAdd(readInt(prefs, key), by), b.min, b.max);
+    prefs.setInt(std::string(key), stored);
+    return stored;
 }
 
 int repair(engine::PreferenceStore& prefs, engine::Log& log) {

@@ -37,8 +37,9 @@ float readFloat(const engine::PreferenceStore& prefs, std::string_view key, floa
 // Whether music and sounds are on: "volume" 0 (or missing) is off, any other value on.
 bool soundOn(const engine::PreferenceStore& prefs);
 
-// Adds `by` to the key's value and stores the sum, saturated at the key's range.
-void addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by = 1);
+// Adds `by` to the key's value and stores the sum, saturated at the key's range; returns what
+// was stored.
+int addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by = 1);
 
 // Repairs every stored key of the table: a value of another kind takes the key's first-run
 // value (or is removed when the first run writes none); a value out of range is clamped.

@@ -1,6 +1,8 @@
 #pragma once
 // The fixed economy of the store: the gold price of every upgrade level, the drop rate each
 // level gives its item, and the names and descriptions of the abilities. Class-wide, read-only.
+// The named prices and rates are gathered into one row per kind in PowerUpKinds; the lookups
+// below read those rows.
 
 #include <array>
 #include <optional>

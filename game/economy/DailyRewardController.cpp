@@ -10,9 +10,9 @@
 #include "engine/UiRect.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/StoredInstant.h"
 #include "game/economy/DailyRewardData.h"
 #include "game/economy/DailyRewardItem.h"
-#include "game/economy/StoredInstant.h"
 
 namespace vantor {
 
@@ -47,11 +47,11 @@ UtcTime readInstant(engine::World& world, const char* key, const std::string& te
 }  // namespace
 
 void DailyRewardController::onEnable() {
-    close_.subscribe(closeButton.get());
+    close_ = engine::listenTo(closeButton.get(), [this] { CloseDailyRewards(); });
 }
 
 void DailyRewardController::onDisable() {
-    close_.unsubscribe();
+    close_.reset();
 }
 
 void DailyRewardController::RestartDailyBonus() {

@@ -12,11 +12,11 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Subscription.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/WallClock.h"
 #include "game/economy/RewardType.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -62,7 +62,7 @@ protected:
     void onDisable() override;
 
 private:
-    ButtonSubscription close_{[this] { CloseDailyRewards(); }};
+    engine::Subscription close_;
 };
 
 }  // namespace vantor

@@ -7,7 +7,7 @@
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
-#include "game/economy/StoredInstant.h"
+#include "game/data/StoredInstant.h"
 
 namespace vantor {
 
@@ -22,12 +22,12 @@ std::string amountText(const DailyRewardData& data) {
 }  // namespace
 
 void DailyRewardItem::onEnable() {
-    claim_.subscribe(claimButton.get());
+    claim_ = engine::listenTo(claimButton.get(), [this] { OnClaim(); });
     stopRoutines();
 }
 
 void DailyRewardItem::onDisable() {
-    claim_.unsubscribe();
+    claim_.reset();
     stopRoutines();
 }
 

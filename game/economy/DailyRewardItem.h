@@ -11,10 +11,10 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 #include "engine/WallClock.h"
 #include "game/economy/DailyRewardData.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -46,7 +46,7 @@ protected:
 private:
     engine::Routine countdown();
 
-    ButtonSubscription claim_{[this] { OnClaim(); }};
+    engine::Subscription claim_;
     bool paid_ = false;
 };
 

@@ -5,24 +5,16 @@
 namespace vantor {
 
 void PowerUpView::onCreate() {
-    engine::Ref<PowerUpView> self = this;
-    auto handler = [self] {
-        if (self) self->pressed();
-    };
-    if (auto* own = object().get<engine::Button>()) own->addListener(handler);
+    auto handler = [this] { pressed(); };
+    keep(engine::listenTo(object().get<engine::Button>(), handler));
     powerUpButtons.clear();
     powerUpImages.clear();
     for (const engine::Ref<engine::Object>& item : powerUpItems) {
         engine::Button* button = item ? item->get<engine::Button>() : nullptr;
         powerUpButtons.emplace_back(button);
         powerUpImages.emplace_back(item ? item->get<engine::Image>() : nullptr);
-        if (button) button->addListener(handler);
+        keep(engine::listenTo(button, handler));
     }
-}
-
-void PowerUpView::onDestroy() {
-    for (const engine::Ref<engine::Button>& button : powerUpButtons)
-        if (button) button->removeAllListeners();
 }
 
 void PowerUpView::SetItems(int currentLevel) {

@@ -2,13 +2,12 @@
 // One upgrade row of the store: a strip of level marks for one kind. A press on the row or on
 // one of its marks is raised as ButtonPress with the row's kind; the store listens.
 
-#include <functional>
-#include <utility>
 #include <vector>
 
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
+#include "engine/ListenerList.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -20,33 +19,11 @@ class PowerUpView : public engine::Component {
 public:
     using Kind = StoreConstants::powerUpType;
 
-    // A small event with one argument; a listener is removed by the id its subscription gave.
-    class PressEvent {
-    public:
-        int subscribe(std::function<void(Kind)> listener) {
-            listeners_.emplace_back(nextId_, std::move(listener));
-            return nextId_++;
-        }
-        void unsubscribe(int id) {
-            std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
-        }
-        bool empty() const { return listeners_.empty(); }
-        void raise(Kind kind) const {
-            // Copied: a listener may unsubscribe while it runs.
-            auto listeners = listeners_;
-            for (auto& [id, listener] : listeners) listener(kind);
-        }
-
-    private:
-        std::vector<std::pair<int, std::function<void(Kind)>>> listeners_;
-        int nextId_ = 1;
-    };
-
     Kind powerUpType = Kind::gold;                          // set by the scene
     std::vector<engine::Ref<engine::Object>> powerUpItems;  // set by the scene: one mark per level
     std::vector<engine::Ref<engine::Button>> powerUpButtons;
     std::vector<engine::Ref<engine::Image>> powerUpImages;
-    PressEvent ButtonPress;
+    engine::ListenerList<Kind> ButtonPress;
     engine::Color color{0, 1, 0, 1};        // a reached level's mark
     engine::Ref<engine::Object> maxedMark;  // set by the scene, may be none: shown at the top level
 
@@ -57,7 +34,6 @@ public:
 
 protected:
     void onCreate() override;
-    void onDestroy() override;
 
 private:
     void pressed();

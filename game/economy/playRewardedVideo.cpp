@@ -4,7 +4,7 @@
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
-#include "game/economy/StoredInstant.h"
+#include "game/data/StoredInstant.h"
 #include "game/economy/storeController.h"
 
 namespace vantor {

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/data/PowerUpKinds.h"
 #include "game/data/PrefKeys.h"
 #include "game/data/SavedData.h"
 #include "game/economy/DailyRewardController.h"
@@ -16,10 +17,6 @@ namespace {
 
 using Kind = StoreConstants::powerUpType;
 
-constexpr std::array<Kind, StoreConstants::powerUpTypeCount> kindsInOrder{
-    Kind::gold, Kind::doublePoints, Kind::freeze,   Kind::invincibility, Kind::nuke,
-    Kind::bot,  Kind::lives,        Kind::fireRate, Kind::rapidFire};
-
 constexpr int abilityCount = static_cast<int>(StoreConstants::purchaseTextsAbilities.size());
 
 std::string priceLine(int price) {
@@ -29,113 +26,29 @@ std::string priceLine(int price) {
 }  // namespace
 
 const char* storeController::questionOf(Kind kind) {
-    switch (kind) {
-        case Kind::gold:
-            return "Purchase Gold Upgrade?";
-        case Kind::doublePoints:
-            return "Purchase Double Points Upgrade?";
-        case Kind::freeze:
-            return "Purchase Freeze Upgrade?";
-        case Kind::invincibility:
-            return "Purchase Invincibility Upgrade?";
-        case Kind::nuke:
-            return "Purchase Nuke Upgrade?";
-        case Kind::bot:
-            return "Purchase Bot Upgrade?";
-        case Kind::lives:
-            return "Purchase Lives Upgrade?";
-        case Kind::fireRate:
-            return "Purchase Fire Rate Upgrade?";
-        case Kind::rapidFire:
-            return "Purchase Rapid Fire Upgrade?";
-    }
-    return "";
+    return powerUpKind(kind).question;
 }
 
 const char* storeController::descriptionOf(Kind kind) {
-    switch (kind) {
-        case Kind::gold:
-            return "Upgrades gold bonus, and increases drop rate";
-        case Kind::doublePoints:
-            return "Increases double points duration and drop rate";
-        case Kind::freeze:
-            return "Increases freeze duration and drop rate";
-        case Kind::invincibility:
-            // The spelling is the shipped text's.
-            return "Increases invinvibility duration and drop rate";
-        case Kind::nuke:
-            return "Increases nuke drop rate";
-        case Kind::bot:
-            return "Increases Bot strength and drop rate";
-        case Kind::lives:
-            return "Increases the number of lives";
-        case Kind::fireRate:
-            return "Increases the fire rate of your blaster";
-        case Kind::rapidFire:
-            return "Increases the rapid fire drop rate and duration";
-    }
-    return "";
+    return powerUpKind(kind).description;
 }
 
-bool& storeController::pendingFlag(Kind kind) {
-    switch (kind) {
-        case Kind::gold:
-            return goldP;
-        case Kind::doublePoints:
-            return dpP;
-        case Kind::freeze:
-            return freezeP;
-        case Kind::invincibility:
-            return invP;
-        case Kind::nuke:
-            return nukeP;
-        case Kind::bot:
-            return botP;
-        case Kind::lives:
-            return livesP;
-        case Kind::fireRate:
-            return frP;
-        case Kind::rapidFire:
-            return rfP;
-    }
-    return goldP;
-}
-
-int& storeController::levelField(Kind kind) {
-    switch (kind) {
-        case Kind::gold:
-            return goldLv;
-        case Kind::doublePoints:
-            return dpLv;
-        case Kind::freeze:
-            return freezeLv;
-        case Kind::invincibility:
-            return invLv;
-        case Kind::nuke:
-            return nukeLv;
-        case Kind::bot:
-            return botLv;
-        case Kind::lives:
-            return livesLv;
-        case Kind::fireRate:
-            return frLv;
-        case Kind::rapidFire:
-            return rfLv;
-    }
-    return goldLv;
+int storeController::levelOf(Kind kind) const {
+    auto index = static_cast<std::size_t>(kind);
+    return index < powerUpLevels.size() ? powerUpLevels[index] : StoreConstants::firstLevel(kind);
 }
 
 void storeController::onCreate() {
-    switchView_.subscribe(switchViewButton.get());
+    switchView_ = engine::listenTo(switchViewButton.get(), [this] { OnSwitchViewButttonPressed(); });
     abilityClicks_.clear();
     for (int j = 0; j < static_cast<int>(abilitiesButtons.size()); ++j) {
-        abilityClicks_.emplace_back([this, j] { OnAbilityButtonPress(j); });
-        abilityClicks_.back().subscribe(abilitiesButtons[static_cast<std::size_t>(j)].get());
+        abilityClicks_.push_back(
+            engine::listenTo(abilitiesButtons[static_cast<std::size_t>(j)].get(),
+                             [this, j] { OnAbilityButtonPress(j); }));
     }
     closeClicks_.clear();
     for (const engine::Ref<engine::Button>& close : closePurchaseButtons) {
-        closeClicks_.emplace_back([this] { OnPurchaseCancelled(); });
-        closeClicks_.back().subscribe(close.get());
+        closeClicks_.push_back(engine::listenTo(close.get(), [this] { OnPurchaseCancelled(); }));
     }
     for (int j = 0; j < static_cast<int>(abilitiesImages.size()) && j < abilityCount; ++j) {
         const engine::Ref<engine::Image>& picture = abilitiesImages[static_cast<std::size_t>(j)];
@@ -145,12 +58,12 @@ void storeController::onCreate() {
     }
     if (DailyRewardController* rewards = dailyRewardController.get()) {
         rewards->FetchDailyRewardInfo(false);
-        rewardsClick_.subscribe(rewards->DailyRewardButton());
+        rewardsClick_ = engine::listenTo(rewards->DailyRewardButton(), [this] { FetchRewards(); });
     }
 }
 
 void storeController::onDisable() {
-    rewardsClick_.unsubscribe();
+    rewardsClick_.reset();
 }
 
 void storeController::FetchRewards() {
@@ -167,22 +80,16 @@ void storeController::onStart() {
         PowerUpView* row = powerUpViews[j].get();
         if (!row) continue;
         if (j < powerUpLevels.size()) row->SetItems(powerUpLevels[j]);
-        engine::Ref<storeController> self = this;
-        int id = row->ButtonPress.subscribe([self](Kind kind) {
-            if (self) self->OnStoreButtonPress(kind);
-        });
-        rowSubscriptions_.emplace_back(powerUpViews[j], id);
+        rowPresses_.push_back(row->ButtonPress.add([this](Kind kind) { OnStoreButtonPress(kind); }));
     }
     clearSelection();
 }
 
 void storeController::onDestroy() {
-    switchView_.unsubscribe();
-    for (ButtonSubscription& click : abilityClicks_) click.unsubscribe();
-    for (ButtonSubscription& click : closeClicks_) click.unsubscribe();
-    for (auto& [row, id] : rowSubscriptions_)
-        if (row) row->ButtonPress.unsubscribe(id);
-    rowSubscriptions_.clear();
+    switchView_.reset();
+    abilityClicks_.clear();
+    closeClicks_.clear();
+    rowPresses_.clear();
 }
 
 void storeController::repairSavedValues() {
@@ -210,20 +117,16 @@ void storeController::repairSavedValues() {
     constexpr int most = std::numeric_limits<std::int32_t>::max();
     check(keys::gold, 0, most);
     check(keys::prisms, 0, most);
-    for (Kind kind : kindsInOrder)
-        check(StoreConstants::levelKey(kind), StoreConstants::firstLevel(kind),
-              StoreConstants::maxLevel(kind));
+    for (const PowerUpKind& kind : powerUpKinds())
+        check(kind.levelKey, kind.firstLevel, kind.maxLevel());
 }
 
 void storeController::GetLevels() {
-    for (Kind kind : kindsInOrder) {
-        int level = savedData::readInt(world().prefs(), StoreConstants::levelKey(kind),
-                                       StoreConstants::firstLevel(kind));
-        levelField(kind) =
-            std::clamp(level, StoreConstants::firstLevel(kind), StoreConstants::maxLevel(kind));
-    }
     powerUpLevels.clear();
-    for (Kind kind : kindsInOrder) powerUpLevels.push_back(levelField(kind));
+    for (const PowerUpKind& kind : powerUpKinds()) {
+        int level = savedData::readInt(world().prefs(), kind.levelKey, kind.firstLevel);
+        powerUpLevels.push_back(std::clamp(level, kind.firstLevel, kind.maxLevel()));
+    }
 }
 
 void storeController::ReStart() {
@@ -249,7 +152,7 @@ void storeController::showPrisms() {
 }
 
 void storeController::clearSelection() {
-    for (Kind kind : kindsInOrder) pendingFlag(kind) = false;
+    pendingUpgrade.reset();
 }
 
 void storeController::showPanel(bool shown) {
@@ -267,14 +170,14 @@ void storeController::openUpgrade(Kind kind) {
     showPanel(true);
     if (purchaseText) purchaseText->text = questionOf(kind);
     if (flavorText) flavorText->text = descriptionOf(kind);
-    std::optional<int> price = StoreConstants::nextLevelPrice(kind, levelField(kind));
+    std::optional<int> price = StoreConstants::nextLevelPrice(kind, levelOf(kind));
     if (!price) {
         if (costText) costText->text = "MAX!";
         if (confirmPurchaseButton) confirmPurchaseButton->interactable = false;
         return;
     }
     if (costText) costText->text = priceLine(*price);
-    pendingFlag(kind) = true;
+    pendingUpgrade = kind;
     if (confirmPurchaseButton) confirmPurchaseButton->interactable = true;
 }
 
@@ -321,31 +224,33 @@ void storeController::purchase() {
             show(InsufficientFunds);
         }
     }
-    for (Kind kind : kindsInOrder) {
-        if (!pendingFlag(kind)) continue;
-        std::optional<int> price = StoreConstants::nextLevelPrice(kind, levelField(kind));
-        if (!price) continue;
-        // The saved gold, not the amount last shown: gold credited since (a daily reward) is
-        // kept, not overwritten.
-        gold = savedData::readInt(prefs, keys::gold);
-        bool enough = kind == Kind::nuke ? gold > *price : gold >= *price;
-        if (!enough) {
-            show(InsufficientFunds);
-            continue;
-        }
-        prefs.setInt(keys::gold, gold - *price);
-        gold = savedData::readInt(prefs, keys::gold);
-        const char* levelKey = StoreConstants::levelKey(kind);
-        int reached = levelField(kind) + 1;
-        prefs.setInt(levelKey, reached);
-        if (const char* rateKey = StoreConstants::dropRateKey(kind))
-            if (std::optional<int> rate = StoreConstants::dropRateAtLevel(kind, reached))
-                prefs.setInt(rateKey, *rate);
-        ReStart();
-    }
+    if (pendingUpgrade) buyUpgrade(*pendingUpgrade);
     showPanel(false);
     ReStart();
     currentAbility = -1;
+}
+
+void storeController::buyUpgrade(Kind kind) {
+    engine::PreferenceStore& prefs = world().prefs();
+    std::optional<int> price = StoreConstants::nextLevelPrice(kind, levelOf(kind));
+    if (!price) return;
+    // The saved gold, not the amount last shown: gold credited since (a daily reward) is kept,
+    // not overwritten.
+    gold = savedData::readInt(prefs, keys::gold);
+    const PowerUpKind& row = powerUpKind(kind);
+    bool enough = row.goldMustExceedPrice ? gold > *price : gold >= *price;
+    if (!enough) {
+        show(InsufficientFunds);
+        return;
+    }
+    prefs.setInt(keys::gold, gold - *price);
+    gold = savedData::readInt(prefs, keys::gold);
+    int reached = levelOf(kind) + 1;
+    prefs.setInt(row.levelKey, reached);
+    if (row.dropRateKey)
+        if (std::optional<int> rate = StoreConstants::dropRateAtLevel(kind, reached))
+            prefs.setInt(row.dropRateKey, *rate);
+    ReStart();
 }
 
 void storeController::ExchangeCurrency(bool goldForPrisms) {
@@ -381,7 +286,7 @@ void storeController::OnSwitchViewButttonPressed() {
 void storeController::openFromEntryPoint(Kind kind) {
     gold = savedData::readInt(world().prefs(), keys::gold);
     GetLevels();
-    if (levelField(kind) >= StoreConstants::maxLevel(kind)) {
+    if (levelOf(kind) >= StoreConstants::maxLevel(kind)) {
         show(maxed);
         return;
     }

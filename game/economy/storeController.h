@@ -5,6 +5,7 @@
 // confirmation and after a paid video (ResetPrismGoldCounts).
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/Button.h"
@@ -13,10 +14,10 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 #include "game/data/StoreConstants.h"
 #include "game/economy/PowerUpView.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -36,12 +37,8 @@ public:
     engine::Ref<engine::Image> upgradeImage;  // the purchase panel
     engine::Ref<engine::Text> purchaseText, costText, flavorText;
     engine::Ref<engine::Object> InsufficientFunds;
-    // The pending upgrade selection: at most one is set, and only while the panel is open.
-    bool goldP = false, dpP = false, freezeP = false, invP = false, botP = false, livesP = false,
-         frP = false, rfP = false, nukeP = false;
-    // The levels as last read.
-    int goldLv = 0, dpLv = 0, freezeLv = 0, invLv = 0, nukeLv = 0, botLv = 0, livesLv = 0, frLv = 0,
-        rfLv = 0;
+    // The pending upgrade selection: set only while the panel shows a level to buy.
+    std::optional<Kind> pendingUpgrade;
     std::vector<engine::Ref<PowerUpView>> powerUpViews;  // by powerUpType value
     engine::Ref<engine::Object> powerUpsScrollView, abilitiesScrollView;
     engine::Ref<engine::Button> switchViewButton;
@@ -55,7 +52,7 @@ public:
     // display from its button (FetchRewards).
     engine::Ref<DailyRewardController> dailyRewardController;
 
-    std::vector<int> powerUpLevels;  // the nine levels in powerUpType order
+    std::vector<int> powerUpLevels;  // the levels as last read, in powerUpType order
     bool powerUpViewShowing = true;
     int currentAbility = -1;
 
@@ -93,8 +90,9 @@ protected:
 private:
     void GetLevels();
     void ReStart();
-    bool& pendingFlag(Kind kind);
-    int& levelField(Kind kind);
+    int levelOf(Kind kind) const;
+    // Buys the level after the kind's current one when the saved gold pays for it.
+    void buyUpgrade(Kind kind);
     void clearSelection();
     // Shows the panel with the kind's question, next price and description, and selects it.
     void openUpgrade(Kind kind);
@@ -106,11 +104,11 @@ private:
     void show(const engine::Ref<engine::Object>& notice);
     void showPrisms();
 
-    ButtonSubscription switchView_{[this] { OnSwitchViewButttonPressed(); }};
-    std::vector<ButtonSubscription> abilityClicks_;
-    std::vector<ButtonSubscription> closeClicks_;
-    ButtonSubscription rewardsClick_{[this] { FetchRewards(); }};
-    std::vector<std::pair<engine::Ref<PowerUpView>, int>> rowSubscriptions_;
+    engine::Subscription switchView_;
+    std::vector<engine::Subscription> abilityClicks_;
+    std::vector<engine::Subscription> closeClicks_;
+    engine::Subscription rewardsClick_;
+    std::vector<engine::Subscription> rowPresses_;
 };
 
 }  // namespace vantor

@@ -6,10 +6,10 @@
 
 #include "engine/Animator.h"
 #include "engine/RigidBody.h"
-#include "game/actors/HopDirection.h"
 #include "game/actors/nukeController.h"
 #include "game/actors/playerController.h"
 #include "game/actors/robo3controller.h"
+#include "game/data/HopDirection.h"
 #include "game/data/Playfield.h"
 #include "game/gameplay/GameController.h"
 

@@ -40,10 +40,7 @@ void GameController::onStart() {
     startAudio();
     progress.multiplier = 1;
     labels.hideEffectLabels();
-    powerUps.multiplierActive = false;
-    powerUps.rapidActive = false;
-    powerUps.freezeActive = false;
-    powerUps.invActive = false;
+    for (PowerUpTimers::Effect& effect : powerUps.effects) effect.active = false;
 
     scene.startingPos = playfield::startPosition;
     if (scene.player) scene.startingRot = scene.player->transform().rotation();
@@ -76,9 +73,7 @@ void GameController::onStart() {
     gameparts::setShown(scene.menuButton, false);
 
     spawning.itemSpawnTime = 7;
-    powerUps.multiplierEndTime = 0;
-    powerUps.rapidEndTime = 0;
-    powerUps.freezeEndTime = 0;
+    for (PowerUpTimers::Effect& effect : powerUps.effects) effect.endTime = 0;
     spawning.itemSpawnNext = world().now() + 7;
 
     if (titleMenuDataSender* holder = titleMenuDataSender::Instance(world()))
@@ -151,10 +146,9 @@ void GameController::UpdateLevelMode() {
 void GameController::runFrame(GameMode mode) {
     if (progress.gameEnded) return;
 
-    CheckPowerUpsActive();
+    effects.checkAll();
     labels.refreshScore(progress.score);
-
-    SetLivesActive(progress.lives);
+    labels.refreshLives(progress.lives);
     if (progress.lives <= 0) {
         gameOver();
         return;
@@ -250,8 +244,7 @@ void GameController::addGold(int s) {
     savedData::addInt(prefs, keys::ACH_KillsVal);
     progress.gold = saturatingAdd(progress.gold, s);
     progress.score = saturatingAdd(progress.score, std::int64_t{progress.multiplier} * (s / 10));
-    savedData::addInt(prefs, keys::gold, s);
-    labels.showGold(savedData::readInt(prefs, keys::gold));
+    labels.showGold(savedData::addInt(prefs, keys::gold, s));
 }
 
 void GameController::SetBlocks(int levelNum, bool resetBlocks, bool levelBeaten) {

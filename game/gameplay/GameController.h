@@ -27,6 +27,7 @@
 #include "game/gameplay/GameLabels.h"
 #include "game/gameplay/GameProgress.h"
 #include "game/gameplay/GameSceneWiring.h"
+#include "game/gameplay/PowerUpEffects.h"
 #include "game/gameplay/PowerUpTimers.h"
 #include "game/gameplay/SpawnClock.h"
 #include "game/gameplay/SpawnRules.h"
@@ -43,7 +44,7 @@ public:
     static constexpr int MAX_LIVES_SHOWN = GameLabels::MAX_LIVES_SHOWN;
 
     // The four effect labels, by the effect they show.
-    enum class TextToggle { Multiplier = 0, Invincible = 1, Freeze = 2, RapidFire = 3 };
+    using TextToggle = TimedEffect;
 
     // --- set by the scene ---
     GameSceneWiring scene;
@@ -54,6 +55,7 @@ public:
     EnemyRoster roster;
     SpawnClock spawning;
     PowerUpTimers powerUps;
+    PowerUpEffects effects{*this};  // works the timers above
     TutorialPromptState tutorial;
     GameEventFeed events;
 
@@ -98,6 +100,8 @@ public:
     void activateInvincibility();
     void activateRapidFire();
     void activateFreeze();
+    // The one of the four above that starts `which`.
+    void startEffect(TextToggle which);
     // The seconds a running effect has left; 0 when it is not running.
     float effectSecondsLeft(TextToggle which);
     // The character reports a tap while a tutorial prompt waits for one.
@@ -142,21 +146,8 @@ private:
     bool boardAsked_ = false;      // a submission succeeded: the board is on its way
     bool endMessagesShown_ = false;
 
-    // --- timed effects (GameControllerPowerUps.cpp) ---
-    struct Effect;
-    Effect effect(TextToggle which);
-    void activate(TextToggle which);
-    void CheckPowerUpsActive();
-    void checkMultiplier();
-    void checkRapidFire();
-    void checkFreeze();
-    void checkInvincibility();
-    // Whether the effect runs on this frame; ends it (gate, label, event) once its time is up.
-    bool effectRunsOn(TextToggle which);
-    void blinkStep(TextToggle which);
-    engine::Routine WaitSecondsForPowerup(TextToggle label, float t);
-    void playPickupSound();
-    void setPlayerMaterial(const engine::MaterialRef& material);
+    // --- holding the enemies (GameControllerPowerUps.cpp) ---
+    friend class PowerUpEffects;
     // Whether something other than the caller keeps the enemies frozen: a running freeze, an
     // open tutorial prompt or the ready/go sequence.
     bool enemiesHeld() const;
@@ -174,7 +165,6 @@ private:
     engine::Routine WaitThenAllowTouch(int opening);
 
     const engine::TemplateRef& enemyTemplate(int enemy) const;
-    const engine::TemplateRef& itemTemplate(spawnRules::ItemKind kind) const;
     engine::Quat spawnRotation(spawnRules::SpawnRotation rotation) const;
     engine::Vec3 blockPosition(int blockNumber) const;
     engine::Object* spawnCopy(const engine::TemplateRef& tmpl, engine::Vec3 position,

@@ -165,8 +165,7 @@ engine::Routine GameController::endGame() {
     co_await engine::waitSeconds(1);
 
     GameLabels::setText(labels.ready, "Gold " + std::to_string(progress.gold));
-    savedData::addInt(prefs, keys::gold, progress.gold);
-    labels.showGold(savedData::readInt(prefs, keys::gold));
+    labels.showGold(savedData::addInt(prefs, keys::gold, progress.gold));
     GameLabels::showPanel(labels.go, false);
     GameLabels::showPanel(labels.ready, true);
     co_await engine::waitSeconds(1);

@@ -73,11 +73,8 @@ void GameController::spawnItem() {
     auto& prefs = world().prefs();
     auto& random = world().random();
     int roll = random.intRange(1, 100);
-    auto rate = [&prefs](const char* key) { return savedData::readInt(prefs, key); };
-    spawnRules::ItemDropRates rates{rate(keys::multiplierSpawnRate), rate(keys::rapidSpawnRate),
-                                    rate(keys::nukeSpawnRate),       rate(keys::freezeSpawnRate),
-                                    rate(keys::goldSpawnRate),       rate(keys::invSpawnRate),
-                                    rate(keys::botSpawnRate)};
+    spawnRules::ItemDropRates rates = spawnRules::readDropRates(
+        [&prefs](const char* key) { return savedData::readInt(prefs, key); });
     spawnRules::ItemKind kind = spawnRules::itemForRoll(roll, rates);
     if (kind == spawnRules::ItemKind::none) return;
 
@@ -87,7 +84,7 @@ void GameController::spawnItem() {
         block = random.intRange(1, 16);
     } while (block == progress.playerBlock);
 
-    const engine::TemplateRef& tmpl = itemTemplate(kind);
+    const engine::TemplateRef& tmpl = scene.itemTemplate(kind);
     if (!tmpl) return;
     spawnRules::ItemPlacement placement = spawnRules::itemPlacement(kind);
     engine::Vec3 at = blockPosition(block);
@@ -108,26 +105,6 @@ const engine::TemplateRef& GameController::enemyTemplate(int enemy) const {
             return scene.enemy4;
         default:
             return scene.enemy5;
-    }
-}
-
-const engine::TemplateRef& GameController::itemTemplate(spawnRules::ItemKind kind) const {
-    using spawnRules::ItemKind;
-    switch (kind) {
-        case ItemKind::doublePoints:
-            return scene.multiplierObj;
-        case ItemKind::rapidFire:
-            return scene.rapidFire;
-        case ItemKind::nuke:
-            return scene.nukeObj;
-        case ItemKind::freeze:
-            return scene.freezeObj;
-        case ItemKind::goldCoins:
-            return scene.goldCoinsObj;
-        case ItemKind::invincibility:
-            return scene.invObj;
-        default:
-            return scene.weaponBox;
     }
 }
 

@@ -12,6 +12,11 @@ void setShown(const engine::Ref<T>& part, bool shown) {
     if (part) part->object().setActive(shown);
 }
 
+// The effect labels, in TimedEffect order.
+constexpr std::array<engine::Ref<engine::Text> GameLabels::*, timedEffectKinds.size()>
+    effectLabels{&GameLabels::multiplierText, &GameLabels::invText, &GameLabels::freezeText,
+                 &GameLabels::rapidFireText};
+
 }  // namespace
 
 void GameLabels::setText(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -44,11 +49,19 @@ void GameLabels::showHighScore(int highScore) {
 void GameLabels::showLives(int n) {
     for (int i = 0; i < MAX_LIVES_SHOWN; ++i)
         setShown(lifeImages[static_cast<std::size_t>(i)], i < n);
+    oldLives = n;
+}
+
+void GameLabels::refreshLives(int n) {
+    if (n != oldLives) showLives(n);
 }
 
 void GameLabels::hideEffectLabels() {
-    for (const auto* label : {&multiplierText, &rapidFireText, &freezeText, &invText})
-        setShown(*label, false);
+    for (auto label : effectLabels) setShown(this->*label, false);
+}
+
+engine::Ref<engine::Text>& GameLabels::effectLabel(TimedEffect effect) {
+    return this->*effectLabels[static_cast<std::size_t>(effect)];
 }
 
 }  // namespace vantor

@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Text.h"
+#include "game/gameplay/PowerUpTimers.h"
 
 namespace vantor {
 
@@ -22,6 +23,7 @@ struct GameLabels {
     // The game's result on the board the end shows (its score, gold and a new high score).
     engine::Ref<engine::Text> endResult;
     int oldScore = 0;  // the score last written to the score label
+    int oldLives = -1;  // the hearts last lit; none yet
 
     // "Score N", written only when the score has changed since the last write.
     void refreshScore(int score);
@@ -30,7 +32,11 @@ struct GameLabels {
     void showHighScore(int highScore);
     // The first n hearts lit, the rest dark.
     void showLives(int n);
+    // The same, only when n has changed since the last time.
+    void refreshLives(int n);
     void hideEffectLabels();
+    // The label of a timed effect.
+    engine::Ref<engine::Text>& effectLabel(TimedEffect effect);
 
     static void setText(const engine::Ref<engine::Text>& label, const std::string& text);
     // Shows or hides a centre message's panel (a label without one, itself).

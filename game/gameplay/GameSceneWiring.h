@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 #include "engine/Template.h"
 #include "game/data/Playfield.h"
+#include "game/gameplay/SpawnRules.h"
 
 namespace vantor {
 
@@ -41,6 +42,18 @@ struct GameSceneWiring {
     engine::TemplateRef enemy1, enemy2, enemy3, enemy4, enemy5;
     engine::TemplateRef multiplierObj, rapidFire, nukeObj, freezeObj, goldCoinsObj, invObj,
         weaponBox;
+    // The template of an item (none: an empty one).
+    const engine::TemplateRef& itemTemplate(spawnRules::ItemKind kind) const {
+        // In ItemKind order, after `none`.
+        static constexpr std::array<engine::TemplateRef GameSceneWiring::*, 7> slots{
+            &GameSceneWiring::multiplierObj, &GameSceneWiring::rapidFire,
+            &GameSceneWiring::nukeObj,       &GameSceneWiring::freezeObj,
+            &GameSceneWiring::goldCoinsObj,  &GameSceneWiring::invObj,
+            &GameSceneWiring::weaponBox};
+        static const engine::TemplateRef noTemplate;
+        auto index = static_cast<std::size_t>(kind);
+        return index >= 1 && index <= slots.size() ? this->*slots[index - 1] : noTemplate;
+    }
 
     engine::AudioClipRef playerDeathSound, collectSound, BGM, levelUpSound;
     // The controller's own audio sources, taken at the start: entry 0 plays effects, entry 1

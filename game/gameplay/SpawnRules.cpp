@@ -4,6 +4,7 @@
 #include <span>
 
 #include "game/data/Playfield.h"
+#include "game/data/PrefKeys.h"
 
 namespace vantor::spawnRules {
 
@@ -69,22 +70,37 @@ std::span<const Row> bandFor(int level) {
     return levels20up;
 }
 
-struct Window {
+// One row per item: its feed name, its roll window's start, its drop rate (field and saved key)
+// and where it sits over a block. Tested in this order; the invincibility window starts at 61,
+// leaving 56..60 empty.
+struct ItemRow {
     ItemKind kind;
-    int start;
+    const char* name;
+    int windowStart;
     int ItemDropRates::*rate;
+    const char* rateKey;
+    ItemPlacement placement;
 };
 
-// Tested in this order; the invincibility window starts at 61, leaving 56..60 empty.
-constexpr std::array<Window, 7> windows{{
-    {ItemKind::doublePoints, 1, &ItemDropRates::multiplier},
-    {ItemKind::rapidFire, 16, &ItemDropRates::rapid},
-    {ItemKind::nuke, 26, &ItemDropRates::nuke},
-    {ItemKind::freeze, 36, &ItemDropRates::freeze},
-    {ItemKind::goldCoins, 46, &ItemDropRates::gold},
-    {ItemKind::invincibility, 61, &ItemDropRates::inv},
-    {ItemKind::weaponBox, 76, &ItemDropRates::bot},
+constexpr std::array<ItemRow, 7> items{{
+    {ItemKind::doublePoints, "double_points", 1, &ItemDropRates::multiplier,
+     keys::multiplierSpawnRate, {0.8f, -0.3f}},
+    {ItemKind::rapidFire, "rapid_fire", 16, &ItemDropRates::rapid, keys::rapidSpawnRate,
+     {0.8f, -0.3f}},
+    {ItemKind::nuke, "nuke", 26, &ItemDropRates::nuke, keys::nukeSpawnRate, {0.6f, 0}},
+    {ItemKind::freeze, "freeze", 36, &ItemDropRates::freeze, keys::freezeSpawnRate, {1.0f, 0}},
+    {ItemKind::goldCoins, "gold_coins", 46, &ItemDropRates::gold, keys::goldSpawnRate,
+     {0.5f, 0}},
+    {ItemKind::invincibility, "invincibility", 61, &ItemDropRates::inv, keys::invSpawnRate,
+     {0.67f, 0}},
+    {ItemKind::weaponBox, "weapon_box", 76, &ItemDropRates::bot, keys::botSpawnRate, {0.67f, 0}},
 }};
+
+const ItemRow* rowOf(ItemKind kind) {
+    for (const ItemRow& row : items)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -109,53 +125,25 @@ int calcBlock(int playerBlock, const std::function<int()>& drawBlock) {
 }
 
 ItemKind itemForRoll(int roll, const ItemDropRates& rates) {
-    for (const Window& w : windows)
-        if (roll >= w.start && roll - w.start < rates.*w.rate) return w.kind;
+    for (const ItemRow& w : items)
+        if (roll >= w.windowStart && roll - w.windowStart < rates.*w.rate) return w.kind;
     return ItemKind::none;
 }
 
+ItemDropRates readDropRates(const std::function<int(const char*)>& readKey) {
+    ItemDropRates rates;
+    for (const ItemRow& row : items) rates.*row.rate = readKey(row.rateKey);
+    return rates;
+}
+
 ItemPlacement itemPlacement(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::doublePoints:
-            return {0.8f, -0.3f};
-        case ItemKind::rapidFire:
-            return {0.8f, -0.3f};
-        case ItemKind::nuke:
-            return {0.6f, 0};
-        case ItemKind::freeze:
-            return {1.0f, 0};
-        case ItemKind::goldCoins:
-            return {0.5f, 0};
-        case ItemKind::invincibility:
-            return {0.67f, 0};
-        case ItemKind::weaponBox:
-            return {0.67f, 0};
-        case ItemKind::none:
-            return {};
-    }
-    return {};
+    const ItemRow* row = rowOf(kind);
+    return row ? row->placement : ItemPlacement{};
 }
 
 const char* itemName(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::doublePoints:
-            return "double_points";
-        case ItemKind::rapidFire:
-            return "rapid_fire";
-        case ItemKind::nuke:
-            return "nuke";
-        case ItemKind::freeze:
-            return "freeze";
-        case ItemKind::goldCoins:
-            return "gold_coins";
-        case ItemKind::invincibility:
-            return "invincibility";
-        case ItemKind::weaponBox:
-            return "weapon_box";
-        case ItemKind::none:
-            break;
-    }
-    return "none";
+    const ItemRow* row = rowOf(kind);
+    return row ? row->name : "none";
 }
 
 }  // namespace vantor::spawnRules

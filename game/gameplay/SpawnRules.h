@@ -60,6 +60,8 @@ struct ItemPlacement {
 
 // The item for a roll of 1 to 99: the first window (start .. start + rate - 1) that holds it.
 ItemKind itemForRoll(int roll, const ItemDropRates& rates);
+// Every item's rate, read by its saved key.
+ItemDropRates readDropRates(const std::function<int(const char*)>& readKey);
 ItemPlacement itemPlacement(ItemKind kind);
 
 }  // namespace vantor::spawnRules

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Guarded.h"
 #include "engine/World.h"
 #include "game/data/PrefKeys.h"
 #include "game/online/BadWordList.h"
-#include "game/shell/startMenuController.h"
 
 namespace vantor {
 
@@ -42,17 +42,17 @@ void ChangeUsernamePupupController::onCreate() {
 
 void ChangeUsernamePupupController::onEnable() {
     if (errorPopup) errorPopup->setActive(false);
-    closeSubscription_.subscribe(closeButton.get());
-    hiddenCloseSubscription_.subscribe(hiddenCloseButton.get());
-    submitSubscription_.subscribe(submitButton.get());
+    closeSubscription_ = engine::listenTo(closeButton.get(), [this] { HideChangUsernamePopup(); });
+    hiddenCloseSubscription_ = engine::listenTo(hiddenCloseButton.get(), [this] { HideChangUsernamePopup(); });
+    submitSubscription_ = engine::listenTo(submitButton.get(), [this] { OnSubmit(); });
     fieldSubscribed_ = true;
     setTitle(world().prefs().getString(keys::username, ""));
 }
 
 void ChangeUsernamePupupController::onDisable() {
-    closeSubscription_.unsubscribe();
-    hiddenCloseSubscription_.unsubscribe();
-    submitSubscription_.unsubscribe();
+    closeSubscription_.reset();
+    hiddenCloseSubscription_.reset();
+    submitSubscription_.reset();
     fieldSubscribed_ = false;
 }
 
@@ -102,14 +102,14 @@ void ChangeUsernamePupupController::HandleTextSubmitted(const std::string& submi
         return;
     }
     newUsername = text;
-    if (!startMenuController) {
+    if (!setUsername) {
         OnUsernameSet("400");
         return;
     }
-    engine::Ref<ChangeUsernamePupupController> self = this;
-    startMenuController->SetUsername(text, [self](const std::string& code) {
-        if (self) self->OnUsernameSet(code);
-    });
+    setUsername(text, engine::guarded(*this, [](ChangeUsernamePupupController& popup,
+                                                 const std::string& code) {
+                    popup.OnUsernameSet(code);
+                }));
 }
 
 void ChangeUsernamePupupController::OnUsernameSet(const std::string& returnCode) {

@@ -3,6 +3,7 @@
 // word or of the wrong length, sends the rest through the title controller and tells the player
 // how it went in its message box.
 
+#include <functional>
 #include <string>
 
 #include "engine/Button.h"
@@ -10,12 +11,10 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
-
-class startMenuController;
 
 class ChangeUsernamePupupController : public engine::Component {
 public:
@@ -27,7 +26,10 @@ public:
     engine::Ref<engine::Object> ChangeUsernamePopupObject;
     engine::Ref<engine::Text> ChangeUsernameTitle;
     engine::Ref<engine::InputField> inputField;
-    engine::Ref<vantor::startMenuController> startMenuController;
+    // Sends a name to the service and answers with "200" (set), "401" (taken) or "400"; the
+    // title menu's SetUsername. None: every name is answered "400".
+    using UsernameAnswer = std::function<void(const std::string&)>;
+    std::function<void(const std::string&, UsernameAnswer)> setUsername;
     engine::Ref<engine::Object> errorPopup;
     engine::Ref<engine::Text> errorPopupText;
 
@@ -54,9 +56,9 @@ private:
     void showError(const std::string& message);
     void setTitle(const std::string& name);
 
-    ButtonSubscription closeSubscription_{[this] { HideChangUsernamePopup(); }};
-    ButtonSubscription hiddenCloseSubscription_{[this] { HideChangUsernamePopup(); }};
-    ButtonSubscription submitSubscription_{[this] { OnSubmit(); }};
+    engine::Subscription closeSubscription_;
+    engine::Subscription hiddenCloseSubscription_;
+    engine::Subscription submitSubscription_;
     bool fieldSubscribed_ = false;
 };
 

@@ -93,10 +93,7 @@ void buildRow(engine::World& world, Object& canvas, int buttonNum, engine::Text&
     controller.rewardText = &rewardLabel;
     controller.statusText = &status;
     controller.goldText = &goldLabel;
-    engine::Ref<achievementController> ref = &controller;
-    claim.addListener([ref] {
-        if (ref) ref->claimReward();
-    });
+    ui::onClick(claim, controller, [](achievementController& a) { a.claimReward(); });
 }
 
 }  // namespace
@@ -119,10 +116,7 @@ void buildAchievementsScene(engine::World& world) {
     auto& loader = loaderObject.add<loadScene>();
     engine::Button& back = ui::button(world, canvas, "Achievements Back Button", "Back",
                                       {bottom, {0, 95}, {420, 120}}, shellUi::menuColour);
-    engine::Ref<loadScene> ref = &loader;
-    back.addListener([ref] {
-        if (ref) ref->LoadByIndex(sceneIndex::title);
-    });
+    ui::onClick(back, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
 }
 
 }  // namespace vantor

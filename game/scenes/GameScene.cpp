@@ -56,14 +56,7 @@ std::vector<Object*> buildPlayfield(engine::World& world) {
         Object& block = world.create("Block " + std::to_string(n));
         block.transform().setParent(&playfield, false);
         block.transform().setLocalPosition(playfield::blockCentre(n));
-        auto& renderer = block.add<engine::MeshRenderer>();
-        renderer.mesh = assets::blockMesh();
-        renderer.setSharedMaterial(material);
-        block.add<engine::BoxCollider>().size = playfield::blockTriggerSize;
-        auto& controller = block.add<BlockController>();
-        controller.blockNum = n;
-        controller.levelColor = gamePalette::levelModeUntouched;
-        controller.nextLevelColor = gamePalette::levelModeTouched;
+        gameScene::addBlockParts(block, n, material);
         blocks.push_back(&block);
     }
     return blocks;

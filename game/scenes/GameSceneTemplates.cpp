@@ -12,12 +12,15 @@
 #include "engine/ParticleEffect.h"
 #include "engine/RigidBody.h"
 #include "engine/SphereCollider.h"
+#include "game/actors/BlockController.h"
 #include "game/actors/bulletFly.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/killAfterOneSecond.h"
 #include "game/actors/playerController.h"
 #include "game/assets/Meshes.h"
 #include "game/assets/Sounds.h"
+#include "game/data/Playfield.h"
+#include "game/scenes/GamePalette.h"
 
 namespace vantor::gameScene {
 
@@ -121,13 +124,19 @@ EnemyMaterials makeEnemyMaterials() {
     return m;
 }
 
+EnemyTrigger enemyTrigger(int enemyNum) {
+    Shape shape = shapeOf(enemyNum);
+    return {shape.boxSize, {0, 0, shape.boxLift}};
+}
+
 engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialRef& material) {
     Shape shape = shapeOf(kind.enemyNum);
     engine::MeshRef mesh = orientedEnemyMesh(kind.enemyNum, shape);
     engine::TemplateRef effect = deathEffect(kind);
     engine::AudioClipRef hop = assets::sound(assets::Sound::EnemyHop);
     engine::AudioClipRef death = assets::sound(assets::Sound::EnemyDeath);
-    auto build = [kind, shape, mesh, effect, hop, death, material](engine::Object& o) {
+    EnemyTrigger trigger = enemyTrigger(kind.enemyNum);
+    auto build = [kind, trigger, mesh, effect, hop, death, material](engine::Object& o) {
         o.setTag("Enemy");
         auto& body = o.add<engine::RigidBody>();
         bool roller = kind.enemyNum == enemyController::kRoller;
@@ -135,8 +144,8 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
         body.drag = kEnemyDrag;
         body.useGravity = roller ? kRollerUseGravity : kEnemyUseGravity;
         auto& box = o.add<engine::BoxCollider>();
-        box.size = shape.boxSize;
-        box.center = {0, 0, shape.boxLift};
+        box.size = trigger.size;
+        box.center = trigger.center;
         auto& renderer = o.add<engine::MeshRenderer>();
         renderer.mesh = mesh;
         renderer.setSharedMaterial(material);
@@ -158,6 +167,17 @@ engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialR
 
 // The character's mesh drawn larger, its feet still at the origin; its trigger stays the size
 // play is tuned for.
+void addBlockParts(engine::Object& block, int n, const engine::MaterialRef& material) {
+    auto& renderer = block.add<engine::MeshRenderer>();
+    renderer.mesh = assets::blockMesh();
+    renderer.setSharedMaterial(material);
+    block.add<engine::BoxCollider>().size = playfield::blockTriggerSize;
+    auto& controller = block.add<BlockController>();
+    controller.blockNum = n;
+    controller.levelColor = gamePalette::levelModeUntouched;
+    controller.nextLevelColor = gamePalette::levelModeTouched;
+}
+
 engine::MeshRef characterInPlay() {
     static const engine::MeshRef mesh = [] {
         constexpr float s = 1.4f;

@@ -48,6 +48,13 @@ struct EnemyMaterials {
 };
 EnemyMaterials makeEnemyMaterials();
 
+// An enemy's trigger box: its size (world axes) and its centre in the object's own axes.
+struct EnemyTrigger {
+    engine::Vec3 size;
+    engine::Vec3 center;
+};
+EnemyTrigger enemyTrigger(int enemyNum);
+
 engine::TemplateRef enemyTemplate(const EnemyKind& kind, const engine::MaterialRef& material);
 engine::TemplateRef bulletTemplate();
 
@@ -56,6 +63,10 @@ engine::TemplateRef bulletTemplate();
 // its renderer set). The caller places it and fills the controller's scene fields.
 // The character's mesh as drawn in play: larger than the trigger, feet at the origin.
 engine::MeshRef characterInPlay();
+// Makes `block` block number n (1 to 15) of the playfield: its mesh on the shared `material`
+// (each block takes its own copy when created), its trigger and its BlockController in the
+// level mode's colours. The caller places it.
+void addBlockParts(engine::Object& block, int n, const engine::MaterialRef& material);
 playerController& addCharacter(engine::Object& player, engine::MaterialRef material);
 
 }  // namespace vantor::gameScene

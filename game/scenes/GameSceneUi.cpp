@@ -90,16 +90,12 @@ engine::Text& centreMessage(engine::World& world, engine::Object& canvas, const 
 void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) {
     engine::Button& restart = ui::button(world, canvas, "Restart Button", "Restart",
                                          {centre, {-230, -490}, {400, 150}}, Color::hex(0x2fbf71));
-    engine::Ref<restartGameMode> restarter = &restart.object().add<restartGameMode>();
-    restart.addListener([restarter] {
-        if (restarter) restarter->restartScene();
-    });
+    ui::onClick(restart, restart.object().add<restartGameMode>(),
+                [](restartGameMode& r) { r.restartScene(); });
     engine::Button& menu = ui::button(world, canvas, "Menu Button", "Menu",
                                       {centre, {230, -490}, {400, 150}}, Color::hex(0x2f7cff));
-    engine::Ref<loadScene> loader = &menu.object().add<loadScene>();
-    menu.addListener([loader] {
-        if (loader) loader->LoadByIndex(sceneIndex::title);
-    });
+    ui::onClick(menu, menu.object().add<loadScene>(),
+                [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
     out.restartButton = &restart;
     out.menuButton = &menu;
 }

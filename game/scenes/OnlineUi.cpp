@@ -51,19 +51,6 @@ constexpr Color popupColour{0.09f, 0.11f, 0.2f, 1};
 constexpr int onlineSortOrder = 5;
 constexpr int panelsSortOrder = onlineSortOrder + 1;
 
-template <class F>
-void onClick(engine::Button& button, F action) {
-    button.addListener(std::move(action));
-}
-
-// Shows or hides an object while it exists.
-auto showing(Object& target, bool shown) {
-    engine::Ref<Object> ref = &target;
-    return [ref, shown] {
-        if (ref) ref->setActive(shown);
-    };
-}
-
 // One row of the board: badge with the place, name, score, and the highlight behind them.
 void buildRow(engine::World& world, Object& row) {
     auto& rect = row.add<engine::UiRect>();
@@ -131,8 +118,8 @@ engine::Button& buildSettings(engine::World& world, Object& canvas, engine::Butt
     engine::Button& close = ui::button(world, *panel.card, "Settings Close Button", "Close",
                                        {bottom, {0, 50}, {400, 110}, bottom}, shellUi::menuColour);
     panel.root->setActive(false);
-    onClick(opener, showing(*panel.root, true));
-    onClick(close, showing(*panel.root, false));
+    ui::showOnClick(opener, *panel.root, true);
+    ui::showOnClick(close, *panel.root, false);
     return change;
 }
 
@@ -183,13 +170,14 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     popup.ChangeUsernamePopupObject = &root;
     popup.ChangeUsernameTitle = &title;
     popup.inputField = &field;
-    popup.startMenuController = &menu;
+    popup.setUsername = engine::guarded(
+        menu, [](startMenuController& m, const std::string& name,
+                 ChangeUsernamePupupController::UsernameAnswer answer) {
+            m.SetUsername(name, std::move(answer));
+        });
     popup.errorPopup = &error.object();
     popup.errorPopupText = &errorText;
-    engine::Ref<ChangeUsernamePupupController> ref = &popup;
-    onClick(ok, [ref] {
-        if (ref) ref->OnErrorClosed();
-    });
+    ui::onClick(ok, popup, [](ChangeUsernamePupupController& p) { p.OnErrorClosed(); });
 }
 
 // The board's panel: its title, the rows with their status line, and Close. At the game end it
@@ -231,10 +219,8 @@ BoardPanel buildLeaderboardPanel(engine::World& world, Object& canvas, bool atGa
         engine::Button& restart =
             ui::button(world, *panel.card, "Board Restart Button", "Restart",
                        {bottom, {-230, 45}, {400, 110}, bottom}, shellUi::playColour);
-        engine::Ref<restartGameMode> restarter = &restart.object().add<restartGameMode>();
-        onClick(restart, [restarter] {
-            if (restarter) restarter->restartScene();
-        });
+        ui::onClick(restart, restart.object().add<restartGameMode>(),
+                    [](restartGameMode& r) { r.restartScene(); });
     }
     auto& board = panel.root->add<LeaderboardController>();
     board.LeaderboardItemTemplate = &shown;
@@ -243,7 +229,7 @@ BoardPanel buildLeaderboardPanel(engine::World& world, Object& canvas, bool atGa
     board.rowHeight = rowHeight;
     board.statusText = &status;
     panel.root->setActive(false);
-    onClick(close, showing(*panel.root, false));
+    ui::showOnClick(close, *panel.root, false);
     out.board = &board;
     return out;
 }
@@ -273,21 +259,15 @@ void buildTitleOnline(engine::World& world, startMenuController& menu,
     menu.serverPopup = &popup;
     menu.serverPopupText = popupText;
     menu.serverPopupCloseButton = &popupClose->object();
-    engine::Ref<startMenuController> ref = &menu;
-    onClick(*popupClose, [ref] {
-        if (ref) ref->CloseServerPopup();
-    });
-    onClick(leaderboard, [ref] {
-        if (ref) ref->FetchLeaderboard();
-    });
+    ui::onClick(*popupClose, menu, [](startMenuController& m) { m.CloseServerPopup(); });
+    ui::onClick(leaderboard, menu, [](startMenuController& m) { m.FetchLeaderboard(); });
 
     engine::Button& change = buildSettings(world, panels, settings);
     buildUsernamePopup(world, panels, menu);
-    engine::Ref<ChangeUsernamePupupController> usernamePopup =
-        world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>();
-    onClick(change, [usernamePopup] {
-        if (usernamePopup) usernamePopup->ShowChangeUsernamePopup();
-    });
+    if (auto* usernamePopup =
+            world.findByName("Change Username Popup")->get<ChangeUsernamePupupController>())
+        ui::onClick(change, *usernamePopup,
+                    [](ChangeUsernamePupupController& p) { p.ShowChangeUsernamePopup(); });
 }
 
 void buildGameOnline(engine::World& world, GameController& controller) {
@@ -305,7 +285,7 @@ void buildGameOnline(engine::World& world, GameController& controller) {
     // At the game end the box has its close control from the start: a fetch that fails leaves
     // it up, and it must never stand between the player and the restart and menu buttons.
     popupClose->object().setActive(true);
-    onClick(*popupClose, showing(popup, false));
+    ui::showOnClick(*popupClose, popup, false);
     controller.serverPopup = &popup;
 }
 

@@ -48,17 +48,12 @@ PauseUi addPauseUi(engine::World& world) {
         pause.pauseButton = &open.object();
         out.pause = &pause;
     });
-    engine::Ref<pauser> self = out.pause;
-    open.addListener([self] {
-        if (self) self->pause();
-    });
-    resume.addListener([self] {
-        if (self) self->unpause();
-    });
-    engine::Ref<loadScene> loader = &leave.object().add<loadScene>();
-    leave.addListener([loader] {
-        if (loader) loader->LoadByIndex(sceneIndex::title);
-    });
+    if (pauser* pause = out.pause.get()) {
+        ui::onClick(open, *pause, [](pauser& p) { p.pause(); });
+        ui::onClick(resume, *pause, [](pauser& p) { p.unpause(); });
+    }
+    ui::onClick(leave, leave.object().add<loadScene>(),
+                [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
     return out;
 }
 

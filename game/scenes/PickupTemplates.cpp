@@ -19,7 +19,6 @@
 #include "game/actors/invincibilityActivate.h"
 #include "game/actors/killAfterOneSecond.h"
 #include "game/actors/nukeController.h"
-#include "game/actors/rapidFireRot.h"
 #include "game/actors/robo3controller.h"
 #include "game/actors/rotator.h"
 #include "game/actors/weaponBox.h"
@@ -102,6 +101,19 @@ engine::TemplateRef simpleItem(const std::string& name, engine::MeshRef model, C
     return engine::makeTemplate(name, [mesh, material](engine::Object& o) {
         addItemBody(o, mesh, material);
         o.add<Pickup>();
+    });
+}
+
+// A circling pickup of the given item and timed effect.
+engine::TemplateRef circlingItem(const std::string& name, engine::MeshRef model, Color glow,
+                                 spawnRules::ItemKind item, TimedEffect effect) {
+    engine::MeshRef mesh = enlarged(model);
+    engine::MaterialRef material = itemMaterial(name, glow);
+    return engine::makeTemplate(name, [mesh, material, item, effect](engine::Object& o) {
+        addItemBody(o, mesh, material);
+        auto& pickup = o.add<rotator>();
+        pickup.item = item;
+        pickup.effect = effect;
     });
 }
 
@@ -196,9 +208,10 @@ engine::TemplateRef robotTemplate() {
 ItemTemplates itemTemplates() {
     ItemTemplates t;
     t.multiplierObj =
-        simpleItem<rotator>("Double Points", assets::doublePointsMesh(), Color::hex(0x301400));
-    t.rapidFire =
-        simpleItem<rapidFireRot>("Rapid Fire", assets::rapidFireMesh(), Color::hex(0x300808));
+        circlingItem("Double Points", assets::doublePointsMesh(), Color::hex(0x301400),
+                     spawnRules::ItemKind::doublePoints, TimedEffect::Multiplier);
+    t.rapidFire = circlingItem("Rapid Fire", assets::rapidFireMesh(), Color::hex(0x300808),
+                               spawnRules::ItemKind::rapidFire, TimedEffect::RapidFire);
     t.nukeObj = nukeTemplate();
     t.freezeObj =
         simpleItem<freezePowerUp>("Freeze", assets::snowflakeMesh(), Color::hex(0x10303a));

@@ -21,10 +21,7 @@ engine::Button& musicToggle(engine::World& world, engine::Object& parent,
     auto& changer = icon.object().add<musicTextChanger>();
     changer.onImage = assets::musicOnSprite();
     changer.offImage = assets::musicOffSprite();
-    engine::Ref<musicTextChanger> ref = &changer;
-    toggle.addListener([ref] {
-        if (ref) ref->changeMusic();
-    });
+    ui::onClick(toggle, changer, [](musicTextChanger& m) { m.changeMusic(); });
     return toggle;
 }
 

@@ -5,7 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "game/assets/Sprites.h"
-#include "game/data/StoreConstants.h"
+#include "game/data/PowerUpKinds.h"
 #include "game/economy/PowerUpView.h"
 #include "game/economy/playRewardedVideo.h"
 #include "game/economy/storeController.h"
@@ -25,7 +25,6 @@ using engine::Color;
 using engine::Object;
 using engine::TextAlign;
 using engine::Vec2;
-using Kind = StoreConstants::powerUpType;
 
 constexpr Vec2 centre{0.5f, 0.5f};
 constexpr Vec2 top{0.5f, 1};
@@ -45,39 +44,6 @@ constexpr Color softText = Color::hex(0xd8def0);
 constexpr float viewTop = -540;
 constexpr float rowPitch = 120;
 
-// Runs `action` on the component while it exists.
-template <class T, class F>
-void onClick(engine::Button& button, T& target, F action) {
-    engine::Ref<T> ref = &target;
-    button.addListener([ref, action] {
-        if (ref) action(*ref);
-    });
-}
-
-const char* rowName(Kind kind) {
-    switch (kind) {
-        case Kind::gold:
-            return "Gold";
-        case Kind::doublePoints:
-            return "Double Points";
-        case Kind::freeze:
-            return "Freeze";
-        case Kind::invincibility:
-            return "Invincibility";
-        case Kind::nuke:
-            return "Nuke";
-        case Kind::bot:
-            return "Robot";
-        case Kind::lives:
-            return "Lives";
-        case Kind::fireRate:
-            return "Fire Rate";
-        case Kind::rapidFire:
-            return "Rapid Fire";
-    }
-    return "";
-}
-
 // A card that covers the screen until a press anywhere on it (or its OK button) hides it.
 engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager& hider,
                            const std::string& name, const std::string& text) {
@@ -88,7 +54,7 @@ engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager&
                                     {bottom, {0, 50}, {360, 120}, {0.5f, 0}}, shellUi::helpColour);
     engine::Ref<Object> root = panel.root;
     for (engine::Button* dismiss : {&panel.root->add<engine::Button>(), &ok})
-        onClick(*dismiss, hider, [root](upgradeManager& m) { m.hideObject(root.get()); });
+        ui::onClick(*dismiss, hider, [root](upgradeManager& m) { m.hideObject(root.get()); });
     panel.root->setActive(false);
     return root;
 }
@@ -97,7 +63,7 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
     engine::Button& back =
         ui::button(world, canvas, "Back Button", "Back", {topLeft, {40, -40}, {240, 110}, {0, 1}},
                    shellUi::menuColour);
-    onClick(back, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
+    ui::onClick(back, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
     ui::label(world, canvas, "Store Title", "Store", {top, {0, -45}, {460, 120}, {0.5f, 1}},
               {92, Color::white(), TextAlign::Center, true});
 
@@ -111,10 +77,10 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
               {top, {0, -275}, {1000, 56}}, {40, softText, TextAlign::Center, false});
     engine::Button& toPrisms = ui::button(world, canvas, "Gold To Prisms Button", "Gold to Prisms",
                                           {top, {-265, -355}, {500, 110}}, Color::hex(0x2a9fc0));
-    onClick(toPrisms, store, [](storeController& s) { s.ExchangeCurrency(true); });
+    ui::onClick(toPrisms, store, [](storeController& s) { s.ExchangeCurrency(true); });
     engine::Button& toGold = ui::button(world, canvas, "Prisms To Gold Button", "Prisms to Gold",
                                         {top, {265, -355}, {500, 110}}, Color::hex(0xc9962a));
-    onClick(toGold, store, [](storeController& s) { s.ExchangeCurrency(false); });
+    ui::onClick(toGold, store, [](storeController& s) { s.ExchangeCurrency(false); });
 
     engine::Button& switchView = ui::button(world, canvas, "Switch View Button", "Abilities",
                                             {top, {0, -475}, {620, 110}}, shellUi::helpColour);
@@ -123,22 +89,22 @@ void buildTopBand(engine::World& world, Object& canvas, storeController& store, 
 }
 
 void buildUpgradeRows(engine::World& world, Object& list, storeController& store) {
-    for (int k = 0; k < StoreConstants::powerUpTypeCount; ++k) {
-        auto kind = static_cast<Kind>(k);
-        std::string name = std::string(rowName(kind)) + " Row";
+    for (const PowerUpKind& kind : powerUpKinds()) {
+        auto k = static_cast<int>(kind.type);
+        std::string name = std::string(kind.name) + " Row";
         engine::Image& row = ui::image(
             world, list, name,
             {top, {0, -rowPitch * static_cast<float>(k)}, {1000, 106}, {0.5f, 1}}, rowColour);
         row.cornerRadius = 28;
         row.object().add<engine::Button>();
-        ui::label(world, row.object(), name + " Name", rowName(kind),
+        ui::label(world, row.object(), name + " Name", kind.name,
                   {left, {28, 0}, {320, 70}, {0, 0.5f}},
                   {40, Color::white(), TextAlign::Left, true, false});
         auto& view = row.object().add<PowerUpView>();
-        view.powerUpType = kind;
+        view.powerUpType = kind.type;
         view.color = reachedColour;
         // One mark per level up to the kind's maximum, across a strip of equal width.
-        int marks = StoreConstants::maxLevel(kind);
+        int marks = kind.maxLevel();
         constexpr float stripLeft = 350, stripWidth = 490;
         float slot = stripWidth / static_cast<float>(marks);
         for (int m = 0; m < marks; ++m) {
@@ -201,18 +167,15 @@ void buildPurchasePanel(engine::World& world, Object& canvas, storeController& s
     engine::Button& confirm =
         ui::button(world, card, "Confirm Purchase Button", "Buy",
                    {bottom, {-215, 60}, {380, 140}, {0.5f, 0}}, shellUi::playColour);
-    onClick(confirm, store, [](storeController& s) { s.purchase(); });
+    ui::onClick(confirm, store, [](storeController& s) { s.purchase(); });
     store.confirmPurchaseButton = &confirm;
     engine::Button& cancel =
         ui::button(world, card, "Cancel Purchase Button", "Cancel",
                    {bottom, {215, 60}, {380, 140}, {0.5f, 0}}, shellUi::menuColour);
     engine::Button& backdrop = panel.root->add<engine::Button>();
-    engine::Ref<Object> root = panel.root;
     for (engine::Button* close : {&cancel, &backdrop}) {
         store.closePurchaseButtons.emplace_back(close);
-        close->addListener([root] {
-            if (root) root->setActive(false);
-        });
+        ui::showOnClick(*close, *panel.root, false);
     }
     store.upgradeImage = panel.root->get<engine::Image>();
     panel.root->setActive(false);
@@ -269,7 +232,7 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
                                    "No video right now.\nAt most five a day.");
     video.skippedMSG =
         notice(world, panels, hider, "Video Skipped", "Video skipped:\nno gold this time.");
-    onClick(watch, video, [](playRewardedVideo& v) { v.ShowRewardedAd(); });
+    ui::onClick(watch, video, [](playRewardedVideo& v) { v.ShowRewardedAd(); });
 }
 
 }  // namespace vantor

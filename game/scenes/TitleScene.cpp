@@ -1,4 +1,3 @@
-#include <future>
 #include <string>
 
 #include "engine/Animator.h"
@@ -39,15 +38,6 @@ constexpr Vec2 centre{0.5f, 0.5f};
 constexpr Vec2 top{0.5f, 1};
 constexpr Vec2 bottom{0.5f, 0};
 
-// Runs `action` on the component while it exists.
-template <class T, class F>
-void onClick(engine::Button& button, T& target, F action) {
-    engine::Ref<T> ref = &target;
-    button.addListener([ref, action] {
-        if (ref) action(*ref);
-    });
-}
-
 void buildShowcase(engine::World& world) {
     Object& eye = world.create("Title Camera");
     eye.transform().setPosition({0, 1.6f, -7.5f});
@@ -80,18 +70,16 @@ void buildShowcase(engine::World& world) {
         .rig = "enemy";
 }
 
-// The source starts playing on its first frame; its clip is handed over before then.
-engine::Ref<engine::AudioSource> buildMusic(engine::World& world) {
-    engine::Ref<engine::AudioSource> source;
+// The source starts playing on its first frame; the window makes the track then.
+void buildMusic(engine::World& world) {
     world.create("Title Music", [&](Object& o) {
         auto& music = o.add<engine::AudioSource>();
+        music.clip = assets::musicTrack();
         music.loop = true;
         music.volume = 0.6f;
         music.playOnStart = true;
         o.add<muteIfMuted>();
-        source = &music;
     });
-    return source;
 }
 
 // The title's layout in canvas units (the canvas keeps its portrait shape at every window
@@ -115,10 +103,10 @@ engine::Button& rowButton(engine::World& world, Object& canvas, const std::strin
 void buildPlayButtons(engine::World& world, Object& canvas, loadScene& loader) {
     engine::Button& levels = ui::button(world, canvas, "Play Levels Button", "Play Levels",
                                         {top, {0, -620}, kWideButton}, shellUi::playColour);
-    onClick(levels, loader, [](loadScene& l) { l.LoadIfTutorial(); });
+    ui::onClick(levels, loader, [](loadScene& l) { l.LoadIfTutorial(); });
     engine::Button& endless = ui::button(world, canvas, "Play Endless Button", "Play Endless",
                                          {top, {0, -800}, kWideButton}, shellUi::endlessColour);
-    onClick(endless, loader, [](loadScene& l) { l.LoadDefaultMode(); });
+    ui::onClick(endless, loader, [](loadScene& l) { l.LoadDefaultMode(); });
 }
 
 // The store and the achievements are scenes of their own, loaded by index (the store is saved
@@ -126,10 +114,10 @@ void buildPlayButtons(engine::World& world, Object& canvas, loadScene& loader) {
 void buildSceneButtons(engine::World& world, Object& canvas, loadScene& loader) {
     engine::Button& store =
         rowButton(world, canvas, "Store Button", "Store", {kRowLeft, -1115}, shellUi::storeColour);
-    onClick(store, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::store); });
+    ui::onClick(store, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::store); });
     engine::Button& achievements = rowButton(world, canvas, "Achievements Button", "Achievements",
                                              {kRowRight, -1115}, shellUi::achievementsColour);
-    onClick(achievements, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::achievements); });
+    ui::onClick(achievements, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::achievements); });
 }
 
 // A confirmation card in front of the two ways to wipe the saved data.
@@ -151,18 +139,12 @@ void buildResetPanel(engine::World& world, Object& canvas, engine::Button& opene
                                         {centre, {0, -370}, {640, 130}}, shellUi::menuColour);
     Object& root = *panel.root;
     root.setActive(false);
-    engine::Ref<Object> panelRef = &root;
-    auto hide = [panelRef] {
-        if (panelRef) panelRef->setActive(false);
-    };
-    onClick(erase, erase.object().add<resetPP>(), [](resetPP& r) { r.reset(); });
-    erase.addListener(hide);
-    onClick(eraseAndQuit, eraseAndQuit.object().add<DeleteSavedData>(),
-            [](DeleteSavedData& d) { d.DeleteAllData(); });
-    cancel.addListener(hide);
-    opener.addListener([panelRef] {
-        if (panelRef) panelRef->setActive(true);
-    });
+    ui::onClick(erase, erase.object().add<resetPP>(), [](resetPP& r) { r.reset(); });
+    ui::showOnClick(erase, root, false);
+    ui::onClick(eraseAndQuit, eraseAndQuit.object().add<DeleteSavedData>(),
+                [](DeleteSavedData& d) { d.DeleteAllData(); });
+    ui::showOnClick(cancel, root, false);
+    ui::showOnClick(opener, root, true);
 }
 
 void buildMenu(engine::World& world, const ShellSettings& settings, startMenuController& menu) {
@@ -201,10 +183,7 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
     // The panels' backdrops dim the whole window, in landscape too.
     Object& panels = ui::canvas(world, "Title Panels Canvas", 0, true);
     HowToPlayController& pages = titleScene::buildHowToPlayPanel(world, panels);
-    engine::Ref<Object> pagesRoot = pages.root;
-    help.addListener([pagesRoot] {
-        if (pagesRoot) pagesRoot->setActive(true);
-    });
+    if (Object* pagesRoot = pages.root.get()) ui::showOnClick(help, *pagesRoot, true);
     buildResetPanel(world, panels, reset);
 }
 
@@ -214,8 +193,6 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
 // achievements, the daily rewards, music, data reset and the privacy link, over a small scene of
 // the playfield's cast.
 void buildTitleScene(engine::World& world, const ShellSettings& settings) {
-    // The music takes longest to make (the first time): it is made while the rest is built.
-    std::future<engine::AudioClipRef> track = assets::musicTrackSoon();
     world.create("Mode Holder", [](Object& o) { o.add<titleMenuDataSender>(); });
     // Made before the music toggle, so a fresh install's saved values exist when it reads them.
     startMenuController* menu = nullptr;
@@ -225,7 +202,7 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
         menu->rewardedVideoGameId = settings.rewardedVideoGameId;
     });
     buildShowcase(world);
-    engine::Ref<engine::AudioSource> music = buildMusic(world);
+    buildMusic(world);
     buildMenu(world, settings, *menu);
     // The welcome line and tip, the message box, the leaderboard and the settings (OnlineUi),
     // at their places in the menu's layout.
@@ -235,8 +212,6 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
                                  {bottom, {-410, 100}, {220, 84}},
                                  kRowFont};
     onlineUi::buildTitleOnline(world, *menu, settings.backendClient, places);
-    engine::AudioClipRef clip = track.get();
-    if (music) music->clip = std::move(clip);
 }
 
 }  // namespace vantor

@@ -9,7 +9,6 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleEffect.h"
 #include "engine/RigidBody.h"
-#include "game/actors/BlockController.h"
 #include "game/actors/basicEnemy.h"
 #include "game/actors/boundaryDestroy.h"
 #include "game/actors/killAfterOneSecond.h"
@@ -64,14 +63,7 @@ void buildBlocks(engine::World& world) {
     for (int n = 1; n <= playfield::blockCount; ++n) {
         world.create("Block " + std::to_string(n), [&](Object& block) {
             block.transform().setPosition(playfield::blockCentre(n));
-            auto& renderer = block.add<engine::MeshRenderer>();
-            renderer.mesh = assets::blockMesh();
-            renderer.setSharedMaterial(material);
-            block.add<engine::BoxCollider>().size = playfield::blockTriggerSize;
-            auto& controller = block.add<BlockController>();
-            controller.blockNum = n;
-            controller.levelColor = gamePalette::levelModeUntouched;
-            controller.nextLevelColor = gamePalette::levelModeTouched;
+            gameScene::addBlockParts(block, n, material);
         });
     }
 }
@@ -177,10 +169,7 @@ void buildCanvas(engine::World& world, tutorialController& lesson) {
     engine::Button& skip =
         ui::button(world, canvas, "Skip Tutorial Button", "Skip",
                    {{1, 1}, {-40, -40}, {220, 110}, {1, 1}}, shellUi::menuColour);
-    engine::Ref<tutorialController> ref = &lesson;
-    skip.addListener([ref] {
-        if (ref) ref->finishTutorial();
-    });
+    ui::onClick(skip, lesson, [](tutorialController& t) { t.finishTutorial(); });
 }
 
 }  // namespace

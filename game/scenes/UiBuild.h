@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Guarded.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -29,6 +30,16 @@ struct LabelStyle {
     bool bold = false;
     bool outline = true;
 };
+
+// Runs action(target) on each click while the target exists; the button keeps the listener.
+template <class T, class F>
+void onClick(engine::Button& button, T& target, F action) {
+    button.keep(button.addListener(engine::guarded(target, std::move(action))));
+}
+// A click shows (or hides) `target` while it exists.
+inline void showOnClick(engine::Button& button, engine::Object& target, bool shown) {
+    onClick(button, target, [shown](engine::Object& o) { o.setActive(shown); });
+}
 
 // A screen-filling canvas keeps its elements' sizes but anchors them to the window's edges
 // (see engine::Canvas), for screens that must look right at any aspect ratio.

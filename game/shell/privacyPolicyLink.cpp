@@ -5,11 +5,11 @@
 namespace vantor {
 
 void privacyPolicyLink::onEnable() {
-    click_.subscribe(policyButton.get());
+    click_ = engine::listenTo(policyButton.get(), [this] { OnPolicyButtonClicked(); });
 }
 
 void privacyPolicyLink::onDisable() {
-    click_.unsubscribe();
+    click_.reset();
 }
 
 void privacyPolicyLink::OnPolicyButtonClicked() {

@@ -7,7 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "game/shell/ButtonSubscription.h"
+#include "engine/Subscription.h"
 #include "game/shell/ShellSettings.h"
 
 namespace vantor {
@@ -24,7 +24,7 @@ protected:
     void onDisable() override;
 
 private:
-    ButtonSubscription click_{[this] { OnPolicyButtonClicked(); }};
+    engine::Subscription click_;
 };
 
 }  // namespace vantor

@@ -93,11 +93,11 @@ void startMenuController::onCreate() {
 void startMenuController::onEnable() {
     if (!dailyRewardController) return;
     dailyRewardController->FetchDailyRewardInfo(false);
-    rewardsClick_.subscribe(dailyRewardController->DailyRewardButton());
+    rewardsClick_ = engine::listenTo(dailyRewardController->DailyRewardButton(), [this] { FetchRewards(); });
 }
 
 void startMenuController::onDisable() {
-    rewardsClick_.unsubscribe();
+    rewardsClick_.reset();
 }
 
 void startMenuController::FetchRewards() {

@@ -12,12 +12,13 @@
 
 #include "ads/RewardedVideoService.h"
 #include "backend/BackendClient.h"
+#include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
-#include "game/shell/ButtonSubscription.h"
 
 namespace vantor {
 
@@ -95,7 +96,7 @@ protected:
     void onStart() override;
 
 private:
-    ButtonSubscription rewardsClick_{[this] { FetchRewards(); }};
+    engine::Subscription rewardsClick_;
     engine::Routine delayedLogin();
     void sendDisplayName(const std::string& name, UsernameCallback callback = {});
     void showPopup(bool shown);

@@ -6,15 +6,15 @@ namespace vantor {
 
 void HowToPlayController::onEnable() {
     SetCurrentIndex(0);
-    back_.subscribe(backButton.get());
-    backwards_.subscribe(navigateBackwardsButton.get());
-    forwards_.subscribe(navigateForwardButton.get());
+    back_ = engine::listenTo(backButton.get(), [this] { CloseAndResetObject(); });
+    backwards_ = engine::listenTo(navigateBackwardsButton.get(), [this] { MoveBackwards(); });
+    forwards_ = engine::listenTo(navigateForwardButton.get(), [this] { MoveForwards(); });
 }
 
 void HowToPlayController::onDisable() {
-    back_.unsubscribe();
-    backwards_.unsubscribe();
-    forwards_.unsubscribe();
+    back_.reset();
+    backwards_.reset();
+    forwards_.reset();
 }
 
 void HowToPlayController::SetCurrentIndex(int index) {

@@ -8,7 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "game/shell/ButtonSubscription.h"
+#include "engine/Subscription.h"
 
 namespace vantor {
 
@@ -37,9 +37,9 @@ private:
     void showPage(int index, bool shown);
     int pageCount() const { return static_cast<int>(howToPlayObjects.size()); }
 
-    ButtonSubscription back_{[this] { CloseAndResetObject(); }};
-    ButtonSubscription backwards_{[this] { MoveBackwards(); }};
-    ButtonSubscription forwards_{[this] { MoveForwards(); }};
+    engine::Subscription back_;
+    engine::Subscription backwards_;
+    engine::Subscription forwards_;
 };
 
 }  // namespace vantor

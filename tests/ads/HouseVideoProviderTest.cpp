@@ -181,7 +181,8 @@ TEST_F(HouseVideoTest, ASceneChangeDoesNotStopTheClipAndItsBackdropTakesPresses)
     auto& rect = under.add<engine::UiRect>();
     rect.size = {1080, 1920};
     under.transform().setParent(&canvas, false);
-    under.add<engine::Button>().addListener([&] { ++pressedBelow; });
+    auto& below = under.add<engine::Button>();
+    below.keep(below.addListener([&] { ++pressedBelow; }));
 
     provider.initialise("vantor-house", false);
     show();

@@ -10,11 +10,8 @@ namespace engine {
 namespace {
 
 AudioClipRef clipOf(const char* name, float seconds) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->sampleRate = 100;
-    clip->samples.assign(static_cast<std::size_t>(seconds * 100), 0.0f);
-    return clip;
+    return std::make_shared<AudioClip>(name, 100,
+                                       std::vector<float>(static_cast<std::size_t>(seconds * 100)));
 }
 
 class AudioSourceTest : public ::testing::Test {

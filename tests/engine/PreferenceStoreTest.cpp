@@ -489,6 +489,26 @@ TEST_F(PreferenceStoreTest, EachSaveEndsWithItsLogCopiedIntoTheDatabase) {
     EXPECT_TRUE(capture.lines().empty());
 }
 
+// A reader that keeps the log from being copied (none does while the folder is locked) leaves
+// a save that holds, in the log, and a warning.
+TEST_F(PreferenceStoreTest, SaveWhoseLogCannotBeCopiedYetStillHoldsAndSaysSo) {
+    PreferenceStore store(log, file());
+    store.setInt("gold", 1521);
+    ASSERT_TRUE(store.save());
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    store.setInt("gold", 2751);
+    EXPECT_TRUE(store.save());
+    sqlite3_close(reader);
+    EXPECT_TRUE(capture.contains(LogLevel::Warning,
+                                 "Preferences saved to " + file().string() +
+                                     " stay in its write-ahead log for now (another connection "
+                                     "is reading it)"));
+    EXPECT_EQ(PreferenceStore(log, file()).getInt("gold"), 2751);
+}
+
 // A crash between a save's commit and the copy of its log into the database leaves the save in
 // the log only. Read as it is, it gives the newest save; damaged, cut or gone, SQLite would give
 // an older one without a word: the files are set aside as they are instead.

@@ -33,7 +33,7 @@ protected:
     }
     Button& button(Object& parent, const std::string& name, float x, float y) {
         Button& b = element(parent, name, x, y).add<Button>();
-        b.addListener([this, name] { clicks += name + ";"; });
+        b.keep(b.addListener([this, name] { clicks += name + ";"; }));
         return b;
     }
     // A panel over the whole screen, hidden until opened, with one button of its own.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "FrontendTestSupport.h"
 #include "engine/AudioSource.h"
@@ -61,8 +65,8 @@ TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     ASSERT_TRUE(app.ok()) << app.error();
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->samples.assign(22050, 0.25f);
+    auto clip =
+        std::make_shared<engine::AudioClip>("tone", 44100, std::vector<float>(22050, 0.25f));
     engine::AudioSource* music = nullptr;
     engine::Object& holder = app.world().create("music", [&](engine::Object& o) {
         music = &o.add<engine::AudioSource>();
@@ -100,6 +104,31 @@ TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     holder.destroy();
     app.frames(2);
     EXPECT_EQ(app.app().playingSounds(), 1) << "only the one-shot is left";
+}
+
+TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    if (!app.app().audioActive())
+        VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
+    std::atomic<bool> release{false};
+    auto clip = std::make_shared<engine::AudioClip>("slow", 44100, 22050, [&] {
+        while (!release) std::this_thread::yield();
+        return std::vector<float>(22050, 0.25f);
+    });
+    engine::AudioSource* music = nullptr;
+    app.world().create("music", [&](engine::Object& o) {
+        music = &o.add<engine::AudioSource>();
+        music->clip = clip;
+        music->loop = true;
+    });
+    music->play();
+    app.frames(3);
+    EXPECT_EQ(app.app().playingSounds(), 0) << "the frames went on while the clip was made";
+    release = true;
+    while (!clip->ready()) std::this_thread::yield();
+    app.frames(1);
+    EXPECT_EQ(app.app().playingSounds(), 1);
 }
 
 TEST(App, AMissingFontOnlyTurnsTextOff) {

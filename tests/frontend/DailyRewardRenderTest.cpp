@@ -14,9 +14,9 @@
 #include "engine/WallClock.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/StoredInstant.h"
 #include "game/economy/DailyRewardController.h"
 #include "game/economy/DailyRewardItem.h"
-#include "game/economy/StoredInstant.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SceneIndex.h"
 

@@ -141,7 +141,7 @@ struct ButtonScene {
             r.size = {400, 400};  // canvas units: 200 x 200 pixels at 540 x 960
             o.add<engine::Image>().color = engine::Color::hex(0xff7a3d);
             button = &o.add<engine::Button>();
-            button->addListener([this] { ++clicks; });
+            button->keep(button->addListener([this] { ++clicks; }));
         });
         object.transform().setParent(&canvas, false);
     }

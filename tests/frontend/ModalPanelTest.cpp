@@ -203,7 +203,7 @@ TEST_P(ModalPanels, NothingDrawsOverAnOpenPanelAndNoTapReachesBeneathIt) {
             engine::Button* hit = engine::UiEvents::buttonAt(world(), at);
             EXPECT_TRUE(!hit || within(hit->object(), panel))
                 << button->object().name() << " is reached through the panel";
-            button->addListener([&beneathClicks] { ++beneathClicks; });
+            button->keep(button->addListener([&beneathClicks] { ++beneathClicks; }));
             if (!rectOf(*card).contains(at)) beneath.push_back(at);
         }
         // The four quarters the game steers by, where they are clear of the card.

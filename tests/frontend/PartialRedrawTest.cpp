@@ -20,6 +20,7 @@ struct StillScene {
     engine::Object* mover = nullptr;
     engine::Object* glass = nullptr;
     engine::Object* flyer = nullptr;
+    engine::Object* canvas = nullptr;
     engine::Text* label = nullptr;
     engine::Image* panel = nullptr;
 
@@ -38,14 +39,14 @@ struct StillScene {
             .add<engine::RigidBody>()
             .isKinematic = true;
         glass = &addCube(world, {0.5f, 1, -1}, Color{0.4f, 1, 0.5f, 0.5f});
-        auto& canvas = world.create("canvas", [](engine::Object& o) { o.add<engine::Canvas>(); });
+        canvas = &world.create("canvas", [](engine::Object& o) { o.add<engine::Canvas>(); });
         auto& text = world.create("label", [&](engine::Object& o) {
             o.add<engine::UiRect>().size = {800, 120};
             label = &o.add<engine::Text>();
             label->text = "Score 10";
             label->fontSize = 64;
         });
-        text.transform().setParent(&canvas, false);
+        text.transform().setParent(canvas, false);
         auto& card = world.create("panel", [&](engine::Object& o) {
             auto& rect = o.add<engine::UiRect>();
             rect.size = {300, 200};
@@ -54,7 +55,7 @@ struct StillScene {
             panel->color = Color{1, 1, 1, 0.5f};
             panel->cornerRadius = 30;
         });
-        card.transform().setParent(&canvas, false);
+        card.transform().setParent(canvas, false);
     }
 };
 
@@ -86,6 +87,12 @@ TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
         [&] { scene.mover->setActive(false); },
         [&] {
             scene.flyer->transform().setPosition({0.3f, 1.9f, 0.2f});
+        },
+        [&] {
+            // The label now draws after the panel it does not touch: the same picture.
+            engine::Transform& label = scene.label->object().transform();
+            label.setParent(nullptr, false);
+            label.setParent(scene.canvas, false);
         },
         [&] {
             scene.mover->setActive(true);
@@ -137,6 +144,30 @@ TEST(PartialRedraw, AFrameWhereNothingChangedDrawsAndShowsNothing) {
     app.frames(1);
     EXPECT_GT(app.app().stats().redrawnPixels, 0);
     EXPECT_TRUE(app.app().stats().presented);
+}
+
+TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    StillScene scene(app.world());
+    app.frames(2);
+    sdlfront::FrameImage without = app.capture();
+    const long whole = long(app.width()) * long(app.height());
+    app.pushKeyDown("f3");
+    app.pushKeyUp("f3");
+    app.frames(2);
+    ASSERT_TRUE(app.app().overlayShown());
+    long withOverlay = app.app().stats().redrawnPixels;
+    EXPECT_GT(withOverlay, 0);
+    EXPECT_LT(withOverlay, whole / 10);
+    app.pushKeyDown("f3");
+    app.pushKeyUp("f3");
+    app.frames(1);
+    EXPECT_FALSE(app.app().overlayShown());
+    EXPECT_EQ(app.app().stats().redrawnPixels, withOverlay) << "the box it leaves is made again";
+    app.frames(1);
+    EXPECT_EQ(app.app().stats().redrawnPixels, 0);
+    EXPECT_EQ(app.capture().rgba, without.rgba);
 }
 
 TEST(PartialRedraw, AResizedWindowIsDrawnWhole) {

@@ -214,7 +214,7 @@ TEST(PickupRender, TheFourEffectLabelsAndABlink) {
     gc.activateFreeze();
     shot.app.frames(10);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "effects-labels.png"));
-    gc.powerUps.multiplierEndTime = shot.app.world().now() + 2.5f;
+    gc.powerUps[vantor::TimedEffect::Multiplier].endTime = shot.app.world().now() + 2.5f;
     engine::Object& label = gc.labels.multiplierText->object();
     int waited = 0;
     while (label.activeSelf() && waited++ < 120) shot.app.frames(1);
@@ -233,7 +233,7 @@ TEST(PickupRender, TheInvincibleCharacterAndAfter) {
     shot.app.frames(1);
     EXPECT_EQ(gc.scene.playerObjectController->MeshRenderer->sharedMaterial(), gc.scene.buffColor);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "invincible-character.png"));
-    gc.powerUps.invEndTime = shot.app.world().now();
+    gc.powerUps[vantor::TimedEffect::Invincible].endTime = shot.app.world().now();
     shot.app.frames(2);
     EXPECT_EQ(gc.scene.playerObjectController->MeshRenderer->sharedMaterial(), gc.scene.playerMat);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "invincible-character-after.png"));
@@ -261,7 +261,7 @@ TEST(PickupRender, FrozenEnemiesAndTheirThaw) {
     shot.lookAt(vantor::playfield::blockCentre(13) + Vec3{0, 0.7f, 0.5f}, 8);
     shot.app.frames(1);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "enemies-frozen.png"));
-    gc.powerUps.freezeEndTime = shot.app.world().now();
+    gc.powerUps[vantor::TimedEffect::Freeze].endTime = shot.app.world().now();
     shot.app.frames(2);
     EXPECT_TRUE(shot.app.screenshot(screenshotDir() / "enemies-thawed.png"));
 }

@@ -169,7 +169,7 @@ TEST(StoreRender, BoughtUpgradeReachesTheNextGame) {
     EXPECT_EQ(gc->progress.gold, 200);
     // The double points bought run for their new level's time.
     gc->activateMultiplier();
-    EXPECT_FLOAT_EQ(gc->powerUps.multiplierEndTime - s.world().now(),
+    EXPECT_FLOAT_EQ(gc->powerUps[vantor::TimedEffect::Multiplier].endTime - s.world().now(),
                     *vantor::PowerUpTimers::duration(2));
 }
 

@@ -18,13 +18,14 @@
 #include "engine/SphereCollider.h"
 #include "engine/World.h"
 #include "game/actors/BlockController.h"
-#include "game/actors/HopDirection.h"
 #include "game/actors/bulletFly.h"
 #include "game/actors/enemyController.h"
 #include "game/actors/playerController.h"
+#include "game/data/HopDirection.h"
 #include "game/data/Playfield.h"
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/GameController.h"
+#include "game/scenes/GameSceneTemplates.h"
 #include "headless/HeadlessRunner.h"
 
 namespace actortest {
@@ -116,7 +117,11 @@ public:
             body.mass = roller ? vantor::kRollerMass : vantor::kEnemyMass;
             body.drag = vantor::kEnemyDrag;
             body.useGravity = roller ? vantor::kRollerUseGravity : vantor::kEnemyUseGravity;
-            o.add<engine::BoxCollider>().size = {0.6f, 0.6f, 0.6f};
+            // The game's own trigger of the kind.
+            auto& box = o.add<engine::BoxCollider>();
+            vantor::gameScene::EnemyTrigger trigger = vantor::gameScene::enemyTrigger(enemyNum);
+            box.size = trigger.size;
+            box.center = trigger.center;
             o.add<engine::MeshRenderer>().setSharedMaterial(enemyMaterial);
             o.add<engine::AudioSource>();
             auto& e = o.add<vantor::enemyController>();
@@ -148,10 +153,7 @@ public:
 
 private:
     static std::shared_ptr<engine::AudioClip> clip(const std::string& name) {
-        auto c = std::make_shared<engine::AudioClip>();
-        c->name = name;
-        c->samples.assign(441, 0.0f);
-        return c;
+        return std::make_shared<engine::AudioClip>(name, 44100, std::vector<float>(441));
     }
 
     engine::TemplateRef makeBulletTemplate() {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +15,7 @@
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
 #include "game/data/Playfield.h"
+#include "simulation/SimulationSession.h"
 
 namespace {
 
@@ -195,6 +195,19 @@ double rms(const std::vector<float>& samples) {
     return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
+// Before any test here plays a clip: a headless game has no speaker to make samples for.
+TEST(AssetSounds, AHeadlessGameNeverMakesTheMusicOrTheEffects) {
+    vantor::SimulationSettings settings;
+    settings.bot = true;
+    settings.seconds = 20;
+    vantor::SimulationSession session(settings);
+    vantor::SimulationResult result = session.run();
+    EXPECT_GT(result.blocksColoured, 0) << "the bot played";
+    EXPECT_FALSE(vantor::assets::musicTrack()->ready());
+    for (const SoundCase& c : kSounds)
+        EXPECT_FALSE(vantor::assets::sound(c.sound)->ready()) << c.name;
+}
+
 TEST(AssetSounds, EffectsAreAudibleShortAndInRange) {
     for (const SoundCase& c : kSounds) {
         SCOPED_TRACE(c.name);
@@ -205,15 +218,15 @@ TEST(AssetSounds, EffectsAreAudibleShortAndInRange) {
         EXPECT_GT(clip->length(), 0.02f);
         EXPECT_LT(clip->length(), 1.5f);
         float peak = 0;
-        for (float s : clip->samples) {
+        for (float s : clip->samples()) {
             ASSERT_TRUE(std::isfinite(s));
             peak = std::max(peak, std::fabs(s));
         }
         EXPECT_LE(peak, 1.0f);
         EXPECT_GT(peak, 0.2f);
-        EXPECT_GT(rms(clip->samples), 0.02);
+        EXPECT_GT(rms(clip->samples()), 0.02);
         // Ends quietly: no click when the sound stops.
-        EXPECT_LT(std::fabs(clip->samples.back()), 0.02f);
+        EXPECT_LT(std::fabs(clip->samples().back()), 0.02f);
         EXPECT_EQ(clip, vantor::assets::sound(c.sound));
     }
 }
@@ -221,7 +234,7 @@ TEST(AssetSounds, EffectsAreAudibleShortAndInRange) {
 TEST(AssetSounds, MusicLoopsWithoutAClick) {
     engine::AudioClipRef music = vantor::assets::musicTrack();
     ASSERT_TRUE(music);
-    const std::vector<float>& s = music->samples;
+    const std::vector<float>& s = music->samples();
     EXPECT_GT(music->length(), 8.0f);
     float peak = 0, steepest = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -240,13 +253,6 @@ TEST(AssetSounds, MusicLoopsWithoutAClick) {
     std::vector<float> head(s.begin(), s.begin() + 4410), tail(s.end() - 4410, s.end());
     EXPECT_GT(rms(head), 0.02);
     EXPECT_GT(rms(tail), 0.02);
-}
-
-TEST(AssetSounds, MusicMadeAheadIsTheSharedTrack) {
-    std::future<engine::AudioClipRef> soon = vantor::assets::musicTrackSoon();
-    engine::AudioClipRef made = soon.get();
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made, vantor::assets::musicTrack());
 }
 
 TEST(AssetParallel, EveryPieceRunsExactlyOnce) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,48 +104,38 @@ Files crashAfterNextGame(const std::filesystem::path& folder, const Files& start
     return snapshot.files();
 }
 
+// Each variant in turn, made when it is loaded: a whole run of them would not fit in memory.
+using VariantVisitor = std::function<void(const Files&)>;
+
 // Every `step`th position of one file of the set, three flips each: a low bit, a high bit and
 // every bit of the byte.
-std::vector<Files> byteFlips(const Files& files, const std::string& suffix, std::size_t step) {
-    std::vector<Files> variants;
-    const std::string& bytes = files.at(suffix);
-    for (std::size_t at = 0; at < bytes.size(); at += step)
+void byteFlips(const Files& files, const std::string& suffix, std::size_t step,
+               const VariantVisitor& visit) {
+    const std::size_t size = files.at(suffix).size();
+    Files variant = files;
+    std::string& bytes = variant.at(suffix);
+    for (std::size_t at = 0; at < size; at += step)
         for (unsigned char flip : {0x01, 0x80, 0xff}) {
-            Files variant = files;
-            variant[suffix][at] = static_cast<char>(bytes[at] ^ flip);
-            variants.push_back(std::move(variant));
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
+            visit(variant);
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
         }
-    return variants;
 }
 
 // The file cut to every `step`th length (0 and 1 byte too), and, for a log, removed.
-std::vector<Files> cuts(const Files& files, const std::string& suffix, std::size_t step) {
-    std::vector<Files> variants;
+void cuts(const Files& files, const std::string& suffix, std::size_t step,
+          const VariantVisitor& visit) {
     const std::string& bytes = files.at(suffix);
     for (std::size_t length = 0; length < bytes.size(); length += length < 2 ? 1 : step) {
         Files variant = files;
         variant[suffix].resize(length);
-        variants.push_back(std::move(variant));
+        visit(variant);
     }
     if (!suffix.empty()) {
         Files removed = files;
         removed.erase(suffix);
-        variants.push_back(std::move(removed));
+        visit(removed);
     }
-    return variants;
-}
-
-Tally loadAll(const std::filesystem::path& folder, const std::vector<Files>& variants,
-              const Values& original) {
-    Tally tally;
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        Outcome outcome = load(folder, variants[i], original);
-        ++tally[outcome];
-        if ((outcome == Outcome::Lost || outcome == Outcome::Other) && tally.examples.size() < 10)
-            tally.examples.push_back(std::string(outcome == Outcome::Lost ? "lost" : "other") +
-                                     ": variant " + std::to_string(i));
-    }
-    return tally;
 }
 
 void print(const std::string& family, const Tally& tally) {
@@ -195,32 +186,40 @@ TEST(DamageRunFiles, AreRealSavesWithOneAndTwoSavesInTheLog) {
     EXPECT_FALSE(sameValues(f.two, f.one));
 }
 
+enum class Damage { byteFlips, cuts };
+
+// One kind of damage to one file of one saved set.
 struct Family {
     const char* name;
-    std::vector<Files> (*variants)(const SavedFiles&, std::size_t step);
-    const Values& (*original)(const SavedFiles&);
+    Files SavedFiles::*files;
+    const char* suffix;  // the database "" or its log "-wal"
+    Damage damage;
+    Values SavedFiles::*original;
+
+    void forEachVariant(const SavedFiles& saved, std::size_t step,
+                        const VariantVisitor& visit) const {
+        const Files& start = saved.*files;
+        if (damage == Damage::byteFlips)
+            byteFlips(start, suffix, step, visit);
+        else
+            cuts(start, suffix, step, visit);
+    }
 };
 
 const Family kFamilies[] = {
-    {"DatabaseByteFlips",
-     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.database, "", step); },
-     [](const SavedFiles& f) -> const Values& { return f.saved; }},
-    {"DatabaseCutShort",
-     [](const SavedFiles& f, std::size_t step) { return cuts(f.database, "", step); },
-     [](const SavedFiles& f) -> const Values& { return f.saved; }},
-    {"LogOfOneSaveByteFlips",
-     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.oneInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.one; }},
-    {"LogOfTwoSavesByteFlips",
-     [](const SavedFiles& f, std::size_t step) { return byteFlips(f.twoInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.two; }},
-    {"LogOfOneSaveCutShortOrRemoved",
-     [](const SavedFiles& f, std::size_t step) { return cuts(f.oneInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.one; }},
-    {"LogOfTwoSavesCutShortOrRemoved",
-     [](const SavedFiles& f, std::size_t step) { return cuts(f.twoInLog, "-wal", step); },
-     [](const SavedFiles& f) -> const Values& { return f.two; }},
+    {"DatabaseByteFlips", &SavedFiles::database, "", Damage::byteFlips, &SavedFiles::saved},
+    {"DatabaseCutShort", &SavedFiles::database, "", Damage::cuts, &SavedFiles::saved},
+    {"LogOfOneSaveByteFlips", &SavedFiles::oneInLog, "-wal", Damage::byteFlips, &SavedFiles::one},
+    {"LogOfTwoSavesByteFlips", &SavedFiles::twoInLog, "-wal", Damage::byteFlips, &SavedFiles::two},
+    {"LogOfOneSaveCutShortOrRemoved", &SavedFiles::oneInLog, "-wal", Damage::cuts,
+     &SavedFiles::one},
+    {"LogOfTwoSavesCutShortOrRemoved", &SavedFiles::twoInLog, "-wal", Damage::cuts,
+     &SavedFiles::two},
 };
+
+void PrintTo(const Family& family, std::ostream* out) {
+    *out << family.name;
+}
 
 class DamageRun : public ::testing::TestWithParam<Family> {};
 
@@ -231,8 +230,16 @@ TEST_P(DamageRun, NoVariantLosesProgressSilently) {
     const char* full = std::getenv("VANTOR_DAMAGE_RUN");
     const std::size_t step = full && std::string(full) == "full" ? 1 : 97;
     testsupport::TempDir dir;
-    Tally tally = loadAll(dir.path() / "variant", GetParam().variants(files, step),
-                          GetParam().original(files));
+    Tally tally;
+    int index = 0;
+    GetParam().forEachVariant(files, step, [&](const Files& variant) {
+        Outcome outcome = load(dir.path() / "variant", variant, files.*GetParam().original);
+        ++tally[outcome];
+        if ((outcome == Outcome::Lost || outcome == Outcome::Other) && tally.examples.size() < 10)
+            tally.examples.push_back(std::string(outcome == Outcome::Lost ? "lost" : "other") +
+                                     ": variant " + std::to_string(index));
+        ++index;
+    });
     print(GetParam().name, tally);
     RecordProperty("variants", tally.total());
     RecordProperty("lost", tally[Outcome::Lost]);

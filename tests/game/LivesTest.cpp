@@ -32,6 +32,15 @@ TEST_F(Lives, TheGameStartsWithTheSavedLivesAsHearts) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(shown(hearts[static_cast<std::size_t>(i)].get()));
 }
 
+// The hearts follow the lives on the next frame, whoever changed them, up and down.
+TEST_F(Lives, TheHeartsFollowAChangedCountOnTheNextFrame) {
+    for (int lives : {5, 2, 10, 1}) {
+        gc->progress.lives = lives;
+        frames(1);
+        EXPECT_EQ(heartsShown(), lives);
+    }
+}
+
 TEST_F(Lives, ADeathCostsALifeFreezesTheFieldAndRunsReadyGo) {
     auto nearStart = addEnemy(2);  // next to the start block
     auto far = addEnemy(15);

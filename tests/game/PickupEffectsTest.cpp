@@ -8,20 +8,18 @@
 namespace {
 
 using Templates = vantor::gameScene::ItemTemplates;
-using Timers = vantor::PowerUpTimers;
+using vantor::TimedEffect;
 
 TEST(PickupEffects, EachEffectPickupStartsItsEffectOnlyAndGoes) {
     struct Case {
         engine::TemplateRef Templates::*slot;
-        bool Timers::*active;
+        TimedEffect effect;
         float height;
     };
-    const Case cases[] = {{&Templates::multiplierObj, &Timers::multiplierActive, 0.8f},
-                          {&Templates::rapidFire, &Timers::rapidActive, 0.8f},
-                          {&Templates::freezeObj, &Timers::freezeActive, 1.0f},
-                          {&Templates::invObj, &Timers::invActive, 0.67f}};
-    const bool Timers::*all[] = {&Timers::multiplierActive, &Timers::rapidActive,
-                                 &Timers::freezeActive, &Timers::invActive};
+    const Case cases[] = {{&Templates::multiplierObj, TimedEffect::Multiplier, 0.8f},
+                          {&Templates::rapidFire, TimedEffect::RapidFire, 0.8f},
+                          {&Templates::freezeObj, TimedEffect::Freeze, 1.0f},
+                          {&Templates::invObj, TimedEffect::Invincible, 0.67f}};
     for (const Case& c : cases) {
         actortest::ActorScene scene;
         // First-level effects, so each runs on past the next check.
@@ -32,9 +30,9 @@ TEST(PickupEffects, EachEffectPickupStartsItsEffectOnlyAndGoes) {
             *tmpl, {scene.position().x - 0.3f, c.height, scene.position().z}, tmpl->rotation);
         scene.steps(5);
         EXPECT_FALSE(item) << tmpl->name;
-        const Timers& timers = scene.gc->powerUps;
-        for (const bool Timers::*flag : all)
-            EXPECT_EQ(timers.*flag, flag == c.active) << tmpl->name;
+        for (const vantor::TimedEffectKind& kind : vantor::timedEffectKinds)
+            EXPECT_EQ(scene.gc->powerUps[kind.effect].active, kind.effect == c.effect)
+                << tmpl->name << " / " << kind.eventName;
     }
 }
 

@@ -14,7 +14,6 @@
 #include "game/actors/goldCoins.h"
 #include "game/actors/invincibilityActivate.h"
 #include "game/actors/nukeController.h"
-#include "game/actors/rapidFireRot.h"
 #include "game/actors/robo3controller.h"
 #include "game/actors/rotator.h"
 #include "game/actors/weaponBox.h"

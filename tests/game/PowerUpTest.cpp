@@ -49,20 +49,7 @@ protected:
                 return gc->activateRapidFire();
         }
     }
-    bool active(Toggle which) const {
-        const vantor::PowerUpTimers& p = gc->powerUps;
-        switch (which) {
-            case Toggle::Multiplier:
-                return p.multiplierActive;
-            case Toggle::Invincible:
-                return p.invActive;
-            case Toggle::Freeze:
-                return p.freezeActive;
-            case Toggle::RapidFire:
-                return p.rapidActive;
-        }
-        return false;
-    }
+    bool active(Toggle which) const { return gc->powerUps[which].active; }
     engine::Text* label(Toggle which) const {
         switch (which) {
             case Toggle::Multiplier:
@@ -352,11 +339,11 @@ TEST_P(PowerUpBlink, TheNextFlipWaitsATenthOfTheTimeLeftOrOneTenthInTheLastSecon
     frames(5);
     EXPECT_TRUE(shown(text));  // no blinking with more than three seconds left
     // The next check sees exactly this much left.
-    gc->powerUps.multiplierEndTime =
+    gc->powerUps[vantor::TimedEffect::Multiplier].endTime =
         world.now() + static_cast<float>(runner.frameSeconds()) + c.secondsLeft;
     frames(1);
     EXPECT_FALSE(shown(text));  // the first flip comes at once and closes the gate
-    const bool& gate = gc->powerUps.toggleDoublePointsText;
+    const bool& gate = gc->powerUps[vantor::TimedEffect::Multiplier].gate;
     EXPECT_FALSE(gate);
     float firstFlip = world.now();
     runner.runUntil([&] { return gate; }, 2);

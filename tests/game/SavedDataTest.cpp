@@ -128,7 +128,7 @@ TEST_F(SavedData, SumsSaturateAtTheRangeInsteadOfWrapping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         prefs.setInt(c.key, c.start);
-        savedData::addInt(prefs, c.key, c.add);
+        EXPECT_EQ(savedData::addInt(prefs, c.key, c.add), c.result) << "the stored sum";
         EXPECT_EQ(prefs.getInt(c.key), c.result);
     }
 }

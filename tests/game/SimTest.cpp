@@ -385,11 +385,13 @@ TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
         << loud.err;
 }
 
-// Every file of a folder with its bytes.
+// Every entry of a data folder with its bytes, but for the copy that a holder makes of its file
+// to check it at start ("prefs.sqlite.check"), which comes and goes while it starts.
 std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = readFile(entry.path());
+        if (entry.path().extension() != ".check")
+            files[entry.path().filename().string()] = readFile(entry.path());
     return files;
 }
 

@@ -11,7 +11,7 @@
 #include "ads/RewardedVideoService.h"
 #include "engine/Text.h"
 #include "engine/WallClock.h"
-#include "game/economy/StoredInstant.h"
+#include "game/data/StoredInstant.h"
 #include "game/economy/playRewardedVideo.h"
 #include "game/economy/storeController.h"
 #include "game/scenes/ShellScenes.h"

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "game/economy/StoredInstant.h"
+#include "game/data/StoredInstant.h"
 
 namespace {
 

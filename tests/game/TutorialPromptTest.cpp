@@ -194,7 +194,7 @@ TEST_F(TutorialPrompts, AFreezeEndingDuringAPromptLeavesTheEnemiesFrozen) {
     auto enemy = addEnemy(13, false);
     gc->activateFreeze();  // 5 s, while prompt 0 stays open
     seconds(5.5);
-    ASSERT_FALSE(gc->powerUps.freezeActive);
+    ASSERT_FALSE(gc->powerUps[vantor::TimedEffect::Freeze].active);
     EXPECT_TRUE(enemy->isFrozen());
     tap();
     EXPECT_FALSE(enemy->isFrozen());
@@ -211,9 +211,9 @@ TEST_F(TutorialPrompts, APromptClosingDuringAFreezeLeavesTheEnemiesToIt) {
     EXPECT_TRUE(enemy->isFrozen());
     seconds(2.5);  // prompt 2
     tapOnceArmed();
-    ASSERT_TRUE(gc->powerUps.freezeActive);
+    ASSERT_TRUE(gc->powerUps[vantor::TimedEffect::Freeze].active);
     EXPECT_TRUE(enemy->isFrozen());
-    runner.runUntil([&] { return !gc->powerUps.freezeActive; }, 10);
+    runner.runUntil([&] { return !gc->powerUps[vantor::TimedEffect::Freeze].active; }, 10);
     EXPECT_FALSE(enemy->isFrozen());
 }
 

@@ -49,7 +49,7 @@ protected:
         engine::Object& b = world.create("ok", [&](engine::Object& o) {
             o.add<engine::UiRect>().size = {300, 150};  // centred on the screen
             button = &o.add<engine::Button>();
-            button->addListener([this] { ++clicks; });
+            button->keep(button->addListener([this] { ++clicks; }));
         });
         b.transform().setParent(&canvas);
     }

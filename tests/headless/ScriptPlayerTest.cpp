@@ -158,7 +158,8 @@ TEST_F(ScriptPlayerTest, PressesOnTheUiGoToItAndNotToTheGame) {
     engine::Object& button = world.create("button", [&](engine::Object& o) {
         auto& rect = o.add<engine::UiRect>();
         rect.anchorMin = rect.anchorMax = {0.25f, 0.75f};  // centred on the top-left quarter
-        o.add<engine::Button>().addListener([&] { ++clicks; });
+        auto& pressable = o.add<engine::Button>();
+        pressable.keep(pressable.addListener([&] { ++clicks; }));
     });
     button.transform().setParent(&canvas);
     play("touch tl 0.06\ntap br", 6, 0.02, /*throughUi=*/true);

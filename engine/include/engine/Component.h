@@ -14,9 +14,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/Subscription.h"
 
 namespace engine {
 
@@ -55,6 +57,10 @@ public:
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
+    // Holds a subscription for as long as this component lives: a listener that reaches this
+    // component (by reference) ends when it does.
+    void keep(Subscription subscription) { kept_.push_back(std::move(subscription)); }
+
 protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
@@ -76,6 +82,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
     bool tornDown_ = false;       // onDisable/onDestroy of its destruction have run
+    std::vector<Subscription> kept_;  // ended when it is marked dead
 };
 
 template <class T>

@@ -44,37 +44,52 @@ void DrawKey::add(const std::string& s) {
     add(word);
 }
 
-bool changedPixels(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
-                   PixelBox& changed) {
-    changed = {};
-    // How many draws of each key the two frames share.
-    std::unordered_map<std::uint64_t, int> counts;
-    for (const DrawRecord& d : before) ++counts[d.key];
-    std::unordered_map<std::uint64_t, int> shared;
-    for (const DrawRecord& d : after) {
-        auto it = counts.find(d.key);
-        if (it != counts.end() && it->second > 0) {
-            --it->second;
-            ++shared[d.key];
+// Matches each draw of `after` with the same draw of `before` (the k-th of a key with the k-th),
+// keeps the longest run of matches that stays in order, and marks the rest: draws that came,
+// went, or moved past others in the order. A pixel outside their boxes is made by the same draws
+// in the same order as before.
+PixelBox changedPixels(const std::vector<DrawRecord>& before,
+                       const std::vector<DrawRecord>& after) {
+    PixelBox changed;
+    std::unordered_map<std::uint64_t, std::vector<int>> places;  // key -> its places in before
+    for (int i = int(before.size()) - 1; i >= 0; --i) places[before[size_t(i)].key].push_back(i);
+    std::vector<int> match(after.size(), -1);  // place in before, or -1 for a new draw
+    std::vector<bool> kept(before.size(), false);
+    for (size_t i = 0; i < after.size(); ++i) {
+        auto it = places.find(after[i].key);
+        if (it == places.end() || it->second.empty()) {
+            changed.add(after[i].box);
+            continue;
         }
+        match[i] = it->second.back();
+        it->second.pop_back();
+        kept[size_t(match[i])] = true;
     }
-    // The shared draws in each frame's order; the others mark their pixels.
-    auto sharedOrder = [&shared](const std::vector<DrawRecord>& draws, PixelBox& box) {
-        std::unordered_map<std::uint64_t, int> left = shared;
-        std::vector<std::uint64_t> order;
-        for (const DrawRecord& d : draws) {
-            auto it = left.find(d.key);
-            if (it != left.end() && it->second > 0) {
-                --it->second;
-                order.push_back(d.key);
-            } else {
-                box.add(d.box);
-            }
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!kept[i]) changed.add(before[i].box);
+
+    // The longest increasing run of matched places (patience sorting, with links back).
+    std::vector<int> tails;  // index into after of the smallest tail of each length
+    std::vector<int> link(after.size(), -1);
+    for (int i = 0; i < int(after.size()); ++i) {
+        if (match[size_t(i)] < 0) continue;
+        auto at = std::lower_bound(tails.begin(), tails.end(), match[size_t(i)],
+                                   [&](int t, int place) { return match[size_t(t)] < place; });
+        if (at != tails.begin()) link[size_t(i)] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> inOrder(after.size(), false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = link[size_t(i)])
+        inOrder[size_t(i)] = true;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (match[i] >= 0 && !inOrder[i]) {
+            changed.add(after[i].box);
+            changed.add(before[size_t(match[i])].box);
         }
-        return order;
-    };
-    bool sameOrder = sharedOrder(before, changed) == sharedOrder(after, changed);
-    return sameOrder;
+    return changed;
 }
 
 }  // namespace sdlfront

@@ -56,9 +56,8 @@ struct DrawRecord {
 };
 
 // The pixels that may differ between frames drawn by `before` and by `after` (in draw order):
-// the boxes of the draws found in only one of them. False when the draws both have came in
-// another order, which can change any pixel they share: then all must be drawn.
-bool changedPixels(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after,
-                   PixelBox& changed);
+// the boxes of the draws found in only one of them, and of those that changed places in the
+// order (which can change the pixels they share with others).
+PixelBox changedPixels(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after);
 
 }  // namespace sdlfront

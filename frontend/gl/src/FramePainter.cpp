@@ -21,7 +21,8 @@ bool FramePainter::openFont(const std::string& path, std::string& problem) {
     return text_.open(path, problem);
 }
 
-PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& mode, bool whole) {
+PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& mode,
+                             const PixelBox& remade) {
     if (!target_->prepare(w, h, mode)) {
         mode = Antialiasing::None;
         if (!target_->prepare(w, h, mode)) return {};
@@ -30,11 +31,9 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     ui_->collect(world, text_, w, h, world.time().unscaledTime);
 
     const PixelBox all = PixelBox::whole(w, h);
-    PixelBox viewBox, uiBox;
-    bool sameOrder = changedPixels(lastView_, scene_->records(), viewBox);
-    sameOrder = changedPixels(lastUi_, ui_->records(), uiBox) && sameOrder;
-    const bool drawAll = whole || redrawAll_ || !target_->holdsFrame() || !sameOrder ||
-                         scene_->frameKey() != lastViewKey_;
+    PixelBox viewBox = changedPixels(lastView_, scene_->records());
+    PixelBox uiBox = changedPixels(lastUi_, ui_->records());
+    const bool drawAll = redrawAll_ || !target_->holdsFrame() || scene_->frameKey() != lastViewKey_;
     lastView_ = scene_->records();
     lastUi_ = ui_->records();
     lastViewKey_ = scene_->frameKey();
@@ -43,6 +42,7 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     viewBox = viewBox.clipped(w, h);
     PixelBox frameBox = drawAll ? all : viewBox.grown(target_->reach());
     frameBox.add(uiBox);
+    frameBox.add(remade);
     frameBox = frameBox.clipped(w, h);
 
     if (!viewBox.empty()) {

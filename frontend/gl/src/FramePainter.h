@@ -5,7 +5,7 @@
 //
 //   FramePainter painter;  painter.init(problem);  painter.openFont(path, problem);
 //   world.addFrameSystem(... painter.animation() ...);
-//   each frame: painter.paint(world, w, h, wholeFrame);  [overlay through ui()/text()]
+//   each frame: painter.paint(world, w, h, mode, overlayBox);  [overlay through ui()/text()]
 //               if (shown) painter.present(w, h);  painter.endFrame();
 
 #include <cstdint>
@@ -34,9 +34,11 @@ public:
     bool openFont(const std::string& path, std::string& problem);
     // The next frame is drawn whole, whatever changed.
     void redrawAll() { redrawAll_ = true; }
-    // Draws what changed (everything when `whole`); returns the pixels drawn again, empty when
-    // nothing on screen changed. Smoothing that the target cannot give falls back to none.
-    PixelBox paint(engine::World& world, int width, int height, Antialiasing& mode, bool whole);
+    // Draws what changed, and `remade` from the scene below whatever changed (where something
+    // drawn over the last frame, such as an overlay, sat); returns the pixels drawn again, empty
+    // when nothing on screen changed. Smoothing the target cannot give falls back to none.
+    PixelBox paint(engine::World& world, int width, int height, Antialiasing& mode,
+                   const PixelBox& remade = {});
     // Shows the target on the default framebuffer.
     void present(int width, int height) { target_->finish(width, height); }
     // After each frame: text unused for a while is dropped.

@@ -220,9 +220,13 @@ void SceneRenderer::orderItems(bool transparent, std::vector<const Item*>& order
         if ((alpha < 0.999f) == transparent && alpha > 0.001f) order.push_back(&item);
     }
     // Opaque meshes near to far, so the depth test skips hidden pixels (the software renderer
-    // pays for every shaded one); transparent ones far to near, for blending.
+    // pays for every shaded one); transparent ones far to near, for blending. Equal depths (the
+    // playfield is symmetric about the eye) keep the order of the objects and their parts, so
+    // the order stays put when other draws come and go; a changed order redraws pixels.
     std::sort(order.begin(), order.end(), [transparent](const Item* a, const Item* b) {
-        return transparent ? a->depth > b->depth : a->depth < b->depth;
+        if (a->depth != b->depth) return transparent ? a->depth > b->depth : a->depth < b->depth;
+        std::uint64_t idA = a->renderer->object().id(), idB = b->renderer->object().id();
+        return idA != idB ? idA < idB : a < b;
     });
 }
 

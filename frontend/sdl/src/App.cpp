@@ -244,13 +244,14 @@ void App::render() {
     SDL_GL_MakeCurrent(s.window, s.gl);
     FramePainter& painter = *s.painter;
     if (!painter.ready()) return;
-    const PixelBox frameBox =
-        painter.paint(world_, w, h, s.settings.antialiasing, overlay_ || s.lastOverlay);
+    // The overlay is drawn over the finished frame: its box is made again from the scene below.
+    const PixelBox overlayBox = overlay_ || s.lastOverlay ? frameOverlayBox(w, h) : PixelBox{};
     s.lastOverlay = overlay_;
+    const PixelBox frameBox = painter.paint(world_, w, h, s.settings.antialiasing, overlayBox);
+    stats_.redrawnPixels = frameBox.area();
     if (overlay_)
         drawFrameOverlay(painter.ui(), painter.text(), stats_,
                          painter.scene().drawCalls() + painter.ui().drawCalls(), w, h);
-    stats_.redrawnPixels = frameBox.area();
     // A hidden window shows nothing: the frame stays in the target for read-back. A window
     // still showing the last frame needs it again only when it lost it; while vsync is being
     // probed every frame swaps, so that the swap's wait can be seen.
@@ -278,6 +279,7 @@ bool App::step(double seconds) {
     world_.frame(seconds);
     impl_->audio.update(world_);
     render();
+    impl_->audio.startMaking();
     double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 /
                 double(SDL_GetPerformanceFrequency());
     stats_.lastFrameMs = ms;

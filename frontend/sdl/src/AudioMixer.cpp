@@ -3,7 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "engine/Object.h"
 #include "engine/World.h"
@@ -18,9 +21,10 @@ constexpr int kChannels = 32;
 // pass: the general converter makes several, which shows on the first frame of a long track.
 // Scaled by 32767 as SDL's converter scales (it may round the last step differently).
 std::vector<Uint8> directS16(const engine::AudioClip& clip, int channels) {
-    std::vector<Uint8> pcm(clip.samples.size() * size_t(channels) * sizeof(Sint16));
+    const std::vector<float>& samples = clip.samples();
+    std::vector<Uint8> pcm(samples.size() * size_t(channels) * sizeof(Sint16));
     Uint8* at = pcm.data();
-    for (float s : clip.samples) {
+    for (float s : samples) {
         auto value = Sint16(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         for (int c = 0; c < channels; ++c, at += sizeof value)
             std::memcpy(at, &value, sizeof value);
@@ -59,7 +63,7 @@ bool AudioMixer::open(std::string& error) {
 }
 
 Mix_Chunk* AudioMixer::chunkFor(const engine::AudioClipRef& clip) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    if (!clip || clip->sampleCount() == 0 || clip->sampleRate <= 0) return nullptr;
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end() && it->second.clip.lock() == clip) return it->second.chunk;
     if (it != chunks_.end()) {
@@ -73,10 +77,11 @@ Mix_Chunk* AudioMixer::chunkFor(const engine::AudioClipRef& clip) {
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, Uint8(channels_),
                           frequency_) < 0)
         return nullptr;
-    const size_t bytes = clip->samples.size() * sizeof(float);
+    const std::vector<float>& samples = clip->samples();
+    const size_t bytes = samples.size() * sizeof(float);
     std::vector<Uint8> pcm(bytes * size_t(std::max(1, cvt.len_mult)));
-    std::vector<float> clamped(clip->samples.size());
-    std::transform(clip->samples.begin(), clip->samples.end(), clamped.begin(),
+    std::vector<float> clamped(samples.size());
+    std::transform(samples.begin(), samples.end(), clamped.begin(),
                    [](float s) { return std::clamp(s, -1.0f, 1.0f); });
     std::memcpy(pcm.data(), clamped.data(), bytes);
     cvt.buf = pcm.data();
@@ -99,6 +104,7 @@ Mix_Chunk* AudioMixer::cacheChunk(const engine::AudioClipRef& clip, std::vector<
 }
 
 void AudioMixer::stopMain(const engine::AudioSource& source) {
+    std::erase_if(pending_, [&](const Pending& p) { return p.main && p.source.get() == &source; });
     for (size_t channel = 0; channel < voices_.size(); ++channel) {
         Voice& v = voices_[channel];
         if (v.main && v.source.get() == &source) {
@@ -110,6 +116,12 @@ void AudioMixer::stopMain(const engine::AudioSource& source) {
 
 void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& clip,
                        float volumeScale, bool loop, bool main) {
+    if (clip && !clip->ready()) {
+        pending_.push_back(
+            {engine::Ref<engine::AudioSource>(&source), clip, volumeScale, loop, main});
+        toMake_.push_back(clip);
+        return;
+    }
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -123,6 +135,33 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
                                      volume,
                                      clip->name};
     Mix_Volume(channel, int(volume * MIX_MAX_VOLUME));
+}
+
+// One worker per clip; without a thread to be had, the clip is made here and now.
+void AudioMixer::startMaking() {
+    for (const engine::AudioClipRef& clip : std::exchange(toMake_, {})) {
+        if (clip->ready() || making_.count(clip.get())) continue;
+        try {
+            making_[clip.get()] = std::async(std::launch::async, [clip] { clip->samples(); });
+        } catch (const std::system_error&) {
+            clip->samples();
+        }
+    }
+}
+
+// Starts the plays whose clips are made now, in the order they were asked for.
+void AudioMixer::startMade() {
+    std::vector<Pending> waiting = std::exchange(pending_, {});
+    for (Pending& p : waiting) {
+        engine::AudioSource* source = p.source.get();
+        if (!p.clip->ready())
+            pending_.push_back(std::move(p));
+        else if (source)
+            start(*source, p.clip, p.volumeScale, p.loop, p.main);
+    }
+    std::erase_if(making_, [](const auto& entry) {
+        return entry.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
 }
 
 void AudioMixer::run(engine::AudioSource& source, const engine::AudioCommand& command) {
@@ -182,6 +221,7 @@ void AudioMixer::update(engine::World& world) {
             for (const auto& command : commands) run(*source, command);
         }
     if (!open_) return;
+    startMade();
     refreshVoices();
     if (++frames_ % 600 == 0) sweepChunks();
 }

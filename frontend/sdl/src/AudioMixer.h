@@ -1,11 +1,14 @@
 #pragma once
 // Plays the world's audio sources through SDL_mixer. Each clip becomes a mixer chunk once
 // (cached by address); each frame the mixer takes every source's queued commands and applies
-// each source's volume and mute live to whatever it plays. Without an audio device the
-// commands are still taken (and dropped): the game simply runs silent.
+// each source's volume and mute live to whatever it plays. A clip whose samples are not made
+// yet is made on a worker thread and starts sounding once it is, so no frame waits for it.
+// Without an audio device the commands are still taken (and dropped): the game simply runs
+// silent, and no clip is ever made.
 
 #include <SDL2/SDL_mixer.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +35,9 @@ public:
     bool open(std::string& error);
     bool active() const { return open_; }
     void update(engine::World& world);
+    // Starts making the clips that plays are waiting for; called once the frame is shown, so
+    // the making never holds up a frame (the first above all).
+    void startMaking();
     // Channels playing now (tests and the overlay).
     int playingChannels() const;
     struct VoiceInfo {
@@ -58,7 +64,15 @@ private:
         float volume = 0;  // last applied
         std::string clip;
     };
+    // A play waiting for its clip's samples.
+    struct Pending {
+        engine::Ref<engine::AudioSource> source;
+        engine::AudioClipRef clip;
+        float volumeScale;
+        bool loop, main;
+    };
     Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
+    void startMade();
     Mix_Chunk* cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm);
     void run(engine::AudioSource& source, const engine::AudioCommand& command);
     void start(engine::AudioSource& source, const engine::AudioClipRef& clip, float volumeScale,
@@ -73,6 +87,9 @@ private:
     int channels_ = 2;
     std::unordered_map<const engine::AudioClip*, Chunk> chunks_;
     std::vector<Voice> voices_;  // by mixer channel
+    std::vector<Pending> pending_;
+    std::vector<engine::AudioClipRef> toMake_;
+    std::unordered_map<const engine::AudioClip*, std::future<void>> making_;
     long frames_ = 0;
 };
 

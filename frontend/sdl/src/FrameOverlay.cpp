@@ -5,16 +5,35 @@
 
 namespace sdlfront {
 
+namespace {
+
+int textPixels(int height) {
+    return std::max(12, height / 48);
+}
+
+engine::Rect overlayRect(int width, int height) {
+    int pixels = textPixels(height);
+    float boxHeight = float(pixels) * 1.6f;
+    return {8, float(height) - boxHeight - 8, float(std::min(width - 16, pixels * 20)), boxHeight};
+}
+
+}  // namespace
+
+PixelBox frameOverlayBox(int width, int height) {
+    engine::Rect box = overlayRect(width, height);
+    return PixelBox::around(box.x, box.y, box.x + box.width, box.y + box.height)
+        .clipped(width, height);
+}
+
 void drawFrameOverlay(UiRenderer& ui, TextCache& text, const FrameStats& stats, size_t drawCalls,
                       int width, int height) {
     double ms = stats.averageFrameMs;
-    char line[96];
-    std::snprintf(line, sizeof line, "%.2f ms  %.0f fps  %zu draws", ms, ms > 0 ? 1000.0 / ms : 0.0,
-                  drawCalls);
-    int pixels = std::max(12, height / 48);
-    float boxHeight = float(pixels) * 1.6f;
-    engine::Rect box{8, float(height) - boxHeight - 8, float(std::min(width - 16, pixels * 14)),
-                     boxHeight};
+    double redrawn = 100.0 * double(stats.redrawnPixels) / double(std::max(1, width * height));
+    char line[128];
+    std::snprintf(line, sizeof line, "%.2f ms  %.0f fps  %zu draws  %.0f%% drawn", ms,
+                  ms > 0 ? 1000.0 / ms : 0.0, drawCalls, redrawn);
+    int pixels = textPixels(height);
+    engine::Rect box = overlayRect(width, height);
     ui.begin(width, height);
     ui.quad(box, {0, 0, 0, 0.55f}, 6);
     ui.label(text, line, TextStyle{pixels, false, false, 0, engine::TextAlign::Left},

@@ -212,7 +212,7 @@ void WebApp::frame(double nowMs) {
     world_.frame(seconds);
     emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
     const sdlfront::PixelBox changed =
-        painter_->paint(world_, pixelWidth_, pixelHeight_, antialiasing_, false);
+        painter_->paint(world_, pixelWidth_, pixelHeight_, antialiasing_);
     // A frame where nothing changed leaves the canvas as it is: the browser keeps showing it.
     if (!changed.empty() || !drawn_) painter_->present(pixelWidth_, pixelHeight_);
     painter_->endFrame();

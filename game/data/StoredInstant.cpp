@@ -1,4 +1,4 @@
-#include "game/economy/StoredInstant.h"
+#include "game/data/StoredInstant.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/AudioClip.h"
+
+namespace engine {
+namespace {
+
+TEST(AudioClip, AMadeOnUseClipKnowsItsLengthAndMakesItsSamplesOnceWhenAsked) {
+    std::atomic<int> made{0};
+    AudioClip clip("hum", 100, 250, [&] {
+        ++made;
+        return std::vector<float>(250, 0.5f);
+    });
+    EXPECT_FLOAT_EQ(clip.length(), 2.5f);
+    EXPECT_FALSE(clip.ready());
+    EXPECT_EQ(made, 0);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i)
+        askers.emplace_back([&] { EXPECT_EQ(clip.samples().size(), 250u); });
+    for (std::thread& t : askers) t.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip.ready());
+    EXPECT_FLOAT_EQ(clip.samples()[249], 0.5f);
+}
+
+TEST(AudioClip, AMakerThatMissesTheCountIsCutOrPaddedToTheLengthItPromised) {
+    AudioClip shortOne("short", 10, 5, [] { return std::vector<float>(2, 1.0f); });
+    EXPECT_EQ(shortOne.samples(), (std::vector<float>{1, 1, 0, 0, 0}));
+    AudioClip longOne("long", 10, 2, [] { return std::vector<float>(9, 1.0f); });
+    EXPECT_EQ(longOne.samples().size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
