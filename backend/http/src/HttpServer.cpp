@@ -171,14 +171,19 @@ private:
         const auto peer = socket.remote_endpoint(ec);
         if (ec) return;
         std::string address = peer.address().to_string();
+        // The connection starts on its own loop, the only thread that ever touches it.
+        const auto loop = socket.get_executor();
         if (tls_)
-            std::make_shared<Connection<TlsStream>>(context_, std::move(address), std::move(socket),
-                                                    *tls_)
-                ->start();
+            start(loop, std::make_shared<Connection<TlsStream>>(context_, std::move(address),
+                                                                std::move(socket), *tls_));
         else
-            std::make_shared<Connection<beast::tcp_stream>>(context_, std::move(address),
-                                                            std::move(socket))
-                ->start();
+            start(loop, std::make_shared<Connection<beast::tcp_stream>>(
+                            context_, std::move(address), std::move(socket)));
+    }
+
+    template <class Loop, class Started>
+    static void start(const Loop& loop, std::shared_ptr<Started> connection) {
+        asio::post(loop, [connection = std::move(connection)] { connection->start(); });
     }
 
     HttpServerOptions options_;
