@@ -165,7 +165,7 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
     struct Case {
         std::string name;
         std::function<void(const httplib::Request&, httplib::Response&)> answer;
-        int status;
+        int status;  // 0: no answer came (the client gave up)
         std::string code;
     };
     const std::vector<Case> cases = {
@@ -191,9 +191,13 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
          },
          0, ""},
     };
+    // Only the held answer is meant to use up the client's time. Every other answer is waited
+    // for as long as a loaded machine needs, or a slow answer would pass for a failure.
     backend::HttpClientOptions options;
     options.connectTimeout = 500ms;
     options.readTimeout = 500ms;
+    backend::HttpClientOptions patient;
+    patient.connectTimeout = patient.readTimeout = testsupport::kPatience;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         answersHeld = true;
@@ -205,7 +209,7 @@ TEST(ClientTest, AServiceThatIsDownOrAnswersGarbageGivesFailuresWithoutBlocking)
         } release{answersHeld};
         engine::MainThreadQueue queue;
         backend::HttpBackendClient client("http://127.0.0.1:" + std::to_string(bad.port), queue,
-                                          options);
+                                          k.status == 0 ? options : patient);
         Slot<backend::LoginResult> login;
         Slot<backend::LeaderboardResult> board;
         client.loginWithDevice("d", true, login.callback());

@@ -612,8 +612,10 @@ TEST_F(HttpServerTest, APostWithoutALengthHasAnEmptyBody) {
 TEST_F(HttpServerTest, AByteAtATimeDoesNotExtendTheDeadline) {
     const int fd = connectRaw(port);
     ASSERT_GE(fd, 0);
+    // Over a minute of trickle at 100 ms a byte: far beyond the deadline even on a loaded
+    // machine, where the cut still comes after about a second.
     const std::string request = "GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Slow: " +
-                                std::string(100, 's') + "\r\n\r\n";
+                                std::string(620, 's') + "\r\n\r\n";
     bool cut = false;
     for (char c : request) {
         if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1) {
@@ -629,7 +631,7 @@ TEST_F(HttpServerTest, AByteAtATimeDoesNotExtendTheDeadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ::close(fd);
-    EXPECT_TRUE(cut) << "a trickle of 10 s kept its connection past a 1 s deadline";
+    EXPECT_TRUE(cut) << "a trickle of a minute kept its connection past a 1 s deadline";
 }
 
 TEST_F(HttpServerTest, ManyOpenConnectionsDoNotStopTheService) {

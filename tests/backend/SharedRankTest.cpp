@@ -23,6 +23,7 @@
 #include "backend/store/OrderIndex.h"
 #include "backend/store/RedisRankIndex.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Patience.h"
 
 namespace {
 
@@ -251,6 +252,25 @@ public:
     ~OwnRedis() { stop(); }
 
     static bool available() { return std::system("command -v redis-server >/dev/null") == 0; }
+    bool answersPing() const {
+        redisContext* c = redisConnect("127.0.0.1", port_);
+        if (!c) return false;
+        bool up = false;
+        if (!c->err) {
+            freeReplyObject(redisCommand(c, "AUTH %s", password_.c_str()));
+            auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
+            up = r && r->type == REDIS_REPLY_STATUS;
+            freeReplyObject(r);
+        }
+        redisFree(c);
+        return up;
+    }
+    bool refusesConnections() const {
+        redisContext* c = redisConnect("127.0.0.1", port_);
+        const bool refused = !c || c->err;
+        if (c) redisFree(c);
+        return refused;
+    }
     std::string url() const {
         return "redis://default:" + password_ + "@127.0.0.1:" + std::to_string(port_);
     }
@@ -262,21 +282,7 @@ public:
                                     "' --logfile '" + (folder_ / "redis.log").string() + "'";
         if (std::system(command.c_str()) != 0) return false;
         // Up once it answers PING with the password.
-        for (int i = 0; i < 1000; ++i) {
-            if (redisContext* c = redisConnect("127.0.0.1", port_)) {
-                bool up = false;
-                if (!c->err) {
-                    freeReplyObject(redisCommand(c, "AUTH %s", password_.c_str()));
-                    auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
-                    up = r && r->type == REDIS_REPLY_STATUS;
-                    freeReplyObject(r);
-                }
-                redisFree(c);
-                if (up) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return testsupport::waitUntil([this] { return answersPing(); });
     }
     void stop() {
         std::ifstream in(pidFile());
@@ -284,13 +290,7 @@ public:
         if (!(in >> pid) || pid <= 0) return;
         ::kill(static_cast<pid_t>(pid), SIGKILL);
         // Gone once its port takes a new connection no more.
-        for (int i = 0; i < 1000; ++i) {
-            redisContext* c = redisConnect("127.0.0.1", port_);
-            const bool refused = !c || c->err;
-            if (c) redisFree(c);
-            if (refused) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        testsupport::waitUntil([this] { return refusesConnections(); });
         std::filesystem::remove(pidFile());
     }
     // Whether the board's index is complete in this Redis.
@@ -366,18 +366,15 @@ TEST(RedisRestartTest, ThePasswordProtectedIndexComesBackAfterARestartUnderLoad)
         });
     const auto waitForCalls = [&](long more) {
         const long target = calls + more;
-        while (calls < target) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return calls >= target; }))
+            << "the callers stopped getting answers";
     };
     waitForCalls(200);
     redis.stop();
     waitForCalls(200);
     ASSERT_TRUE(redis.start());
     // The fresh Redis is empty: the next reader rebuilds the index (which needs the password).
-    bool back = false;
-    for (int i = 0; i < 3000 && !back; ++i) {
-        back = redis.indexReady(options.schema);
-        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool back = testsupport::waitUntil([&] { return redis.indexReady(options.schema); });
     waitForCalls(200);
     running = false;
     for (auto& t : load) t.join();

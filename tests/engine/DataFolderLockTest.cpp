@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/DataFolderLock.h"
+#include "tests/support/EndWithParent.h"
 #include "tests/support/TempDir.h"
 
 namespace enginetest {
@@ -53,10 +54,11 @@ TEST(DataFolderLock, KilledHolderLeavesNoLockBehind) {
     testsupport::TempDir dir;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
+    const pid_t parent = getpid();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        alarm(10);  // never outlive a parent that failed to kill us
+        testsupport::endWithParent(parent);
         close(ready[0]);
         DataFolderLock lock(dir.path());
         char held = lock.held() ? 'y' : 'n';
@@ -129,10 +131,11 @@ TEST(DataFolderLock, DeletedRecordLetsNoSecondProgramIn) {
 // Runs `body` in a child process as a user without the rights of root (as root, nothing is
 // read-only), and returns its exit status; `ready` is written to once `body` has its answer.
 int asUnprivilegedChild(const std::function<int(int ready)>& body, int ready) {
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
-        alarm(10);  // never outlive a parent that failed to kill us
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        testsupport::endWithParent(parent);
         _exit(body(ready));
     }
     return child;

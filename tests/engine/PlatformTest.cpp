@@ -10,6 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/WallClock.h"
 #include "engine/World.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TempDir.h"
 
 namespace enginetest {
@@ -131,9 +132,9 @@ protected:
     }
     std::filesystem::path record() const { return dir.path() / "opened.txt"; }
 
+    // The opener runs on its own: its record comes when it comes.
     std::string waitForRecord() const {
-        for (int i = 0; i < 500 && !std::filesystem::exists(record()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::waitUntil([this] { return std::filesystem::exists(record()); });
         return readFile(record());
     }
 

@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "tests/support/CommitSnapshot.h"
+#include "tests/support/EndWithParent.h"
 #include "tests/support/SameValues.h"
 #include "tests/support/TempDir.h"
 
@@ -735,7 +736,6 @@ Values bigMap(char variant) {
 
 [[noreturn]] void saveForever(const std::filesystem::path& file, const Values& first,
                               const Values& second, int reportFd) {
-    alarm(10);  // never outlive a parent that failed to kill us
     engine::Log childLog;
     PreferenceStore store(childLog, file);
     for (bool useFirst = true;; useFirst = !useFirst) {
@@ -765,9 +765,11 @@ TEST_F(PreferenceStoreTest, SaveKilledAtAnyMomentLeavesOldOrNewContents) {
     for (int round = 0; round < 60; ++round) {
         int report[2];
         ASSERT_EQ(pipe(report), 0);
+        const pid_t parent = getpid();
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            testsupport::endWithParent(parent);
             close(report[0]);
             bool oldFirst = round % 2 == 0;
             saveForever(file(), oldFirst ? oldValues : newValues, oldFirst ? newValues : oldValues,

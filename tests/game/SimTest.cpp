@@ -385,13 +385,13 @@ TEST_F(Sim, LogOptionWritesEveryLineWithItsLevel) {
         << loud.err;
 }
 
-// Every entry of a data folder with its bytes, but for the copy that a holder makes of its file
-// to check it at start ("prefs.sqlite.check"), which comes and goes while it starts.
+// Every entry under a folder, each file with its bytes and each folder marked as one.
 std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() != ".check")
-            files[entry.path().filename().string()] = readFile(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = std::filesystem::relative(entry.path(), folder).string();
+        files[name] = entry.is_directory() ? "(folder)" : readFile(entry.path());
+    }
     return files;
 }
 
@@ -409,10 +409,12 @@ pid_t startLongRun(const std::filesystem::path& data) {
     return pid;
 }
 
-// Whether `pid` recorded itself as the holder of the folder within a few seconds.
+// Whether `pid` recorded itself as the holder of the folder. The bound only ends a run that
+// would otherwise hang: a start takes a fraction of it even on a loaded machine.
 bool becomesHolder(const std::filesystem::path& data, pid_t pid) {
     const std::string line = std::to_string(pid) + "\n";
-    for (int i = 0; i < 1000; ++i) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < giveUpAt) {
         if (readFile(data / engine::DataFolderLock::kFileName) == line) return true;
         if (waitpid(pid, nullptr, WNOHANG) == pid) return false;  // it ended on its own
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -426,6 +428,13 @@ TEST_F(Sim, SecondRunOnOneDataFolderStopsWithExitCodeTwoAndTouchesNothing) {
     pid_t first = startLongRun(data);
     ASSERT_GT(first, 0);
     ASSERT_TRUE(becomesHolder(data, first));
+    // The holder goes on writing in its folder after it takes the lock (the copy it checks its
+    // file in comes and goes). Stopped, it holds the lock and writes nothing: whatever changes
+    // from here on is the second run's doing.
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(status));
     const auto before = filesIn(data);
 
     SimRun second = run("--seconds 1 --set gold=5 --data " + data.string());
@@ -435,14 +444,15 @@ TEST_F(Sim, SecondRunOnOneDataFolderStopsWithExitCodeTwoAndTouchesNothing) {
     EXPECT_NE(second.err.find("process " + std::to_string(first)), std::string::npos) << second.err;
     EXPECT_TRUE(filesIn(data) == before);
 
-    // Killed, the first run leaves no lock behind (and never saved).
+    // Killed, even in the middle of its start, the first run leaves no lock behind (and never
+    // saved): the next run takes the folder and removes any copy it left half made.
     kill(first, SIGKILL);
-    int status = 0;
     waitpid(first, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
     SimRun after = run("--seconds 1 --data " + data.string());
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(field(after.out, "gold_saved"), "700");
+    EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite.check"));
 }
 
 TEST_F(Sim, FolderLockedByAnotherProgramIsNotUsed) {

@@ -8,8 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/Object.h"
-#include "engine/World.h"
+#include "AudioCommands.h"
 
 namespace sdlfront {
 
@@ -126,7 +125,7 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
     if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= int(voices_.size())) return;
-    float volume = source.mute ? 0 : std::clamp(source.volume * volumeScale, 0.0f, 1.0f);
+    float volume = mixedVolume(source, volumeScale);
     voices_[size_t(channel)] = Voice{engine::Ref<engine::AudioSource>(&source),
                                      chunk,
                                      volumeScale,
@@ -195,7 +194,7 @@ void AudioMixer::refreshVoices() {
             v = Voice{};
             continue;
         }
-        v.volume = source->mute ? 0 : std::clamp(source->volume * v.volumeScale, 0.0f, 1.0f);
+        v.volume = mixedVolume(*source, v.volumeScale);
         Mix_Volume(c, int(v.volume * MIX_MAX_VOLUME));
     }
 }
@@ -214,12 +213,12 @@ void AudioMixer::sweepChunks() {
 }
 
 void AudioMixer::update(engine::World& world) {
-    for (engine::Object* object : world.objects())
-        for (engine::AudioSource* source : object->getAll<engine::AudioSource>()) {
-            auto commands = source->takeCommands();
-            if (!open_) continue;
-            for (const auto& command : commands) run(*source, command);
-        }
+    AudioCommandSink sink;
+    if (open_)
+        sink = [this](engine::AudioSource& source, const engine::AudioCommand& command) {
+            run(source, command);
+        };
+    takeAudioCommands(world, sink);
     if (!open_) return;
     startMade();
     refreshVoices();

@@ -65,6 +65,13 @@ window.vantor = {
   gold: function () { return Module.calledRun ? Module._vantor_gold() : 0; },
   log: function () { return Module.vantorLog.slice(); },
   framesDrawn: function () { return Module.vantorLog.indexOf('[info] First frame drawn') >= 0; },
+  // The sound: the context's state ('none' without Web Audio, else 'suspended' until the first
+  // tap, 'running') and how many clips have been started.
+  audio: function () {
+    var audio = Module.vantorAudio;
+    return audio ? { state: audio.context.state, clipsStarted: audio.started, voices: Object.keys(audio.voices).length }
+                 : { state: 'none', clipsStarted: 0, voices: 0 };
+  },
   titleShown: function () {
     return this.framesDrawn() && Module._vantor_title_scene_is(Module._vantor_scene()) === 1;
   },

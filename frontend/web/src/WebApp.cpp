@@ -141,6 +141,7 @@ bool WebApp::open(const WebAppSettings& settings, std::string& problem) {
             self(data)->resize();
             return EM_FALSE;
         });
+    if (!audio_.open()) world_.log().warning("Sound is off: the page has no Web Audio");
     resize();
     return true;
 }
@@ -210,6 +211,7 @@ void WebApp::frame(double nowMs) {
         lastMs_ > 0 ? std::clamp((nowMs - lastMs_) / 1000.0, 0.0, kLongestFrameSeconds) : 1.0 / 60;
     lastMs_ = nowMs;
     world_.frame(seconds);
+    audio_.update(world_);
     emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
     const sdlfront::PixelBox changed =
         painter_->paint(world_, pixelWidth_, pixelHeight_, antialiasing_);

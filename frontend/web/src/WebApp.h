@@ -1,7 +1,8 @@
 #pragma once
 // The browser front end of a World: a full-screen canvas with a WebGL 2 context drawn by the
-// shared FramePainter, touch / mouse / keyboard input through the shared WorldInput, frames on
-// the browser's animation callback. A hidden page is the app going to the background.
+// shared FramePainter, touch / mouse / keyboard input through the shared WorldInput, sound
+// through Web Audio, frames on the browser's animation callback. A hidden page is the app going
+// to the background.
 //
 //   engine::World world;  ... register scenes, loadSceneNow ...
 //   webfront::WebApp app(world);
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "FramePainter.h"
+#include "WebAudio.h"
 #include "WorldInput.h"
 
 namespace engine {
@@ -61,6 +63,7 @@ private:
     WebAppSettings settings_;
     std::unique_ptr<sdlfront::FramePainter> painter_;
     sdlfront::WorldInput input_;
+    WebAudio audio_;
     std::map<long, int> fingers_;  // browser touch identifier -> pointer id (from 1)
     sdlfront::Antialiasing antialiasing_ = sdlfront::Antialiasing::Fxaa;
     std::function<void()> onBackground_, afterFrame_;

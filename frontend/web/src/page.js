@@ -40,4 +40,86 @@ mergeInto(LibraryManager.library, {
   vantor_device_pixel_ratio: function () {
     return window.devicePixelRatio || 1;
   },
+  // Sound (src/WebAudio.cpp drives it): one AudioContext, an AudioBuffer per clip, a source
+  // and gain per voice. Browsers start a context suspended until the page is tapped, clicked or
+  // typed into: the first of those resumes it, and what was started meanwhile (the music)
+  // plays from then. A hidden page's context is suspended, and resumed when it shows again.
+  vantor_audio_open: function () {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    var audio;
+    try {
+      audio = Module.vantorAudio = { context: new Context(), buffers: {}, voices: {}, next: 1, started: 0 };
+    } catch (e) {
+      console.error('[Warning] no sound: ' + e);
+      return 0;
+    }
+    // Older WebKit's resume() and suspend() give no promise.
+    var settle = function (promise) { if (promise && promise.catch) promise.catch(function () {}); };
+    var resume = function () {
+      if (document.hidden || audio.context.state === 'running') return;
+      settle(audio.context.resume());
+    };
+    ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, resume, true);
+    });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) settle(audio.context.suspend());
+      else resume();
+    });
+    return 1;
+  },
+  vantor_audio_buffer: function (samples, count, sampleRate) {
+    var audio = Module.vantorAudio;
+    try {
+      var buffer = audio.context.createBuffer(1, count, sampleRate);
+      buffer.getChannelData(0).set(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+      var id = audio.next++;
+      audio.buffers[id] = buffer;
+      return id;
+    } catch (e) {
+      console.error('[Warning] a sound could not be made: ' + e);
+      return 0;
+    }
+  },
+  vantor_audio_free_buffer: function (buffer) {
+    delete Module.vantorAudio.buffers[buffer];
+  },
+  // A voice id, or 0 when nothing started: a one-shot waits for no tap (it would sound late,
+  // together with every other one queued meanwhile).
+  vantor_audio_play: function (buffer, loop, volume, oneShot) {
+    var audio = Module.vantorAudio;
+    if (!audio.buffers[buffer] || (oneShot && audio.context.state !== 'running')) return 0;
+    var source = audio.context.createBufferSource();
+    source.buffer = audio.buffers[buffer];
+    source.loop = !!loop;
+    var gain = audio.context.createGain();
+    gain.gain.value = volume;
+    source.connect(gain);
+    gain.connect(audio.context.destination);
+    var id = audio.next++;
+    audio.voices[id] = { source: source, gain: gain };
+    source.onended = function () {
+      gain.disconnect();
+      delete audio.voices[id];
+    };
+    source.start();
+    audio.started++;
+    return id;
+  },
+  vantor_audio_stop: function (voice) {
+    var v = Module.vantorAudio.voices[voice];
+    if (!v) return;
+    delete Module.vantorAudio.voices[voice];
+    v.source.onended = null;
+    try { v.source.stop(); } catch (e) {}
+    v.gain.disconnect();
+  },
+  vantor_audio_volume: function (voice, volume) {
+    var v = Module.vantorAudio.voices[voice];
+    if (v) v.gain.gain.value = volume;
+  },
+  vantor_audio_playing: function (voice) {
+    return Module.vantorAudio.voices[voice] ? 1 : 0;
+  },
 });
