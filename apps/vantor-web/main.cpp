@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "FetchBackendClient.h"
 #include "WebApp.h"
+#include "PageProbe.h"
 #include "WebPlatform.h"
 #include "ads/HouseVideoProvider.h"
 #include "engine/PreferenceStore.h"
@@ -116,6 +117,7 @@ int main() {
     vantor::app::registerAppScenes(world, options, game->videos.get(), game->online.get());
 
     game->app = std::make_unique<webfront::WebApp>(world);
+    webfront::exposeToPage(world, "#canvas");
     webfront::WebAppSettings appSettings;
     appSettings.fontPath = vantor::app::fontPath();
     std::string problem;

@@ -329,6 +329,62 @@ Color prismAt(float x, float y) {
     return Color::hex(0x6a34c8);
 }
 
+// The app icon: the triangle of fifteen cubes seen from above, some already coloured, and the
+// character on the top one. It all stays inside the middle circle of radius 0.4 that an icon
+// masked to any shape keeps, so one picture serves as the plain and the maskable icon.
+constexpr float kIconCube = 0.06f;  // half the width of one cube's outline
+constexpr float kIconTop = 0.29f;   // where the top cube's outline starts
+
+Color shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+// The face of one cube at (x, y), in its own units: u across (-1..1), v down (0..2) from its
+// top corner; the top face is lit, the left half-lit, the right in shadow. Nothing: alpha 0.
+Color cubeFaceAt(float u, float v, Color top) {
+    if (std::abs(u) > 1 || v < 0 || v > 2) return kNone;
+    if (std::abs(u) + 2 * std::abs(v - 0.5f) <= 1) return top;
+    if (u < 0 && v >= 1 + 0.5f * u && v <= 2 + 0.5f * u) return shade(top, 0.72f);
+    if (u >= 0 && v >= 1 - 0.5f * u && v <= 2 - 0.5f * u) return shade(top, 0.5f);
+    return kNone;
+}
+
+// Which cubes the picture shows already coloured: the top and a path down the left side.
+bool iconCubeTouched(int row, int column) {
+    return column == 0 || (row == 4 && column == 1);
+}
+
+// The character: an orange ball with two eyes, standing on the top cube.
+Color iconCharacterAt(float x, float y) {
+    float dx = (x - 0.5f) / (kIconCube * 1.1f), dy = (y - kIconTop) / (kIconCube * 1.1f);
+    float r = std::sqrt(dx * dx + dy * dy);
+    if (r > 0.62f) return kNone;
+    for (float eye : {-0.22f, 0.22f}) {
+        float ex = dx - eye, ey = dy + 0.08f;
+        if (ex * ex + ey * ey < 0.012f) return Color::hex(0x151820);
+        if (ex * ex + ey * ey < 0.03f) return Color::hex(0xfafafa);
+    }
+    if (r > 0.54f) return Color::hex(0xb4461c);
+    return Color::lerp(Color::hex(0xff8c2e), Color::hex(0xffd9a0), std::max(0.0f, -dy) * 0.5f);
+}
+
+Color appIconAt(float x, float y, const AppIconColours& colours) {
+    if (Color c = iconCharacterAt(x, y); c.a > 0) return c;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column <= row; ++column) {
+            float cx = 0.5f + static_cast<float>(2 * column - row) * kIconCube;
+            float top = kIconTop + static_cast<float>(row) * 1.5f * kIconCube;
+            Color face = iconCubeTouched(row, column) ? colours.touched : colours.untouched;
+            Color c = cubeFaceAt((x - cx) / kIconCube, (y - top) / kIconCube, face);
+            if (c.a > 0) return c;
+        }
+    }
+    // A soft light behind the triangle.
+    float dx = x - 0.5f, dy = y - 0.5f;
+    float glow = std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy) / 0.5f);
+    return Color::lerp(colours.background, shade(colours.background, 1.9f), glow * 0.5f);
+}
+
 }  // namespace
 
 engine::SpriteRef heartSprite() {
@@ -393,6 +449,11 @@ engine::SpriteRef abilityOwnedSprite() {
 engine::SpriteRef abilityLockedSprite() {
     static const engine::SpriteRef sprite = paint("abilityLocked", 96, 96, abilityLockedAt);
     return sprite;
+}
+
+engine::SpriteRef appIconSprite(int size, const AppIconColours& colours) {
+    return paint("appIcon", size, size,
+                 [&](float x, float y) { return appIconAt(x, y, colours); });
 }
 
 }  // namespace vantor::assets

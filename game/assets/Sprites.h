@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/Math.h"
 #include "engine/Sprite.h"
 
 namespace vantor::assets {
@@ -23,6 +24,12 @@ engine::SpriteRef abilityLockedSprite();
 // The two currencies: a gold coin and a violet prism, in their own colours.
 engine::SpriteRef coinSprite();
 engine::SpriteRef prismSprite();
+// The app's icon, size x size pixels, opaque: the triangle of cubes (some coloured) with the
+// character on top, all inside the middle circle that a maskable icon keeps.
+struct AppIconColours {
+    engine::Color background, untouched, touched;
+};
+engine::SpriteRef appIconSprite(int size, const AppIconColours& colours);
 // Paths of the bundled free font (TrueType), regular and bold.
 std::string fontPath();
 std::string boldFontPath();

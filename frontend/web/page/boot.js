@@ -57,6 +57,11 @@ document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
 document.addEventListener('dblclick', function (e) { e.preventDefault(); });
 
+function probe(query, name) {
+  if (!Module.calledRun) return null;
+  return JSON.parse(Module.ccall('vantor_probe', 'string', ['string', 'string'], [query, name]));
+}
+
 // The page's hooks.
 window.vantor = {
   refused: function () { return Module.vantorRefused === true; },
@@ -64,6 +69,12 @@ window.vantor = {
   scene: function () { return Module.calledRun ? Module.UTF8ToString(Module._vantor_scene()) : ''; },
   gold: function () { return Module.calledRun ? Module._vantor_gold() : 0; },
   log: function () { return Module.vantorLog.slice(); },
+  // Named objects and the game clock (src/PageProbe.h); null (false) before the start.
+  shown: function (name) { return probe('shown', name) === true; },
+  centre: function (name) { return probe('centre', name); },
+  position: function (name) { return probe('position', name); },
+  text: function (name) { return probe('text', name); },
+  gameTime: function () { return probe('gameTime', ''); },
   framesDrawn: function () { return Module.vantorLog.indexOf('[info] First frame drawn') >= 0; },
   // The sound: the context's state ('none' without Web Audio, else 'suspended' until the first
   // tap, 'running') and how many clips have been started.
