@@ -504,7 +504,7 @@ std::vector<BoardRow> PostgresStore::queryAround(const std::string& statistic, A
     return rows;
 }
 
-void PostgresStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs) {
+void PostgresStore::seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs) {
     {
         auto c = pool_->take();
         Transaction t(*c, "BEGIN");
@@ -521,7 +521,7 @@ void PostgresStore::seed(const std::vector<SeedPlayer>& players, std::int64_t no
         };
         std::string chunk;
         for (std::size_t i = 0; i < players.size(); ++i) {
-            const SeedPlayer& p = players[i];
+            const service::SeedPlayer& p = players[i];
             chunk += std::to_string(i) + '\t';
             field(chunk, p.loginIdentity);
             chunk += '\t';

@@ -404,7 +404,7 @@ std::vector<BoardRow> SqliteStore::boardAround(const std::string& statistic, Acc
                   count);
 }
 
-void SqliteStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs) {
+void SqliteStore::seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs) {
     std::lock_guard lock(writeMutex_);
     exec("BEGIN IMMEDIATE");
     try {
@@ -414,7 +414,7 @@ void SqliteStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowM
         std::vector<std::pair<AccountId, std::int64_t>> added;
         added.reserve(players.size());
         std::int64_t seq = nextSeq_;
-        for (const SeedPlayer& p : players) {
+        for (const service::SeedPlayer& p : players) {
             insert.bind(1, p.loginIdentity).bind(2, nowMs);
             insert.step();
             insert.reset();

@@ -16,19 +16,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backend/service/SeedPlayer.h"
 #include "backend/service/Store.h"
 #include "backend/store/OrderIndex.h"
 
 struct sqlite3;
 
 namespace backend::store {
-
-// A player written straight into a fresh file, for large boards in benchmarks and tests.
-struct SeedPlayer {
-    std::string loginIdentity;
-    std::string displayName;
-    std::int32_t value = 0;
-};
 
 class SqliteStore final : public service::Store {
 public:
@@ -60,7 +54,7 @@ public:
 
     // Adds players with the given best "HighScore" in one transaction, each reaching its value
     // in list order. Names must be unique; an empty name leaves the player without one.
-    void seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs);
+    void seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs);
 
 private:
     class Statement;
