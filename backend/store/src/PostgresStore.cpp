@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 #include "Pool.h"
 #include "SessionCache.h"
@@ -150,12 +151,7 @@ public:
     // Runs a statement with its parameters bound (text form); prepared once per connection.
     Result run(const char* sql, const std::vector<std::string>& params = {}) {
         if (PQstatus(conn_) != CONNECTION_OK) reconnect();
-        const std::string name = "s" + std::to_string(reinterpret_cast<std::uintptr_t>(sql));
-        if (!prepared_.count(sql)) {
-            Result p(PQprepare(conn_, name.c_str(), sql, static_cast<int>(params.size()), nullptr));
-            check(p, sql);
-            prepared_.insert(sql);
-        }
+        const std::string& name = preparedName(sql, static_cast<int>(params.size()));
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
         Result r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
@@ -172,6 +168,16 @@ public:
     PGconn* raw() { return conn_; }
 
 private:
+    // The name of the statement prepared from this text, preparing it on first use. Keyed
+    // by the text itself, so equal texts share one statement wherever they are stored.
+    const std::string& preparedName(const char* sql, int parameters) {
+        const auto found = prepared_.find(std::string_view(sql));
+        if (found != prepared_.end()) return found->second;
+        std::string name = "s" + std::to_string(prepared_.size());
+        Result p(PQprepare(conn_, name.c_str(), sql, parameters, nullptr));
+        check(p, sql);
+        return prepared_.emplace(sql, std::move(name)).first->second;
+    }
     void setSearchPath() {
         // The schema name is checked to be a plain identifier before it gets here.
         Result r(PQexec(conn_, ("SET search_path TO " + schema_).c_str()));
@@ -197,7 +203,7 @@ private:
     }
     PGconn* conn_;
     std::string schema_;
-    std::unordered_set<const char*> prepared_;
+    std::map<std::string, std::string, std::less<>> prepared_;  // text -> statement name
 };
 
 class PostgresStore::Connections : public Pool<Connection> {

@@ -206,9 +206,9 @@ void SqliteStore::exec(const char* sql) {
 }
 
 SqliteStore::Statement& SqliteStore::statement(const char* sql) {
-    auto& slot = statements_[sql];
-    if (!slot) slot = std::make_unique<Statement>(db_, sql);
-    return *slot;
+    const auto found = statements_.find(std::string_view(sql));
+    if (found != statements_.end()) return *found->second;
+    return *statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first->second;
 }
 
 void SqliteStore::rekeyNames() {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -78,7 +79,8 @@ private:
     // Held for every use of the connection, its statements and nextSeq_.
     std::mutex writeMutex_;
     sqlite3* db_ = nullptr;
-    std::map<const char*, std::unique_ptr<Statement>> statements_;
+    // Keyed by the text itself, so equal texts share one statement wherever they are stored.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
     std::int64_t nextSeq_ = 1;
     // Guards what is kept in memory: shared by readers, exclusive while a committed change is
     // shown. Taken after writeMutex_ when both are held.
