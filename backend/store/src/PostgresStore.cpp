@@ -150,7 +150,7 @@ public:
 
     // Runs a statement with its parameters bound (text form); prepared once per connection.
     Result run(const char* sql, const std::vector<std::string>& params = {}) {
-        if (PQstatus(conn_) != CONNECTION_OK) reconnect();
+        ensureConnected();
         const std::string& name = preparedName(sql, static_cast<int>(params.size()));
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
@@ -161,13 +161,36 @@ public:
     }
     // Runs commands that take no parameters (transaction control, the schema).
     void exec(const char* sql) {
-        if (PQstatus(conn_) != CONNECTION_OK) reconnect();
+        ensureConnected();
         Result r(PQexec(conn_, sql));
         check(r, sql);
     }
     PGconn* raw() { return conn_; }
 
+    // A transaction lives on one session: once it is open, a lost connection fails it
+    // rather than the rest of it running on a fresh session.
+    void begin(const char* sql) {
+        exec(sql);
+        inTransaction_ = true;
+    }
+    void commit() {
+        exec("COMMIT");
+        inTransaction_ = false;
+    }
+    // A lost session has already rolled back on the server's side.
+    void rollback() {
+        inTransaction_ = false;
+        if (PQstatus(conn_) == CONNECTION_OK) exec("ROLLBACK");
+    }
+
 private:
+    // Reconnects between transactions only.
+    void ensureConnected() {
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        if (inTransaction_)
+            throw StoreError("PostgreSQL: the connection was lost inside a transaction");
+        reconnect();
+    }
     // The name of the statement prepared from this text, preparing it on first use. Keyed
     // by the text itself, so equal texts share one statement wherever they are stored.
     const std::string& preparedName(const char* sql, int parameters) {
@@ -203,6 +226,7 @@ private:
     }
     PGconn* conn_;
     std::string schema_;
+    bool inTransaction_ = false;
     std::map<std::string, std::string, std::less<>> prepared_;  // text -> statement name
 };
 
@@ -214,17 +238,17 @@ public:
 // Holds a transaction open on a connection; rolls it back unless committed.
 class PostgresStore::Transaction {
 public:
-    Transaction(PostgresStore::Connection& c, const char* begin) : c_(c) { c_.exec(begin); }
+    Transaction(PostgresStore::Connection& c, const char* begin) : c_(c) { c_.begin(begin); }
     ~Transaction() {
         if (!done_) {
             try {
-                c_.exec("ROLLBACK");
+                c_.rollback();
             } catch (...) {
             }
         }
     }
     void commit() {
-        c_.exec("COMMIT");
+        c_.commit();
         done_ = true;
     }
 
