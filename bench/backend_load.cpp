@@ -6,10 +6,16 @@
 // questions are asked of a bare Redis sorted set (ZREVRANK + ZREVRANGE, no HTTP, no service) as
 // the reference of what the index itself costs.
 //
+// The server's threads run on the cores of VANTOR_BENCH_SERVER_CORES and the client threads on
+// those of VANTOR_BENCH_CLIENT_CORES (lists such as "2,3" or "4-7"; unset: wherever the process
+// may run), so that the client's work is not charged to the server. scripts/bench-backend puts
+// the Redis server on the server's cores too, so bare Redis and the service get the same cores.
+//
 //   bench_backend_load [players=100000] [seconds=3] [threads=8]
 
 #include <hiredis/hiredis.h>
 #include <httplib.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +39,26 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Moves the calling thread (and the threads it starts from now on) to the cores listed in the
+// environment variable `variable`; does nothing when it is unset or empty.
+void pinTo(const char* variable) {
+    const char* list = std::getenv(variable);
+    if (!list || !*list) return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    std::stringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+        const auto dash = item.find('-');
+        const int first = std::atoi(item.c_str());
+        const int last = dash == std::string::npos ? first : std::atoi(item.c_str() + dash + 1);
+        for (int core = first; core <= last && core < CPU_SETSIZE; ++core) CPU_SET(core, &cores);
+    }
+    if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
+        std::fprintf(stderr, "cannot pin to %s=%s\n", variable, list);
+        std::exit(1);
+    }
+}
 
 struct Figures {
     double perSecond = 0;
@@ -85,10 +112,13 @@ std::vector<Figures> serveAndDrive(backend::service::Store& store, const char* s
     config.loginPerAccount = config.loginPerAddress = {};
     config.writesPerAccount = config.writesPerAddress = {};
     backend::service::Service service(store, config);
+    // The server's loop threads and workers start on the server's cores, the clients elsewhere.
+    pinTo("VANTOR_BENCH_SERVER_CORES");
     backend::http::HttpServer server(service);
     const int port = server.bind("127.0.0.1", 0);
     std::thread serving([&] { server.run(); });
     server.waitUntilServing();
+    pinTo("VANTOR_BENCH_CLIENT_CORES");
 
     // Sessions of players spread over the whole board.
     std::vector<std::string> tickets;
@@ -215,6 +245,7 @@ std::vector<Figures> driveBareRedis(const std::string& uri, const std::vector<in
 
 int main(int argc, char** argv) {
     engine::ignoreBrokenPipes();
+    pinTo("VANTOR_BENCH_CLIENT_CORES");
     const int players = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 3;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 8;
@@ -273,9 +304,9 @@ int main(int argc, char** argv) {
     const char* names[] = {"around-me", "top-3"};
     for (int i = 0; i < 2; ++i)
         std::printf(
-            "ratio %-10s %d players, %d threads: postgres/sqlite %.2f, postgres/bare-redis "
-            "%.2f (calls/s)\n",
-            names[i], players, threads, postgres[i].perSecond / sqlite[i].perSecond,
-            postgres[i].perSecond / bare[i].perSecond);
+            "ratio %-10s %d players, %d threads: sqlite/bare-redis %.2f, postgres/bare-redis "
+            "%.2f, postgres/sqlite %.2f (calls/s)\n",
+            names[i], players, threads, sqlite[i].perSecond / bare[i].perSecond,
+            postgres[i].perSecond / bare[i].perSecond, postgres[i].perSecond / sqlite[i].perSecond);
     return 0;
 }

@@ -92,6 +92,37 @@ protected:
     std::vector<std::string> log;
 };
 
+// The board's answer is written without building a JSON object first: its bytes must still be
+// those the JSON library gives, names escaped included.
+TEST_F(HttpServerTest, BoardBodiesAreTheJsonLibrarysOwnBytes) {
+    auto c = client();
+    const std::string names[] = {R"(Q"u\o)", "Zoë ✓", "Plain"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string ticket = login("board-bytes" + std::to_string(i));
+        ASSERT_FALSE(ticket.empty());
+        const json name = {{"displayName", names[i]}};
+        ASSERT_EQ(c.Post(api::kDisplayNamePath, bearer(ticket), name.dump(), "application/json")
+                      ->status,
+                  200);
+        const json score = {{"statisticName", "HighScore"}, {"value", 300 - i}};
+        ASSERT_EQ(c.Post(api::kStatisticsPath, bearer(ticket), score.dump(), "application/json")
+                      ->status,
+                  200);
+    }
+    json rows = json::array();
+    for (int i = 0; i < 3; ++i)
+        rows.push_back({{"position", i}, {"displayName", names[i]}, {"statValue", 300 - i}});
+    const std::string expected = json{{"leaderboard", rows}}.dump();
+    const std::string ticket = login("board-bytes0");
+    auto board = c.Get("/v1/leaderboards/HighScore?max=3", bearer(ticket));
+    ASSERT_EQ(board->status, 200);
+    EXPECT_EQ(board->body, expected);
+    auto around = c.Get("/v1/leaderboards/HighScore/around-me?max=3", bearer(ticket));
+    EXPECT_EQ(around->body, expected);
+    auto empty = c.Get("/v1/leaderboards/HighScore?start=50&max=3", bearer(ticket));
+    EXPECT_EQ(empty->body, R"({"leaderboard":[]})");
+}
+
 TEST_F(HttpServerTest, ACallSequenceAsTheGameMakesIt) {
     auto c = client();
     auto first = c.Post(api::kLoginPath, R"({"deviceIdentity":"dev0042","createAccount":true})",

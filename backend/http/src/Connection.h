@@ -1,8 +1,8 @@
 #pragma once
-// One client connection, on a strand of the loop: reads one request at a time with Beast's
-// parser under absolute deadlines and caps, hands it to the router (on the workers when it
-// reaches the store), writes the answer and only then reads the next request, so pipelined
-// requests are answered in order. `Stream` is a beast::tcp_stream, or an SSL stream over one.
+// One client connection, on one loop thread for its whole life: reads one request at a time
+// with Beast's parser under absolute deadlines and caps, hands it to the router (on the workers
+// when it reaches the store), writes the answer and only then reads the next request, so
+// pipelined requests are answered in order. `Stream` is a beast::tcp_stream, or an SSL stream over one.
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -29,13 +29,14 @@ namespace backend::http {
 namespace beast = boost::beast;
 namespace asio = boost::asio;
 
-// What every connection shares: the options, the router, the workers and the count of open
-// connections.
+// What every connection shares: the options, the router, the pools that run the calls that
+// may wait and the count of open connections.
 struct ConnectionContext {
     const HttpServerOptions& options;
     const Router& router;
     const WebFolder& web;  // serves nothing unless valid
-    asio::thread_pool& workers;
+    asio::thread_pool& workers;  // writes
+    asio::thread_pool& readers;  // reads that may wait
     std::atomic<std::size_t>& open;
 };
 
@@ -178,10 +179,12 @@ private:
         Request request = requestOf(parser_->get());
         if (context_.web.valid() && request.method == "GET" && request.path.rfind("/v1/", 0) != 0)
             return sendFile(request.path);
-        if (!context_.router.mayWait(request))
+        const Router::Wait wait = context_.router.waitOf(request);
+        if (wait == Router::Wait::Never)
             return finish(context_.router.answer(request), parser_->keep_alive());
-        // The store may block: a worker waits on it, and the answer comes back to this strand.
-        asio::post(context_.workers, [self = this->shared_from_this(),
+        // The store may block: a worker waits on it, and the answer comes back to this loop.
+        auto& pool = wait == Router::Wait::OnWrites ? context_.workers : context_.readers;
+        asio::post(pool, [self = this->shared_from_this(),
                                       request = std::move(request)]() mutable {
             Reply reply = self->context_.router.answer(request);
             asio::post(self->socket().get_executor(),

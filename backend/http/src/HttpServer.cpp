@@ -3,7 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -43,15 +43,18 @@ public:
           router_(service),
           web_(options_.webDir),
           workers_(static_cast<std::size_t>(std::max(1, options_.workers))),
-          context_{options_, router_, web_, workers_, open_},
-          acceptor_(io_),
-          retry_(io_) {
+          readers_(static_cast<std::size_t>(std::max(1, options_.readers))),
+          context_{options_, router_, web_, workers_, readers_, open_},
+          loops_(makeLoops(options_.loopThreads)),
+          acceptor_(*loops_.front()),
+          retry_(*loops_.front()) {
         if (!options_.certFile.empty() && !options_.keyFile.empty()) loadTls();
     }
 
     ~Impl() {
         stop();
         workers_.join();
+        readers_.join();
     }
 
     bool valid() const {
@@ -78,28 +81,32 @@ public:
     bool run() {
         if (!acceptor_.is_open()) return false;
         accept();
-        std::vector<std::thread> loops;
-        for (int i = 1; i < std::max(1, options_.loopThreads); ++i)
-            loops.emplace_back([this] { io_.run(); });
+        // Each loop but the first (which holds the acceptor) waits for connections to come.
+        std::vector<asio::executor_work_guard<asio::io_context::executor_type>> idle;
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < loops_.size(); ++i) {
+            idle.push_back(asio::make_work_guard(*loops_[i]));
+            threads.emplace_back([loop = loops_[i].get()] { loop->run(); });
+        }
         {
             std::lock_guard lock(mutex_);
             serving_ = true;
         }
         serving_changed_.notify_all();
-        io_.run();
-        for (std::thread& t : loops) t.join();
+        loops_.front()->run();
+        for (std::thread& t : threads) t.join();
         return true;
     }
 
     void stop() {
-        asio::post(io_, [this] {
+        asio::post(*loops_.front(), [this] {
             beast::error_code ignored;
             acceptor_.close(ignored);
             retry_.cancel();
-            io_.stop();
+            stopLoops();
         });
         // A server that never ran has no loop to take the post.
-        if (!serving_) io_.stop();
+        if (!serving_) stopLoops();
     }
 
     void waitUntilServing() {
@@ -108,6 +115,23 @@ public:
     }
 
 private:
+    // One io_context per loop thread: a connection lives on one loop for its whole life, so the
+    // loops share no queue, no lock and no strand; a hint of one thread lets each context skip
+    // the locking a context run by several threads needs.
+    static std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count) {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (int i = 0; i < std::max(1, count); ++i)
+            loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
+
+    void stopLoops() {
+        for (auto& loop : loops_) loop->stop();
+    }
+
+    // The loop of the next connection: round robin.
+    asio::io_context& nextLoop() { return *loops_[nextLoop_++ % loops_.size()]; }
+
     bool tlsAsked() const { return !options_.certFile.empty() && !options_.keyFile.empty(); }
 
     void loadTls() {
@@ -122,7 +146,7 @@ private:
     }
 
     void accept() {
-        acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec,
+        acceptor_.async_accept(nextLoop(), [this](beast::error_code ec,
                                                               tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
             if (ec) {
@@ -147,28 +171,36 @@ private:
         const auto peer = socket.remote_endpoint(ec);
         if (ec) return;
         std::string address = peer.address().to_string();
+        // The connection starts on its own loop, the only thread that ever touches it.
+        const auto loop = socket.get_executor();
         if (tls_)
-            std::make_shared<Connection<TlsStream>>(context_, std::move(address), std::move(socket),
-                                                    *tls_)
-                ->start();
+            start(loop, std::make_shared<Connection<TlsStream>>(context_, std::move(address),
+                                                                std::move(socket), *tls_));
         else
-            std::make_shared<Connection<beast::tcp_stream>>(context_, std::move(address),
-                                                            std::move(socket))
-                ->start();
+            start(loop, std::make_shared<Connection<beast::tcp_stream>>(
+                            context_, std::move(address), std::move(socket)));
+    }
+
+    template <class Loop, class Started>
+    static void start(const Loop& loop, std::shared_ptr<Started> connection) {
+        asio::post(loop, [connection = std::move(connection)] { connection->start(); });
     }
 
     HttpServerOptions options_;
     Router router_;
     WebFolder web_;
     asio::thread_pool workers_;
+    asio::thread_pool readers_;
     std::atomic<std::size_t> open_{0};
     ConnectionContext context_;
     std::unique_ptr<asio::ssl::context> tls_;
     std::atomic<bool> serving_{false};
     std::mutex mutex_;
     std::condition_variable serving_changed_;
-    // Last: its destruction ends the connections still held, which use everything above.
-    asio::io_context io_;
+    // Accepts run on the first loop only, so this needs no lock.
+    std::size_t nextLoop_ = 0;
+    // Last: their destruction ends the connections still held, which use everything above.
+    std::vector<std::unique_ptr<asio::io_context>> loops_;
     tcp::acceptor acceptor_;
     asio::steady_timer retry_;
 };

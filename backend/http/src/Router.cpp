@@ -139,17 +139,33 @@ service::Caller callerOf(const Request& request) {
     return caller;
 }
 
-json boardJson(const service::BoardReply& board) {
-    json rows = json::array();
-    for (const service::BoardEntry& e : board.rows)
-        rows.push_back(
-            {{"position", e.position}, {"displayName", e.displayName}, {"statValue", e.value}});
-    return json{{"leaderboard", rows}};
+// The board is the hottest answer: written straight into its text, in the bytes a json
+// object would dump (keys in its sorted order), without building the object first. Names are
+// still escaped by the JSON library.
+std::string boardText(const service::BoardReply& board) {
+    std::string text = R"({"leaderboard":[)";
+    text.reserve(32 + board.rows.size() * 80);
+    for (const service::BoardEntry& e : board.rows) {
+        if (&e != board.rows.data()) text += ',';
+        text += R"({"displayName":)";
+        text += dumpJson(e.displayName);
+        text += R"(,"position":)";
+        text += std::to_string(e.position);
+        text += R"(,"statValue":)";
+        text += std::to_string(e.value);
+        text += '}';
+    }
+    text += "]}";
+    return text;
 }
 
 template <class T, class ToJson>
 Reply answerWith(const std::string& endpoint, const service::Result<T>& r, ToJson toJson) {
     return r.ok() ? jsonReply(toJson(*r.value)) : errorReply(endpoint, *r.error);
+}
+
+Reply boardAnswer(const std::string& endpoint, service::Result<service::BoardReply> r) {
+    return r.ok() ? Reply{200, boardText(*r.value), 0} : errorReply(endpoint, *r.error);
 }
 
 // The calls, each at one path (the boards: a prefix, the statistic and maybe a suffix).
@@ -229,15 +245,13 @@ Reply board(service::Service& s, const Request& request, const std::string& stat
     auto max = query.integer("max", 10);
     if (!start || !max)
         return errorReply(request.path, badRequest("start and max must be whole numbers"));
-    return answerWith(request.path, s.leaderboard(callerOf(request), statistic, *start, *max),
-                      boardJson);
+    return boardAnswer(request.path, s.leaderboard(callerOf(request), statistic, *start, *max));
 }
 
 Reply aroundMe(service::Service& s, const Request& request, const std::string& statistic) {
     auto max = Query(request.query).integer("max", 10);
     if (!max) return errorReply(request.path, badRequest("max must be a whole number"));
-    return answerWith(request.path, s.leaderboardAround(callerOf(request), statistic, *max),
-                      boardJson);
+    return boardAnswer(request.path, s.leaderboardAround(callerOf(request), statistic, *max));
 }
 
 Reply health(service::Service&, const Request&, const std::string&) {
@@ -266,10 +280,12 @@ Reply Router::error(int status, const char* code, const char* message,
     return errorReply(endpoint, service::Error{status, code, message, 0});
 }
 
-bool Router::mayWait(const Request& request) const {
+Router::Wait Router::waitOf(const Request& request) const {
     const Route* route = routeOf(targetOf(request.path).call);
-    if (!route || route->method != request.method) return false;
-    return route->use == Use::Writes || (route->use == Use::Reads && service_.readsMayWait());
+    if (!route || route->method != request.method) return Wait::Never;
+    if (route->use == Use::Writes) return Wait::OnWrites;
+    if (route->use == Use::Reads && service_.readsMayWait()) return Wait::OnReads;
+    return Wait::Never;
 }
 
 Reply Router::answer(const Request& request) const {

@@ -11,9 +11,10 @@ class Router {
 public:
     explicit Router(service::Service& service) : service_(service) {}
 
-    // Whether answering may wait on the store's disk or network (such requests go to the
-    // workers).
-    bool mayWait(const Request& request) const;
+    // What answering may wait on: nothing, the store's reads or its writes (disk or network).
+    // Requests that may wait are answered away from the loop threads.
+    enum class Wait { Never, OnReads, OnWrites };
+    Wait waitOf(const Request& request) const;
     Reply answer(const Request& request) const;
 
     // The error answers the connections give for requests that never reach a call.

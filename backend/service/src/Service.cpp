@@ -47,11 +47,11 @@ bool knownStatistic(const std::string& name) {
     return name == api::kHighScore;
 }
 
-BoardReply toReply(const std::vector<BoardRow>& rows) {
+BoardReply toReply(std::vector<BoardRow> rows) {
     BoardReply reply;
     reply.rows.reserve(rows.size());
-    for (const BoardRow& row : rows)
-        reply.rows.push_back(BoardEntry{row.position, row.displayName, row.value});
+    for (BoardRow& row : rows)
+        reply.rows.push_back(BoardEntry{row.position, std::move(row.displayName), row.value});
     return reply;
 }
 

@@ -374,9 +374,11 @@ std::int32_t SqliteStore::submitBest(const std::string& statistic, AccountId acc
 }
 
 std::vector<BoardRow> SqliteStore::rowsOf(const Board& board, std::int64_t start, int count) {
+    const std::vector<RankKey> keys = board.index.range(start, count);
     std::vector<BoardRow> rows;
+    rows.reserve(keys.size());
     std::int64_t position = start;
-    for (const RankKey& key : board.index.range(start, count)) {
+    for (const RankKey& key : keys) {
         auto name = names_.find(key.accountId);
         rows.push_back(BoardRow{position++, key.accountId,
                                 name == names_.end() ? std::string() : name->second, key.value});

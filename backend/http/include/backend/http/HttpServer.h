@@ -2,7 +2,7 @@
 // The service over HTTP/1.1 with JSON bodies under /v1/ (backend/API.md lists the calls and the
 // limits below). Event-driven: a few loop threads hold every connection, so what it can hold is
 // bounded by memory, not by threads; the calls that may wait on the store's disk or network
-// (every write; the reads of a store whose reads may wait) run on a bounded pool of workers,
+// (every write; the reads of a store whose reads may wait) run on bounded pools of workers,
 // so a slow store call never stalls the loop. Every error is a JSON object with a code,
 // a message and the endpoint; bad input never earns a 5xx. Optional TLS from a certificate and
 // key in PEM files.
@@ -31,9 +31,12 @@ struct HttpServerOptions {
     std::chrono::milliseconds idleTimeout{30000};
     // Connections beyond this are closed as soon as they are accepted.
     std::size_t maxConnections = 50000;
-    // Threads that run the connections, and workers that run the calls that may wait.
+    // Threads that run the connections; workers that run the writes (which wait on commits, so
+    // many of them let commits share a flush); readers that run the reads that may wait (a
+    // round trip each: a few busy threads answer more of them than many sleeping ones).
     int loopThreads = 2;
     int workers = 16;
+    int readers = 4;
     // TLS when both are set.
     std::string certFile;
     std::string keyFile;
