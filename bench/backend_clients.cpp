@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     const int slowCount = argc > 4 ? std::atoi(argv[4]) : 200;
     engine::ignoreBrokenPipes();
     raiseDescriptorLimit();
-    std::vector<backend::store::SeedPlayer> seed;
+    std::vector<backend::service::SeedPlayer> seed;
     std::mt19937 random(1);
     for (int i = 0; i < players; ++i)
         seed.push_back({"seed" + std::to_string(i), "player" + std::to_string(i),

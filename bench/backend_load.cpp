@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<backend::store::SeedPlayer> seed;
+    std::vector<backend::service::SeedPlayer> seed;
     seed.reserve(players);
     std::vector<int> values;
     std::mt19937 random(1);

@@ -30,12 +30,12 @@ void HouseVideoProvider::initialise(const std::string& gameId, bool testMode) {
                       (testMode ? " (test mode)" : ""));
 }
 
-void HouseVideoProvider::addListener(RewardedVideoListener& listener) {
+void HouseVideoProvider::attach(RewardedVideoListener& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
         listeners_.push_back(&listener);
 }
 
-void HouseVideoProvider::removeListener(RewardedVideoListener& listener) {
+void HouseVideoProvider::detach(RewardedVideoListener& listener) {
     std::erase(listeners_, &listener);
 }
 

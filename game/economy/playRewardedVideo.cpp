@@ -26,14 +26,12 @@ void playRewardedVideo::onStart() {
     hide(unsuccessfulMSG);
     hide(skippedMSG);
     if (!service) return;
-    service->addListener(*this);
-    listening_ = true;
+    listening_ = service->addListener(*this);
     if (!service->isInitialised()) service->initialise(gameId, false);
 }
 
 void playRewardedVideo::onDestroy() {
-    if (listening_ && service) service->removeListener(*this);
-    listening_ = false;
+    listening_.reset();
 }
 
 bool playRewardedVideo::spendOneOfTheWindow() {

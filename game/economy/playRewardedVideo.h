@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Subscription.h"
 
 namespace vantor {
 
@@ -39,7 +40,7 @@ private:
     // Counts the press against the window; false when the window's five are used up.
     bool spendOneOfTheWindow();
 
-    bool listening_ = false;
+    engine::Subscription listening_;  // to the service's results, ending with this component
 };
 
 }  // namespace vantor

@@ -13,6 +13,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
+#include "engine/Subscription.h"
 #include "engine/Text.h"
 #include "engine/UiRect.h"
 #include "engine/World.h"
@@ -54,7 +55,7 @@ protected:
     explicit HouseVideoTest(HouseVideoMode mode = HouseVideoMode::plays)
         : provider(world, {.mode = mode}) {
         runner.setScreenSize(540, 960);
-        provider.addListener(listener);
+        listening = provider.addListener(listener);
     }
 
     void show() {
@@ -71,6 +72,7 @@ protected:
     bool showing = false;
     RecordingListener listener{showing};
     HouseVideoProvider provider;
+    engine::Subscription listening;
 };
 
 TEST_F(HouseVideoTest, InitialisesWithTheGameIdentifierAndIsThenReady) {
@@ -146,13 +148,14 @@ TEST_F(HouseVideoTest, ResultsArriveOnTheMainThreadAtAFrameAndNeverFromInsideSho
 
 TEST_F(HouseVideoTest, EveryListenerHearsButOneRemovedMidVideoDoesNot) {
     RecordingListener second(showing), removed(showing);
-    provider.addListener(second);
-    provider.addListener(removed);
-    provider.addListener(second);  // registered once however often it is added
+    engine::Subscription hearing = provider.addListener(second);
+    engine::Subscription removing = provider.addListener(removed);
+    // Registered once however often it is added.
+    engine::Subscription hearingAgain = provider.addListener(second);
     provider.initialise("vantor-house", false);
     show();
     seconds(7);
-    provider.removeListener(removed);
+    removing.reset();
     seconds(9);
     EXPECT_EQ(listener.heard.size(), 1u);
     EXPECT_EQ(second.heard.size(), 1u);
@@ -161,8 +164,8 @@ TEST_F(HouseVideoTest, EveryListenerHearsButOneRemovedMidVideoDoesNot) {
 
 TEST_F(HouseVideoTest, AListenerThatRemovesAnotherWhileHearingSparesIt) {
     RecordingListener later(showing);
-    provider.addListener(later);
-    listener.onHeard = [&] { provider.removeListener(later); };
+    engine::Subscription hearing = provider.addListener(later);
+    listener.onHeard = [&] { hearing.reset(); };
     show();
     runner.runFrames(1);
     EXPECT_EQ(listener.heard.size(), 1u);
@@ -236,9 +239,10 @@ TEST(HouseVideoLifetime, AProviderGoneBeforeItsResultIsDeliveredCallsNobody) {
     headless::HeadlessRunner runner{world};
     bool showing = false;
     RecordingListener listener(showing);
+    engine::Subscription listening;  // outlives the provider: ending it then does nothing
     {
         HouseVideoProvider provider(world);
-        provider.addListener(listener);
+        listening = provider.addListener(listener);
         provider.show(kPlacement);  // not initialised: a failure waits in the queue
         provider.initialise("id", false);
     }

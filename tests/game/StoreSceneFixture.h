@@ -28,12 +28,6 @@ public:
         initialised = true;
     }
     bool isInitialised() const override { return initialised; }
-    void addListener(ads::RewardedVideoListener& listener) override {
-        listeners.push_back(&listener);
-    }
-    void removeListener(ads::RewardedVideoListener& listener) override {
-        std::erase(listeners, &listener);
-    }
     bool isReady(const std::string& /*placement*/) const override { return ready; }
     void show(const std::string& placement) override { shown.push_back(placement); }
 
@@ -48,6 +42,12 @@ public:
     std::vector<std::pair<std::string, bool>> initialisedWith;
     std::vector<ads::RewardedVideoListener*> listeners;
     std::vector<std::string> shown;
+
+protected:
+    void attach(ads::RewardedVideoListener& listener) override { listeners.push_back(&listener); }
+    void detach(ads::RewardedVideoListener& listener) override {
+        std::erase(listeners, &listener);
+    }
 };
 
 inline engine::UtcTime instant(const char* text) {

@@ -48,8 +48,6 @@ public:
     // An empty game identifier is refused (logged); the provider stays uninitialised.
     void initialise(const std::string& gameId, bool testMode) override;
     bool isInitialised() const override { return initialised_; }
-    void addListener(RewardedVideoListener& listener) override;
-    void removeListener(RewardedVideoListener& listener) override;
     // Initialised, in the playing mode and no clip already showing.
     bool isReady(const std::string& placement) const override;
     void show(const std::string& placement) override;
@@ -60,6 +58,10 @@ public:
     bool playing() const;
     // The clip on screen, or nullptr.
     HouseVideoClip* clip() const;
+
+protected:
+    void attach(RewardedVideoListener& listener) override;
+    void detach(RewardedVideoListener& listener) override;
 
 private:
     // Hands the result to the listeners registered when it is delivered (next frame).

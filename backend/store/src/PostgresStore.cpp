@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 #include "Pool.h"
 #include "SessionCache.h"
@@ -149,13 +150,8 @@ public:
 
     // Runs a statement with its parameters bound (text form); prepared once per connection.
     Result run(const char* sql, const std::vector<std::string>& params = {}) {
-        if (PQstatus(conn_) != CONNECTION_OK) reconnect();
-        const std::string name = "s" + std::to_string(reinterpret_cast<std::uintptr_t>(sql));
-        if (!prepared_.count(sql)) {
-            Result p(PQprepare(conn_, name.c_str(), sql, static_cast<int>(params.size()), nullptr));
-            check(p, sql);
-            prepared_.insert(sql);
-        }
+        ensureConnected();
+        const std::string& name = preparedName(sql, static_cast<int>(params.size()));
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
         Result r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
@@ -165,13 +161,46 @@ public:
     }
     // Runs commands that take no parameters (transaction control, the schema).
     void exec(const char* sql) {
-        if (PQstatus(conn_) != CONNECTION_OK) reconnect();
+        ensureConnected();
         Result r(PQexec(conn_, sql));
         check(r, sql);
     }
     PGconn* raw() { return conn_; }
 
+    // A transaction lives on one session: once it is open, a lost connection fails it
+    // rather than the rest of it running on a fresh session.
+    void begin(const char* sql) {
+        exec(sql);
+        inTransaction_ = true;
+    }
+    void commit() {
+        exec("COMMIT");
+        inTransaction_ = false;
+    }
+    // A lost session has already rolled back on the server's side.
+    void rollback() {
+        inTransaction_ = false;
+        if (PQstatus(conn_) == CONNECTION_OK) exec("ROLLBACK");
+    }
+
 private:
+    // Reconnects between transactions only.
+    void ensureConnected() {
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        if (inTransaction_)
+            throw StoreError("PostgreSQL: the connection was lost inside a transaction");
+        reconnect();
+    }
+    // The name of the statement prepared from this text, preparing it on first use. Keyed
+    // by the text itself, so equal texts share one statement wherever they are stored.
+    const std::string& preparedName(const char* sql, int parameters) {
+        const auto found = prepared_.find(std::string_view(sql));
+        if (found != prepared_.end()) return found->second;
+        std::string name = "s" + std::to_string(prepared_.size());
+        Result p(PQprepare(conn_, name.c_str(), sql, parameters, nullptr));
+        check(p, sql);
+        return prepared_.emplace(sql, std::move(name)).first->second;
+    }
     void setSearchPath() {
         // The schema name is checked to be a plain identifier before it gets here.
         Result r(PQexec(conn_, ("SET search_path TO " + schema_).c_str()));
@@ -197,7 +226,8 @@ private:
     }
     PGconn* conn_;
     std::string schema_;
-    std::unordered_set<const char*> prepared_;
+    bool inTransaction_ = false;
+    std::map<std::string, std::string, std::less<>> prepared_;  // text -> statement name
 };
 
 class PostgresStore::Connections : public Pool<Connection> {
@@ -208,17 +238,17 @@ public:
 // Holds a transaction open on a connection; rolls it back unless committed.
 class PostgresStore::Transaction {
 public:
-    Transaction(PostgresStore::Connection& c, const char* begin) : c_(c) { c_.exec(begin); }
+    Transaction(PostgresStore::Connection& c, const char* begin) : c_(c) { c_.begin(begin); }
     ~Transaction() {
         if (!done_) {
             try {
-                c_.exec("ROLLBACK");
+                c_.rollback();
             } catch (...) {
             }
         }
     }
     void commit() {
-        c_.exec("COMMIT");
+        c_.commit();
         done_ = true;
     }
 
@@ -504,7 +534,7 @@ std::vector<BoardRow> PostgresStore::queryAround(const std::string& statistic, A
     return rows;
 }
 
-void PostgresStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs) {
+void PostgresStore::seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs) {
     {
         auto c = pool_->take();
         Transaction t(*c, "BEGIN");
@@ -521,7 +551,7 @@ void PostgresStore::seed(const std::vector<SeedPlayer>& players, std::int64_t no
         };
         std::string chunk;
         for (std::size_t i = 0; i < players.size(); ++i) {
-            const SeedPlayer& p = players[i];
+            const service::SeedPlayer& p = players[i];
             chunk += std::to_string(i) + '\t';
             field(chunk, p.loginIdentity);
             chunk += '\t';

@@ -206,9 +206,9 @@ void SqliteStore::exec(const char* sql) {
 }
 
 SqliteStore::Statement& SqliteStore::statement(const char* sql) {
-    auto& slot = statements_[sql];
-    if (!slot) slot = std::make_unique<Statement>(db_, sql);
-    return *slot;
+    const auto found = statements_.find(std::string_view(sql));
+    if (found != statements_.end()) return *found->second;
+    return *statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first->second;
 }
 
 void SqliteStore::rekeyNames() {
@@ -406,7 +406,7 @@ std::vector<BoardRow> SqliteStore::boardAround(const std::string& statistic, Acc
                   count);
 }
 
-void SqliteStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs) {
+void SqliteStore::seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs) {
     std::lock_guard lock(writeMutex_);
     exec("BEGIN IMMEDIATE");
     try {
@@ -416,7 +416,7 @@ void SqliteStore::seed(const std::vector<SeedPlayer>& players, std::int64_t nowM
         std::vector<std::pair<AccountId, std::int64_t>> added;
         added.reserve(players.size());
         std::int64_t seq = nextSeq_;
-        for (const SeedPlayer& p : players) {
+        for (const service::SeedPlayer& p : players) {
             insert.bind(1, p.loginIdentity).bind(2, nowMs);
             insert.step();
             insert.reset();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/service/SeedPlayer.h"
 #include "backend/service/Store.h"
 #include "backend/store/RedisRankIndex.h"
-#include "backend/store/SqliteStore.h"
 
 namespace backend::store {
 
@@ -62,7 +62,7 @@ public:
 
     // As SqliteStore::seed: players with a best "HighScore", in one transaction, reaching
     // their values in list order; the rank index is rebuilt after it.
-    void seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs);
+    void seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs);
     // Removes the schema with everything in it and the index of HighScore (benchmarks).
     void dropEverything();
     // Whether ranks come from the shared index.

@@ -13,22 +13,17 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "backend/service/SeedPlayer.h"
 #include "backend/service/Store.h"
 #include "backend/store/OrderIndex.h"
 
 struct sqlite3;
 
 namespace backend::store {
-
-// A player written straight into a fresh file, for large boards in benchmarks and tests.
-struct SeedPlayer {
-    std::string loginIdentity;
-    std::string displayName;
-    std::int32_t value = 0;
-};
 
 class SqliteStore final : public service::Store {
 public:
@@ -60,7 +55,7 @@ public:
 
     // Adds players with the given best "HighScore" in one transaction, each reaching its value
     // in list order. Names must be unique; an empty name leaves the player without one.
-    void seed(const std::vector<SeedPlayer>& players, std::int64_t nowMs);
+    void seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs);
 
 private:
     class Statement;
@@ -84,7 +79,8 @@ private:
     // Held for every use of the connection, its statements and nextSeq_.
     std::mutex writeMutex_;
     sqlite3* db_ = nullptr;
-    std::map<const char*, std::unique_ptr<Statement>> statements_;
+    // Keyed by the text itself, so equal texts share one statement wherever they are stored.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
     std::int64_t nextSeq_ = 1;
     // Guards what is kept in memory: shared by readers, exclusive while a committed change is
     // shown. Taken after writeMutex_ when both are held.
