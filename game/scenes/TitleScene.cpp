@@ -152,8 +152,8 @@ void buildMenu(engine::World& world, const ShellSettings& settings, startMenuCon
     engine::Image& logo =
         ui::image(world, canvas, "Title Logo", {top, {0, -150}, {760, 185}}, Color::white());
     logo.sprite = assets::logoSprite();
-    ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -290}, {900, 70}},
-              {52, softText});
+    ui::label(world, canvas, "Title Tagline", "Hop. Colour. Survive.", {top, {0, -275}, {900, 60}},
+              {44, softText});
 
     Object& loaderObject = world.create("Scene Loader");
     auto& loader = loaderObject.add<loadScene>();
@@ -206,8 +206,9 @@ void buildTitleScene(engine::World& world, const ShellSettings& settings) {
     buildMenu(world, settings, *menu);
     // The welcome line and tip, the message box, the leaderboard and the settings (OnlineUi),
     // at their places in the menu's layout.
-    onlineUi::TitlePlaces places{{top, {0, -375}, {960, 70}},
-                                 {top, {0, -475}, {960, 110}},
+    // The welcome line holds two lines: the greeting and the player's name.
+    onlineUi::TitlePlaces places{{top, {0, -375}, {960, 120}},
+                                 {top, {0, -483}, {960, 96}},
                                  {top, {kRowRight, -1265}, kRowButton},
                                  {bottom, {-410, 100}, {220, 84}},
                                  kRowFont};
