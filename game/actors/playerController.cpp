@@ -52,12 +52,14 @@ void playerController::onStart() {
 void playerController::onFrame() {
     if (!isTutorial) reportBlock();
     const engine::Input& input = world().input();
+    if (promptTouchHeld()) return;
     if (!touchCounts()) {
         if (!((isTutorial || isAwaitingTap) && input.anyKeyPressed())) return;
     }
     if (isAwaitingTap) {
         // The tap belongs to the in-game prompt that waits for it, not to steering.
         isAwaitingTap = false;
+        promptTouch = touchCounts();
         if (gc) gc->ProgressTutorial();
         return;
     }
@@ -74,6 +76,15 @@ void playerController::reportBlock() {
     if (!gc) return;
     engine::Vec3 p = transform().position();
     gc->progress.playerBlock = playfield::setCurBlock(p.x, p.z);
+}
+
+// The touch that answered a prompt steers nothing while it stays down; it is spent once it is
+// lifted or a new touch begins.
+bool playerController::promptTouchHeld() {
+    if (!promptTouch) return false;
+    const engine::Input& input = world().input();
+    promptTouch = input.touchCount() > 0 && input.touch(0).phase != engine::TouchPhase::Began;
+    return promptTouch;
 }
 
 bool playerController::touchCounts() const {

@@ -93,6 +93,8 @@ private:
     void reportBlock();
     // Whether the first touch has just begun or is held still.
     bool touchCounts() const;
+    // Whether the touch that answered the last prompt is still down (it then steers nothing).
+    bool promptTouchHeld();
     void readQuarters();
     void readTutorialKeys();
     // Tutorial: adds the taps of this frame's input (a touch that has just begun on a quarter,
@@ -130,6 +132,7 @@ private:
     bool gameOver = false;  // frozen
     bool freezeTouch = false;
     bool isAwaitingTap = false;
+    bool promptTouch = false;  // the touch that answered a prompt is still down
     long lastStepFrame = -1;  // frame count of the last physics step
 };
 

@@ -198,6 +198,24 @@ TEST(PlayerInput, AwaitedTapIsConsumedWithoutSteering) {
     EXPECT_EQ(s.blockUnder(), 8);
 }
 
+// A page's tap, or a finger, often stays down for several frames: the touch that closed the
+// prompt neither turns nor hops the character however long it is held; the next touch steers.
+TEST(PlayerInput, HeldTouchThatAnsweredThePromptNeverSteers) {
+    ActorScene s({.startBlock = 5});
+    HopDirection facingBefore = s.pc->facing();
+    s.pc->IsAwaitingTap(true);
+    s.world.input().touchDown(1, {800, 1500});
+    for (int i = 0; i < 60; ++i) s.runner.frame();
+    s.world.input().touchUp(1, {800, 1500});
+    s.steps(15);
+    EXPECT_FALSE(s.pc->IsAwaitingTap());
+    EXPECT_EQ(s.blockUnder(), 5);
+    EXPECT_EQ(s.pc->facing(), facingBefore);
+    EXPECT_FALSE(s.pc->isHopping());
+    tapAt(s, {200, 500});
+    EXPECT_EQ(s.blockUnder(), 8);
+}
+
 TEST(PlayerInput, AwaitedTapTakesAKeyPressToo) {
     ActorScene s({.startBlock = 5});
     s.pc->IsAwaitingTap(true);

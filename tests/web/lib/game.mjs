@@ -29,15 +29,14 @@ export const waitHidden = (page, name, timeout) =>
   waitInPage(page, (n) => !window.vantor?.shown(n), name, timeout);
 
 // The first game's prompts hold the game until a tap or a key answers them, and take the
-// answer only after their first second of game time. They are answered with a key: a touch
-// held past its first frame, as a finger's is, also steers the character once the prompt is
-// gone, which would make the hops that follow depend on how long the tap lasted.
+// answer only after their first second of game time. They are answered as a finger answers
+// them: a touch on a quarter held for a few frames, which must steer nothing.
 export async function closePrompt(page) {
   const panel = 'Tutorial Prompt Panel';
   while (await hook(page, 'shown', panel)) {
     const seen = await hook(page, 'gameTime');
     await waitInPage(page, (t) => window.vantor.gameTime() > t + 1.1, seen);
-    await pressKey(page, 'Enter');
+    await tap(page, quarterPoint(page, 'bottom-left'), 5);
     await waitHidden(page, panel, 3000).catch(() => {});
   }
 }
@@ -72,16 +71,16 @@ export const afterFrames = (page, count) => page.evaluate((n) => new Promise((re
   requestAnimationFrame(next);
 }), count);
 
-// A quick tap (or a click where the screen takes no touch): down for one frame, so the game
-// sees it begin and then end, and never a touch held on.
-export async function tap(page, { x, y }) {
+// A tap (or a click where the screen takes no touch): down for `frames` animation frames, one
+// unless told, so the game sees it begin and then end, and never a touch held on.
+export async function tap(page, { x, y }, frames = 1) {
   const touch = page.viewport()?.hasTouch;
   if (touch) await page.touchscreen.touchStart(x, y);
   else {
     await page.mouse.move(x, y);
     await page.mouse.down();
   }
-  await afterFrames(page, 1);
+  await afterFrames(page, frames);
   if (touch) await page.touchscreen.touchEnd();
   else await page.mouse.up();
 }
