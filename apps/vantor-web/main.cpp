@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -30,10 +29,12 @@ void vantor_watch_page_hide();
 void vantor_log_line(const char* level, const char* text);
 }
 
-// The page address's `scene` setting ("" without one): the desktop's `--scene N`.
-EM_JS(char*, vantor_scene_setting, (), {
+// The page address's `scene` setting into `out`: false without one.
+EM_JS(bool, vantor_scene_setting, (char* out, int size), {
     const value = new URLSearchParams(location.search).get('scene');
-    return value === null ? 0 : stringToNewUTF8(value);
+    if (value === null) return false;
+    stringToUTF8(value, out, size);
+    return true;
 });
 
 namespace {
@@ -79,10 +80,9 @@ void syncWhenChanged() {
 // The start scene from the page's address, read by the desktop's parser; a bad one logs a line
 // and leaves scene 0.
 void readSceneSetting(vantor::app::Options& options, engine::Log& log) {
-    char* raw = vantor_scene_setting();
-    if (!raw) return;
+    char raw[64] = {};
+    if (!vantor_scene_setting(raw, sizeof raw)) return;
     const std::string value = raw;
-    free(raw);
     vantor::app::Options parsed;
     const std::string problem = vantor::app::parseCommandLine({"--scene", value}, parsed);
     if (problem.empty()) options.scene = parsed.scene;
