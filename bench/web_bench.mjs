@@ -1,13 +1,14 @@
 // The web build against the native one, on whatever cores this process may use (scripts/
 // bench-web pins it, and so the browser and the native game it starts, to two):
-//   - frames per second of the game scene, uncapped, in headless chromium (WebGL 2 on
-//     SwiftShader) and in the native program (GL on Mesa's llvmpipe, two threads), and the ratio;
-//   - the time from the page load on loopback to the end of the first frame of the title;
+//   - frames per second of the game scene (`?scene=3`, as the native `--scene 3`), uncapped: in
+//     headless chromium (WebGL 2 on SwiftShader) through `vantor.runFrames`, which runs frames
+//     back to back past the animation callback's cap, and in the native program (`--fps 0`, GL
+//     on Mesa's llvmpipe, two threads), and the ratio;
+//   - the time from the page load on loopback to the end of the first frame of the title
+//     (`?scene=1`);
 //   - the transfer size of the wasm, JS and data files after gzip;
 //   - the peak WebAssembly memory over the whole run (a memory only grows).
-// Prints one JSON object. The page opens `?scene=N` as the native program opens `--scene N`
-// once the page reads that setting; until then both web figures start from the splash (the
-// fps window is then the title scene's).
+// Prints one JSON object.
 //   node bench/web_bench.mjs --site DIR --backend PROGRAM --native PROGRAM [--seconds S]
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -99,17 +100,18 @@ async function firstTitleFrame(chromium, url) {
   }
 }
 
+// The game scene's frames run back to back in the page (the browser's animation callback would
+// hold them to the display's rate): a warm-up run, then a window of about `seconds`.
 async function webGameFps(chromium, url) {
-  const browser = await launchBrowser(chromium, { extraArgs: ['--disable-frame-rate-limit', '--disable-gpu-vsync'] });
+  const browser = await launchBrowser(chromium);
   try {
     const page = await openPage(browser, `${url}?scene=3`);
-    await page.waitForFunction(() => window.vantorBench.frameEnds > 60, { timeout: STEP_MS, polling: 100 });
-    const fps = await page.evaluate(async (ms) => {
-      const start = window.vantorBench.frameEnds, t0 = performance.now();
-      await new Promise((resolve) => setTimeout(resolve, ms));
-      return (window.vantorBench.frameEnds - start) / ((performance.now() - t0) / 1000);
-    }, seconds * 1000);
-    return { fps, memory: await peakMemory(page) };
+    await page.waitForFunction(() => window.vantor.framesDrawn() && window.vantor.scene() === 'Game',
+      { timeout: STEP_MS, polling: 100 });
+    const warmMs = await page.evaluate(() => window.vantor.runFrames(60));
+    const frames = Math.max(60, Math.round((seconds * 1000 * 60) / Math.max(warmMs, 1)));
+    const ms = await page.evaluate((n) => window.vantor.runFrames(n), frames);
+    return { fps: frames / (ms / 1000), memory: await peakMemory(page) };
   } finally {
     await browser.close();
   }

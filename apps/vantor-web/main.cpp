@@ -29,6 +29,14 @@ void vantor_watch_page_hide();
 void vantor_log_line(const char* level, const char* text);
 }
 
+// The page address's `scene` setting into `out`: false without one.
+EM_JS(bool, vantor_scene_setting, (char* out, int size), {
+    const value = new URLSearchParams(location.search).get('scene');
+    if (value === null) return false;
+    stringToUTF8(value, out, size);
+    return true;
+});
+
 namespace {
 
 const std::filesystem::path kDataDir = "/data";
@@ -69,6 +77,18 @@ void syncWhenChanged() {
     vantor_sync_saves();
 }
 
+// The start scene from the page's address, read by the desktop's parser; a bad one logs a line
+// and leaves scene 0.
+void readSceneSetting(vantor::app::Options& options, engine::Log& log) {
+    char raw[64] = {};
+    if (!vantor_scene_setting(raw, sizeof raw)) return;
+    const std::string value = raw;
+    vantor::app::Options parsed;
+    const std::string problem = vantor::app::parseCommandLine({"--scene", value}, parsed);
+    if (problem.empty()) options.scene = parsed.scene;
+    else log.warning("vantor: ?scene=" + value + ": " + problem + "; starting at scene 0");
+}
+
 void goToBackground() {
     game->world.prefs().save();
     vantor::pauseRunningGame(game->world);
@@ -94,6 +114,10 @@ EMSCRIPTEN_KEEPALIVE int vantor_title_scene_is(const char* name) {
     return std::string(name) == vantor::titleSceneName ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE double vantor_run_frames(int count) {
+    return game && game->app ? game->app->runFrames(count) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void vantor_page_hidden() {
     if (game) goToBackground();
 }
@@ -109,12 +133,18 @@ int main() {
     world.log().addSink([](const engine::LogLine& line) {
         vantor_log_line(engine::toString(line.level), line.text.c_str());
     });
+    readSceneSetting(options, world.log());
     world.usePreferences(std::make_unique<engine::PreferenceStore>(world.log(), kDataDir / kPrefsFile));
     vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
     world.usePlatform(std::make_unique<webfront::WebPlatform>(kDataDir, world.log()));
     game->videos = std::make_unique<ads::HouseVideoProvider>(world, ads::HouseVideoSettings{});
     game->online = std::make_unique<webfront::FetchBackendClient>("", world.mainThread());
     vantor::app::registerAppScenes(world, options, game->videos.get(), game->online.get());
+    if (!world.hasScene(options.scene)) {
+        world.log().warning("vantor: there is no scene with build index " + std::to_string(options.scene) +
+                         "; starting at scene 0");
+        options.scene = 0;
+    }
 
     game->app = std::make_unique<webfront::WebApp>(world);
     webfront::exposeToPage(world, "#canvas");

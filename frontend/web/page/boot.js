@@ -68,6 +68,7 @@ window.vantor = {
   started: function () { return !!Module.calledRun; },
   scene: function () { return Module.calledRun ? Module.UTF8ToString(Module._vantor_scene()) : ''; },
   gold: function () { return Module.calledRun ? Module._vantor_gold() : 0; },
+  runFrames: function (n) { return Module.calledRun ? Module._vantor_run_frames(n) : 0; },
   log: function () { return Module.vantorLog.slice(); },
   // Named objects and the game clock (src/PageProbe.h); null (false) before the start.
   shown: function (name) { return probe('shown', name) === true; },

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +222,14 @@ void WebApp::frame(double nowMs) {
     if (!drawn_) world_.log().info("First frame drawn");
     drawn_ = true;
     if (afterFrame_) afterFrame_();
+}
+
+double WebApp::runFrames(int count) {
+    constexpr double stepMs = 1000.0 / 60;
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i) frame(lastMs_ + stepMs);
+    glFinish();
+    return emscripten_get_now() - start;
 }
 
 }  // namespace webfront

@@ -52,6 +52,9 @@ public:
     void pointer(int kind, int id, double cssX, double cssY);
     void key(bool down, const std::string& key, bool repeat);
     void frame(double nowMs);
+    // `count` frames back to back, each a 60th of a second on the game clock, unpaced by the
+    // browser; the milliseconds they took, the GPU's work included (the benchmark's window).
+    double runFrames(int count);
     void resize();
 
     enum PointerKind { Down, Move, Up };
