@@ -1,37 +1,15 @@
 // A hidden page is the app going to the background: a running game pauses, with its pause
 // menu up when the player comes back, as minimising the desktop window does.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { startBackend } from './lib/backend.mjs';
-import { launchBrowser } from './lib/browser.mjs';
+import { test } from 'node:test';
 import {
-  afterFrames, closePrompt, hook, openGame, tapUi, waitForScene, waitHidden, waitShown,
+  afterFrames, closePrompt, hook, tapUi, waitForScene, waitHidden, waitShown, setMinimised,
 } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
-import { settings } from './lib/setup.mjs';
+import { gameSession } from './lib/session.mjs';
 
-const config = settings();
-let backend, browser, page;
-
-before(async () => {
-  backend = await startBackend(config.backend, config.site);
-  browser = await launchBrowser(config.chromium);
-  ({ page } = await openGame(browser, backend.url));
-});
-
-after(async () => {
-  await browser?.close();
-  await backend?.stop();
-});
-
-async function setMinimised(minimised) {
-  const session = await page.createCDPSession();
-  const { windowId } = await session.send('Browser.getWindowForTarget');
-  await session.send('Browser.setWindowBounds',
-    { windowId, bounds: { windowState: minimised ? 'minimized' : 'normal' } });
-  await session.detach();
-  await waitInPage(page, (state) => document.visibilityState === state, minimised ? 'hidden' : 'visible');
-}
+let page;
+const game = gameSession((opened) => { page = opened.page; });
 
 test('a hidden page pauses the running game', async () => {
   await tapUi(page, 'Play Levels Button');
@@ -42,8 +20,8 @@ test('a hidden page pauses the running game', async () => {
   await waitShown(page, 'Tutorial Prompt Panel');
   await closePrompt(page);
   assert.equal(await hook(page, 'shown', 'Pause Menu'), false);
-  await setMinimised(true);
-  await setMinimised(false);
+  await setMinimised(page, true);
+  await setMinimised(page, false);
   await waitShown(page, 'Pause Menu');
   // Game time stands still until the player resumes, and then runs on.
   const paused = await hook(page, 'gameTime');

@@ -2,28 +2,15 @@
 // prompted hops (each to the quarter touched), the game with its turn-then-hop rule, and the
 // end of the game, whose score reaches the leaderboard that vantor-backend serves.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { startBackend } from './lib/backend.mjs';
-import { launchBrowser } from './lib/browser.mjs';
+import { test } from 'node:test';
 import {
-  closePrompt, hook, openGame, restingPosition, tapQuarter, tapUi, waitForScene, waitForTitle, waitShown,
+  closePrompt, hook, restingPosition, tapQuarter, tapUi, waitForScene, waitForTitle, waitShown,
 } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
-import { settings } from './lib/setup.mjs';
+import { gameSession } from './lib/session.mjs';
 
-const config = settings();
-let backend, browser, page;
-
-before(async () => {
-  backend = await startBackend(config.backend, config.site);
-  browser = await launchBrowser(config.chromium);
-  ({ page } = await openGame(browser, backend.url));
-});
-
-after(async () => {
-  await browser?.close();
-  await backend?.stop();
-});
+let page;
+const game = gameSession((opened) => { page = opened.page; });
 
 // One hop: the quarter, and the step it makes on the playfield (x across, z into the screen).
 const HOPS = {
@@ -107,11 +94,11 @@ test('a game ends and its score reaches the leaderboard the service serves', asy
   }
   const score = Number(/\d+/.exec(await hook(page, 'text', 'Score Label'))[0]);
   assert.ok(score > 0, 'the coloured blocks scored');
-  const login = await fetch(new URL('v1/login', backend.url), {
+  const login = await fetch(new URL('v1/login', game.backend.url), {
     method: 'POST', headers: { 'content-type': 'application/json' },
     body: JSON.stringify({ deviceIdentity: 'web-test-reader', createAccount: true }),
   }).then((r) => r.json());
-  const board = async () => (await fetch(new URL('v1/leaderboards/HighScore?max=10', backend.url), {
+  const board = async () => (await fetch(new URL('v1/leaderboards/HighScore?max=10', game.backend.url), {
     headers: { authorization: `Bearer ${login.ticket}` },
   }).then((r) => r.json())).leaderboard;
   // The submission travels on its own; the board has it once the service answered.

@@ -1,38 +1,16 @@
 // The page's sound: the title music starts, and after the first tap (which a phone's browser
 // waits for) the context runs; a hidden page goes quiet and sounds again when shown.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { startBackend } from './lib/backend.mjs';
-import { launchBrowser } from './lib/browser.mjs';
-import { openGame, tapQuarter, waitForTitle } from './lib/game.mjs';
+import { test } from 'node:test';
+import { tapQuarter, waitForTitle, setMinimised } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
-import { settings } from './lib/setup.mjs';
+import { gameSession } from './lib/session.mjs';
 
-const config = settings();
-let backend, browser, page;
-
-before(async () => {
-  backend = await startBackend(config.backend, config.site);
-  browser = await launchBrowser(config.chromium);
-  ({ page } = await openGame(browser, backend.url));
-});
-
-after(async () => {
-  await browser?.close();
-  await backend?.stop();
-});
+let page;
+const game = gameSession((opened) => { page = opened.page; });
 
 const audioIs = (state) =>
   waitInPage(page, (s) => window.vantor?.audio().state === s && window.vantor.audio(), state);
-
-async function setMinimised(minimised) {
-  const session = await page.createCDPSession();
-  const { windowId } = await session.send('Browser.getWindowForTarget');
-  await session.send('Browser.setWindowBounds',
-    { windowId, bounds: { windowState: minimised ? 'minimized' : 'normal' } });
-  await session.detach();
-  await waitInPage(page, (state) => document.visibilityState === state, minimised ? 'hidden' : 'visible');
-}
 
 test('the first tap starts the sound, with the title music playing on', async () => {
   await waitForTitle(page);
@@ -50,8 +28,8 @@ test('the first tap starts the sound, with the title music playing on', async ()
 
 test('a hidden page suspends the sound and a shown one resumes it', async () => {
   await audioIs('running');
-  await setMinimised(true);
+  await setMinimised(page, true);
   await audioIs('suspended');
-  await setMinimised(false);
+  await setMinimised(page, false);
   await audioIs('running');
 });

@@ -106,3 +106,14 @@ export async function restingPosition(page, name) {
 export async function screenshot(page, path) {
   await page.screenshot({ path, captureBeyondViewport: false });
 }
+
+// Minimises the browser's window, or shows it again, as a phone sends the app to the
+// background, and waits until the page sees it.
+export async function setMinimised(page, minimised) {
+  const session = await page.createCDPSession();
+  const { windowId } = await session.send('Browser.getWindowForTarget');
+  await session.send('Browser.setWindowBounds',
+    { windowId, bounds: { windowState: minimised ? 'minimized' : 'normal' } });
+  await session.detach();
+  await waitInPage(page, (state) => document.visibilityState === state, minimised ? 'hidden' : 'visible');
+}
