@@ -30,16 +30,52 @@ std::int32_t cellOf(float coordinate, float origin, float inverseCell, std::int3
     return at >= static_cast<float>(count) ? count - 1 : static_cast<std::int32_t>(at);
 }
 
+// A box whose left edge is not a number meets nothing (every comparison with it fails): it goes
+// last, out of every other box's reach.
+float sweepKey(const Aabb& box) {
+    return std::isnan(box.min.x) ? INFINITY : box.min.x;
+}
+
 }  // namespace
 
 const std::vector<BroadPhase::Pair>& BroadPhase::findPairs(const std::vector<Item>& items) {
     pairs_.clear();
+    if (items.size() <= kMostSwept) {
+        sweep(items);
+        return pairs_;
+    }
     if (layOut(items)) {
         fillCells();
         pairWithinCells();
     }
     pairWide(items);
     return pairs_;
+}
+
+void BroadPhase::sweep(const std::vector<Item>& items) {
+    const std::size_t n = items.size();
+    if (swept_.size() == n) {
+        // The same count as last time: last time's order is nearly sorted for these boxes.
+        for (Swept& s : swept_) s.minX = sweepKey(items[s.item].box);
+        for (std::size_t i = 1; i < n; ++i) {
+            Swept moved = swept_[i];
+            std::size_t j = i;
+            for (; j > 0 && swept_[j - 1].minX > moved.minX; --j) swept_[j] = swept_[j - 1];
+            swept_[j] = moved;
+        }
+    } else {
+        swept_.clear();
+        for (std::uint32_t i = 0; i < n; ++i) swept_.push_back({sweepKey(items[i].box), i});
+        std::sort(swept_.begin(), swept_.end(),
+                  [](const Swept& a, const Swept& b) { return a.minX < b.minX; });
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Item& a = items[swept_[i].item];
+        for (std::size_t j = i + 1; j < n && swept_[j].minX <= a.box.max.x; ++j) {
+            const Item& b = items[swept_[j].item];
+            if (mayMeet(a, b)) pairs_.push_back({a.index, b.index});
+        }
+    }
 }
 
 // Chooses the grid: over the finite boxes' ground bounds, cells as wide as the mean box or as
