@@ -24,6 +24,13 @@ bool mayMeet(const A& a, const B& b) {
            b.box.min.z <= a.box.max.z;
 }
 
+// mayMeet for two items already known to overlap along x, without a branch per test: the
+// outcome of each is hard to foresee.
+bool meetBeyondX(const BroadPhase::Item& a, const BroadPhase::Item& b) {
+    return (a.moving | b.moving) & (a.box.min.y <= b.box.max.y) & (b.box.min.y <= a.box.max.y) &
+           (a.box.min.z <= b.box.max.z) & (b.box.min.z <= a.box.max.z);
+}
+
 std::int32_t cellOf(float coordinate, float origin, float inverseCell, std::int32_t count) {
     float at = (coordinate - origin) * inverseCell;
     if (!(at > 0)) return 0;
@@ -38,12 +45,12 @@ float sweepKey(const Aabb& box) {
 
 }  // namespace
 
-const std::vector<BroadPhase::Pair>& BroadPhase::findPairs(const std::vector<Item>& items) {
-    pairs_.clear();
+std::span<const BroadPhase::Pair> BroadPhase::findPairs(const std::vector<Item>& items) {
     if (items.size() <= kMostSwept) {
-        sweep(items);
-        return pairs_;
+        std::size_t found = sweep(items);
+        return {pairs_.data(), found};
     }
+    pairs_.clear();
     if (layOut(items)) {
         fillCells();
         pairWithinCells();
@@ -52,7 +59,7 @@ const std::vector<BroadPhase::Pair>& BroadPhase::findPairs(const std::vector<Ite
     return pairs_;
 }
 
-void BroadPhase::sweep(const std::vector<Item>& items) {
+std::size_t BroadPhase::sweep(const std::vector<Item>& items) {
     const std::size_t n = items.size();
     if (swept_.size() == n) {
         // The same count as last time: last time's order is nearly sorted for these boxes.
@@ -69,13 +76,22 @@ void BroadPhase::sweep(const std::vector<Item>& items) {
         std::sort(swept_.begin(), swept_.end(),
                   [](const Swept& a, const Swept& b) { return a.minX < b.minX; });
     }
+    // The boxes in that order, side by side, for the walk.
+    sorted_.clear();
+    for (const Swept& s : swept_) sorted_.push_back(items[s.item]);
+    // Room for every pair, so that each test writes its pair and keeps it only if they meet.
+    if (pairs_.size() < n * (n - 1) / 2 + 1) pairs_.resize(n * (n - 1) / 2 + 1);
+    std::size_t found = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const Item& a = items[swept_[i].item];
-        for (std::size_t j = i + 1; j < n && swept_[j].minX <= a.box.max.x; ++j) {
-            const Item& b = items[swept_[j].item];
-            if (mayMeet(a, b)) pairs_.push_back({a.index, b.index});
+        const Item& a = sorted_[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Item& b = sorted_[j];
+            if (!(b.box.min.x <= a.box.max.x)) break;
+            pairs_[found] = {a.index, b.index};
+            found += meetBeyondX(a, b);
         }
     }
+    return found;
 }
 
 // Chooses the grid: over the finite boxes' ground bounds, cells as wide as the mean box or as

@@ -10,6 +10,7 @@
 // other box instead.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/Collider.h"
@@ -29,7 +30,7 @@ public:
 
     // Every pair of items whose boxes overlap or touch and of which at least one is moving,
     // each once, in no particular order. The returned list lives until the next call.
-    const std::vector<Pair>& findPairs(const std::vector<Item>& items);
+    std::span<const Pair> findPairs(const std::vector<Item>& items);
 
     // The most items that are swept instead of laid on the grid.
     static constexpr std::size_t kMostSwept = 96;
@@ -50,7 +51,8 @@ private:
         std::uint32_t item;
     };
 
-    void sweep(const std::vector<Item>& items);
+    // Writes the pairs to the front of pairs_; returns how many.
+    std::size_t sweep(const std::vector<Item>& items);
     bool layOut(const std::vector<Item>& items);
     void fillCells();
     void pairWithinCells();
@@ -63,6 +65,7 @@ private:
     std::vector<std::uint32_t> cellStart_;    // per cell, into cellEntries_; one past the end last
     std::vector<std::uint32_t> cellEntries_;  // indices into placed_, grouped by cell
     std::vector<Swept> swept_;                // the last sweep's order
+    std::vector<Item> sorted_;                // the items in that order
     std::vector<Pair> pairs_;
 };
 
