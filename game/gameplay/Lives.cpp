@@ -17,17 +17,19 @@
 namespace vantor {
 
 void Lives::SetLivesActive(int n) {
-    game_.labels.showLives(n);
+    GameController& g = game_;
+    g.labels.showLives(n);
 }
 
 void Lives::killPlayer() {
-    auto& prefs = game_.world().prefs();
-    engine::Animator* animator = gameparts::animatorOf(game_.scene.player);
+    GameController& g = game_;
+    auto& prefs = g.world().prefs();
+    engine::Animator* animator = gameparts::animatorOf(g.scene.player);
     // A character that is already dead (or already removed) costs no further life.
-    bool alreadyDead = !game_.scene.player || (animator && animator->getBool("dead"));
+    bool alreadyDead = !g.scene.player || (animator && animator->getBool("dead"));
     if (!alreadyDead) {
-        game_.progress.lives -= 1;
-        game_.events.emit(game_.world().now(), "life_lost", {{"lives", game_.progress.lives}});
+        g.progress.lives -= 1;
+        g.events.emit(g.world().now(), "life_lost", {{"lives", g.progress.lives}});
     }
     savedData::addInt(prefs, keys::ACH_DeathsVal);
     if (animator) {
@@ -35,52 +37,54 @@ void Lives::killPlayer() {
         animator->setBool("spinJumping", false);
         animator->setBool("dead", true);
     }
-    if (savedData::soundOn(game_.world().prefs()) && game_.scene.playerDeathSound)
-        if (engine::Object* audio = game_.world().findWithTag("audio"))
+    if (savedData::soundOn(prefs) && g.scene.playerDeathSound)
+        if (engine::Object* audio = g.world().findWithTag("audio"))
             if (auto* source = audio->get<engine::AudioSource>())
-                source->playOneShot(game_.scene.playerDeathSound);
+                source->playOneShot(g.scene.playerDeathSound);
 
-    if (game_.progress.lives <= 0) {
+    if (g.progress.lives <= 0) {
         gameOver();
         return;
     }
-    if (game_.scene.playerObjectController) game_.scene.playerObjectController->freezePlayer();
-    game_.dropDeadEnemies();
-    for (auto& controller : game_.roster.enemyControllers) {
+    if (g.scene.playerObjectController) g.scene.playerObjectController->freezePlayer();
+    g.dropDeadEnemies();
+    for (auto& controller : g.roster.enemyControllers) {
         controller->freezeEnemy();
         controller->moveAwayFromStart();
     }
-    game_.startRoutine(lifeLost());
+    g.startRoutine(lifeLost());
 }
 
 engine::Routine Lives::lifeLost() {
-    if (game_.scene.playerObjectController) game_.scene.playerObjectController->freezePlayer();
-    GameLabels::showPanel(game_.labels.ready, true);
-    game_.progress.lifeMethodRunning = true;
+    GameController& g = game_;
+    if (g.scene.playerObjectController) g.scene.playerObjectController->freezePlayer();
+    GameLabels::showPanel(g.labels.ready, true);
+    g.progress.lifeMethodRunning = true;
     co_await engine::waitSeconds(3);
 
-    if (game_.scene.player) {
-        game_.scene.player->transform().setPosition(game_.scene.startingPos);
-        game_.scene.player->transform().setRotation(game_.scene.startingRot);
+    if (g.scene.player) {
+        g.scene.player->transform().setPosition(g.scene.startingPos);
+        g.scene.player->transform().setRotation(g.scene.startingRot);
     }
-    GameLabels::showPanel(game_.labels.ready, false);
-    GameLabels::showPanel(game_.labels.go, true);
+    GameLabels::showPanel(g.labels.ready, false);
+    GameLabels::showPanel(g.labels.go, true);
     co_await engine::waitSeconds(0.5);
 
-    GameLabels::showPanel(game_.labels.go, false);
-    if (engine::Animator* animator = gameparts::animatorOf(game_.scene.player))
+    GameLabels::showPanel(g.labels.go, false);
+    if (engine::Animator* animator = gameparts::animatorOf(g.scene.player))
         animator->setBool("dead", false);
-    if (game_.scene.playerObjectController) game_.scene.playerObjectController->unFreezePlayer();
-    game_.progress.lifeMethodRunning = false;
+    if (g.scene.playerObjectController) g.scene.playerObjectController->unFreezePlayer();
+    g.progress.lifeMethodRunning = false;
     // A freeze or a tutorial prompt still running keeps the enemies frozen.
-    game_.releaseEnemies();
-    game_.spawning.enemyNextSpawn =
-        game_.world().now() + game_.spawning.enemySpawnRate + game_.world().random().unit() * 5;
+    g.releaseEnemies();
+    g.spawning.enemyNextSpawn =
+        g.world().now() + g.spawning.enemySpawnRate + g.world().random().unit() * 5;
 }
 
 void Lives::killEnemy(engine::Object& enemy, bool ignoreAbility, EnemyDeath cause) {
-    auto& log = game_.world().log();
-    auto& enemies = game_.roster.enemies;
+    GameController& g = game_;
+    auto& log = g.world().log();
+    auto& enemies = g.roster.enemies;
     std::erase_if(enemies, [](const engine::Ref<engine::Object>& e) { return !e; });
     auto found =
         std::find_if(enemies.begin(), enemies.end(),
@@ -91,7 +95,7 @@ void Lives::killEnemy(engine::Object& enemy, bool ignoreAbility, EnemyDeath caus
     }
     enemies.erase(found);
 
-    auto& controllers = game_.roster.enemyControllers;
+    auto& controllers = g.roster.enemyControllers;
     enemyController* controller = enemy.get<enemyController>();
     auto entry = std::find_if(controllers.begin(), controllers.end(),
                               [controller](const engine::Ref<enemyController>& c) {
@@ -103,20 +107,20 @@ void Lives::killEnemy(engine::Object& enemy, bool ignoreAbility, EnemyDeath caus
         log.error("You've given me an enemy with no controller!");
 
     enemy.destroy();
-    game_.events.emit(
-        game_.world().now(), "enemy_killed",
+    g.events.emit(
+        g.world().now(), "enemy_killed",
         {{"cause", std::string(toString(cause))}, {"kind", controller ? controller->enemyNum : 0}});
     if (ignoreAbility) return;
 
-    auto& random = game_.world().random();
-    auto& prefs = game_.world().prefs();
-    if (savedData::owns(game_.world().prefs(), Ability::Cannibal) && gameparts::oneIn(random, 20) &&
-        game_.progress.lives < savedData::readInt(prefs, keys::lives)) {
-        game_.progress.lives += 1;
-        SetLivesActive(game_.progress.lives);
+    auto& random = g.world().random();
+    auto& prefs = g.world().prefs();
+    if (savedData::owns(prefs, Ability::Cannibal) && gameparts::oneIn(random, 20) &&
+        g.progress.lives < savedData::readInt(prefs, keys::lives)) {
+        g.progress.lives += 1;
+        SetLivesActive(g.progress.lives);
     }
-    if (savedData::owns(game_.world().prefs(), Ability::BoomSquad) &&
-        gameparts::oneIn(random, 17) && !enemies.empty()) {
+    if (savedData::owns(prefs, Ability::BoomSquad) && gameparts::oneIn(random, 17) &&
+        !enemies.empty()) {
         // The chained kills ignore the abilities, so a blast cannot set off another.
         auto remaining = enemies;
         for (auto& other : remaining)
@@ -125,62 +129,63 @@ void Lives::killEnemy(engine::Object& enemy, bool ignoreAbility, EnemyDeath caus
 }
 
 void Lives::gameOver() {
-    if (game_.progress.gameEnded) return;
-    game_.progress.gameEnded = true;
-    game_.events.emit(game_.world().now(), "game_ended",
-                      {{"level", game_.progress.level}, {"score", game_.progress.score}});
+    GameController& g = game_;
+    if (g.progress.gameEnded) return;
+    g.progress.gameEnded = true;
+    g.events.emit(g.world().now(), "game_ended",
+                  {{"level", g.progress.level}, {"score", g.progress.score}});
     // The frame loop stops refreshing the hearts now: show the lives left (none) here.
-    SetLivesActive(game_.progress.lives);
-    savedData::addInt(game_.world().prefs(), keys::ACH_GamesVal);
-    if (game_.scene.player) game_.scene.player->destroy();
+    SetLivesActive(g.progress.lives);
+    savedData::addInt(g.world().prefs(), keys::ACH_GamesVal);
+    if (g.scene.player) g.scene.player->destroy();
     // The list keeps its (now empty) handles.
-    for (auto& enemy : game_.roster.enemies)
+    for (auto& enemy : g.roster.enemies)
         if (enemy) enemy->destroy();
-    game_.prompts.closeForGameEnd();
-    game_.endBoard.submitFinalScore(game_.progress.score);
-    GameLabels::setText(game_.labels.ready, "Game Over");
-    GameLabels::showPanel(game_.labels.ready, true);
-    game_.startRoutine(endGame());
+    g.prompts.closeForGameEnd();
+    g.endBoard.submitFinalScore(g.progress.score);
+    GameLabels::setText(g.labels.ready, "Game Over");
+    GameLabels::showPanel(g.labels.ready, true);
+    g.startRoutine(endGame());
 }
 
 engine::Routine Lives::endGame() {
-    auto& prefs = game_.world().prefs();
+    GameController& g = game_;
+    auto& prefs = g.world().prefs();
     co_await engine::waitSeconds(1);
 
-    int score = game_.progress.score;
-    GameLabels::setText(game_.labels.go, "Score " + std::to_string(score));
-    game_.progress.gold = levelRules::endOfGameGold(
-        score, savedData::owns(game_.world().prefs(), Ability::MidasTouch));
+    int score = g.progress.score;
+    GameLabels::setText(g.labels.go, "Score " + std::to_string(score));
+    g.progress.gold = levelRules::endOfGameGold(score, savedData::owns(prefs, Ability::MidasTouch));
     const bool newHighScore = score > savedData::readInt(prefs, keys::highScore);
     if (newHighScore) {
         prefs.setInt(keys::highScore, score);
-        GameLabels::setText(game_.labels.ready, "New High Score! " + std::to_string(score));
+        GameLabels::setText(g.labels.ready, "New High Score! " + std::to_string(score));
         co_await engine::waitSeconds(1);
     }
-    if (game_.progress.level > savedData::readInt(prefs, keys::highLevel)) {
-        prefs.setInt(keys::highLevel, game_.progress.level);
-        GameLabels::setText(game_.labels.ready,
-                            "New Level reached! " + std::to_string(game_.progress.level));
+    if (g.progress.level > savedData::readInt(prefs, keys::highLevel)) {
+        prefs.setInt(keys::highLevel, g.progress.level);
+        GameLabels::setText(g.labels.ready,
+                            "New Level reached! " + std::to_string(g.progress.level));
         co_await engine::waitSeconds(1);
     }
 
-    GameLabels::showPanel(game_.labels.ready, false);
-    GameLabels::showPanel(game_.labels.go, true);
+    GameLabels::showPanel(g.labels.ready, false);
+    GameLabels::showPanel(g.labels.go, true);
     co_await engine::waitSeconds(1);
 
-    GameLabels::setText(game_.labels.ready, "Gold " + std::to_string(game_.progress.gold));
-    game_.labels.showGold(savedData::addInt(prefs, keys::gold, game_.progress.gold));
-    GameLabels::showPanel(game_.labels.go, false);
-    GameLabels::showPanel(game_.labels.ready, true);
+    GameLabels::setText(g.labels.ready, "Gold " + std::to_string(g.progress.gold));
+    g.labels.showGold(savedData::addInt(prefs, keys::gold, g.progress.gold));
+    GameLabels::showPanel(g.labels.go, false);
+    GameLabels::showPanel(g.labels.ready, true);
     co_await engine::waitSeconds(1);
 
-    GameLabels::setText(game_.labels.ready, "Play Again?");
-    gameparts::setShown(game_.scene.restartButton, true);
-    gameparts::setShown(game_.scene.menuButton, true);
-    GameLabels::setText(game_.labels.endResult, (newHighScore ? "New High Score! " : "Score ") +
-                                                    std::to_string(score) + "\nGold +" +
-                                                    std::to_string(game_.progress.gold));
-    game_.endBoard.endMessagesShown();
+    GameLabels::setText(g.labels.ready, "Play Again?");
+    gameparts::setShown(g.scene.restartButton, true);
+    gameparts::setShown(g.scene.menuButton, true);
+    GameLabels::setText(g.labels.endResult, (newHighScore ? "New High Score! " : "Score ") +
+                                                std::to_string(score) + "\nGold +" +
+                                                std::to_string(g.progress.gold));
+    g.endBoard.endMessagesShown();
 }
 
 }  // namespace vantor

@@ -36,25 +36,28 @@ bool Spawner::playing() const {
 }
 
 void Spawner::spawnCalc() {
-    game_.spawning.enemySpawnRate = levelRules::enemySpawnRate(game_.progress.level);
+    GameController& g = game_;
+    g.spawning.enemySpawnRate = levelRules::enemySpawnRate(g.progress.level);
 }
 
 int Spawner::calcBlock() {
-    auto& random = game_.world().random();
-    return spawnRules::calcBlock(game_.progress.playerBlock,
+    GameController& g = game_;
+    auto& random = g.world().random();
+    return spawnRules::calcBlock(g.progress.playerBlock,
                                  [&random] { return random.intRange(1, 16); });
 }
 
 void Spawner::spawnEnemy() {
-    if (game_.spawning.enemiesSpawned >= levelRules::maxSpawnAttempts(game_.progress.level)) return;
-    game_.progress.allEliminated = false;
-    game_.spawning.enemiesSpawned += 1;
+    GameController& g = game_;
+    if (g.spawning.enemiesSpawned >= levelRules::maxSpawnAttempts(g.progress.level)) return;
+    g.progress.allEliminated = false;
+    g.spawning.enemiesSpawned += 1;
 
-    auto& random = game_.world().random();
+    auto& random = g.world().random();
     int roll = random.intRange(0, 99);
     int block = calcBlock();
     engine::Vec3 at = blockPosition(block);
-    spawnRules::EnemySpawn row = spawnRules::enemyForRoll(game_.progress.level, roll);
+    spawnRules::EnemySpawn row = spawnRules::enemyForRoll(g.progress.level, roll);
 
     engine::Object* copy = nullptr;
     if (row.enemy != 0)
@@ -63,36 +66,37 @@ void Spawner::spawnEnemy() {
     enemyController* controller = copy ? copy->get<enemyController>() : nullptr;
     if (controller && row.buffed) {
         controller->doubleHealth();
-        paintEnemy(*copy, game_.scene.buffColor);
+        paintEnemy(*copy, g.scene.buffColor);
     }
 
     if (!copy) {
-        game_.dropDeadEnemies();
-        game_.progress.allEliminated = game_.roster.empty();
-        if (!game_.roster.empty()) game_.spawning.noneSpawned = false;
+        g.dropDeadEnemies();
+        g.progress.allEliminated = g.roster.empty();
+        if (!g.roster.empty()) g.spawning.noneSpawned = false;
         return;
     }
-    if (controller && savedData::owns(game_.world().prefs(), Ability::MrSandman) &&
+    if (controller && savedData::owns(g.world().prefs(), Ability::MrSandman) &&
         gameparts::oneIn(random, 7)) {
         controller->Slowed();
-        paintEnemy(*copy, game_.scene.slowedColor);
+        paintEnemy(*copy, g.scene.slowedColor);
     }
-    if (controller && savedData::owns(game_.world().prefs(), Ability::Poisoner) &&
+    if (controller && savedData::owns(g.world().prefs(), Ability::Poisoner) &&
         gameparts::oneIn(random, 10)) {
         controller->Poison();
-        paintEnemy(*copy, game_.scene.poisonedColor);
+        paintEnemy(*copy, g.scene.poisonedColor);
     }
-    game_.progress.allEliminated = false;
-    game_.spawning.noneSpawned = false;
-    game_.roster.add(*copy, controller);
-    game_.events.emit(game_.world().now(), "enemy_spawned",
-                      {{"kind", row.enemy}, {"block", block}, {"golden", row.buffed}});
-    game_.prompts.enemySpawned(controller);
+    g.progress.allEliminated = false;
+    g.spawning.noneSpawned = false;
+    g.roster.add(*copy, controller);
+    g.events.emit(g.world().now(), "enemy_spawned",
+                  {{"kind", row.enemy}, {"block", block}, {"golden", row.buffed}});
+    g.prompts.enemySpawned(controller);
 }
 
 void Spawner::spawnItem() {
-    auto& prefs = game_.world().prefs();
-    auto& random = game_.world().random();
+    GameController& g = game_;
+    auto& prefs = g.world().prefs();
+    auto& random = g.world().random();
     int roll = random.intRange(1, 100);
     spawnRules::ItemDropRates rates = spawnRules::readDropRates(
         [&prefs](const char* key) { return savedData::readInt(prefs, key); });
@@ -103,44 +107,47 @@ void Spawner::spawnItem() {
     int block = 0;
     do {
         block = random.intRange(1, 16);
-    } while (block == game_.progress.playerBlock);
+    } while (block == g.progress.playerBlock);
 
-    const engine::TemplateRef& tmpl = game_.scene.itemTemplate(kind);
+    const engine::TemplateRef& tmpl = g.scene.itemTemplate(kind);
     if (!tmpl) return;
     spawnRules::ItemPlacement placement = spawnRules::itemPlacement(kind);
     engine::Vec3 at = blockPosition(block);
     spawnCopy(tmpl, {at.x + placement.xShift, placement.height, at.z}, tmpl->rotation);
-    game_.events.emit(game_.world().now(), "item_spawned",
-                      {{"kind", std::string(spawnRules::itemName(kind))}, {"block", block}});
+    g.events.emit(g.world().now(), "item_spawned",
+                  {{"kind", std::string(spawnRules::itemName(kind))}, {"block", block}});
 }
 
 const engine::TemplateRef& Spawner::enemyTemplate(int enemy) const {
+    const GameController& g = game_;
     switch (enemy) {
         case 1:
-            return game_.scene.enemy1;
+            return g.scene.enemy1;
         case 2:
-            return game_.scene.enemy2;
+            return g.scene.enemy2;
         case 3:
-            return game_.scene.enemy3;
+            return g.scene.enemy3;
         case 4:
-            return game_.scene.enemy4;
+            return g.scene.enemy4;
         default:
-            return game_.scene.enemy5;
+            return g.scene.enemy5;
     }
 }
 
 engine::Quat Spawner::spawnRotation(spawnRules::SpawnRotation rotation) const {
+    const GameController& g = game_;
     using spawnRules::SpawnRotation;
-    if (rotation == SpawnRotation::enemy3Template && game_.scene.enemy3)
-        return game_.scene.enemy3->rotation;
-    if (rotation == SpawnRotation::enemy4Template && game_.scene.enemy4)
-        return game_.scene.enemy4->rotation;
-    return game_.transform().rotation();
+    if (rotation == SpawnRotation::enemy3Template && g.scene.enemy3)
+        return g.scene.enemy3->rotation;
+    if (rotation == SpawnRotation::enemy4Template && g.scene.enemy4)
+        return g.scene.enemy4->rotation;
+    return g.transform().rotation();
 }
 
 engine::Vec3 Spawner::blockPosition(int blockNumber) const {
+    const GameController& g = game_;
     if (blockNumber >= 1 && blockNumber <= GameController::NUM_BLOCKS) {
-        const auto& block = game_.scene.blocks[static_cast<std::size_t>(blockNumber - 1)];
+        const auto& block = g.scene.blocks[static_cast<std::size_t>(blockNumber - 1)];
         if (block) return block->transform().position();
     }
     return playfield::spawnerCentre(blockNumber);

@@ -21,19 +21,21 @@ constexpr double kNextPromptSeconds = 2.5;
 }  // namespace
 
 void TutorialPrompts::startIfDue() {
-    gameparts::setShown(game_.tutorial.tutorialRoot, false);
+    GameController& g = game_;
+    gameparts::setShown(g.tutorial.tutorialRoot, false);
     // A missing key means the prompts have been passed.
-    if (savedData::readInt(game_.world().prefs(), keys::TutorialStep, 1) != 0) return;
-    game_.tutorial.tutorialCount = 0;
-    game_.tutorial.tutorialComplete = false;
+    if (savedData::readInt(g.world().prefs(), keys::TutorialStep, 1) != 0) return;
+    g.tutorial.tutorialCount = 0;
+    g.tutorial.tutorialComplete = false;
     PauseForTutorial();
 }
 
 void TutorialPrompts::PauseForTutorial() {
+    GameController& g = game_;
     // A game that has ended shows no more prompts (the character is gone).
-    if (game_.progress.gameEnded) return;
-    TutorialPromptState& t = game_.tutorial;
-    if (playerController* pc = game_.scene.playerObjectController.get()) {
+    if (g.progress.gameEnded) return;
+    TutorialPromptState& t = g.tutorial;
+    if (playerController* pc = g.scene.playerObjectController.get()) {
         pc->FreezeTouch();
         pc->IsAwaitingTap(false);
     }
@@ -42,47 +44,50 @@ void TutorialPrompts::PauseForTutorial() {
         GameLabels::setText(t.tutorialText,
                             t.tutorialTexts[static_cast<std::size_t>(t.tutorialCount)]);
     t.tutorialActive = true;
-    game_.dropDeadEnemies();
-    game_.roster.freezeAll();
+    g.dropDeadEnemies();
+    g.roster.freezeAll();
     t.openings += 1;
-    game_.events.emit(game_.world().now(), "prompt_shown", {{"prompt", t.tutorialCount}});
-    game_.startRoutine(WaitThenAllowTouch(t.openings));
+    g.events.emit(g.world().now(), "prompt_shown", {{"prompt", t.tutorialCount}});
+    g.startRoutine(WaitThenAllowTouch(t.openings));
 }
 
 engine::Routine TutorialPrompts::WaitThenAllowTouch(int opening) {
+    GameController& g = game_;
     co_await engine::waitSeconds(kTapArmSeconds);
     // A prompt opened again meanwhile (an enemy spawned) waits its own full second.
-    if (!game_.tutorial.tutorialActive || game_.tutorial.openings != opening) co_return;
-    if (playerController* pc = game_.scene.playerObjectController.get()) pc->IsAwaitingTap(true);
+    if (!g.tutorial.tutorialActive || g.tutorial.openings != opening) co_return;
+    if (playerController* pc = g.scene.playerObjectController.get()) pc->IsAwaitingTap(true);
 }
 
 void TutorialPrompts::ProgressTutorial() {
-    TutorialPromptState& t = game_.tutorial;
+    GameController& g = game_;
+    TutorialPromptState& t = g.tutorial;
     if (!t.tutorialActive) return;
     int closed = t.tutorialCount;
     t.tutorialCount += 1;
-    game_.events.emit(game_.world().now(), "prompt_dismissed", {{"prompt", closed}});
+    g.events.emit(g.world().now(), "prompt_dismissed", {{"prompt", closed}});
     if (t.tutorialCount == TutorialPromptState::promptCount) {
         t.tutorialComplete = true;
         UnpauseTutorial();
-        game_.world().prefs().setInt(keys::TutorialStep, 1);
+        g.world().prefs().setInt(keys::TutorialStep, 1);
         // Deliberately at error level: a progress line kept where log readers look for it (see
         // ARCHITECTURE.md, "Names and log levels").
-        game_.world().log().error("TUT COMP");
+        g.world().log().error("TUT COMP");
         return;
     }
     UnpauseTutorial();
     // After the first prompt the next one waits for an enemy to spawn (spawnEnemy opens it).
-    if (t.tutorialCount > 1) game_.startRoutine(WaitThenTutorial());
+    if (t.tutorialCount > 1) g.startRoutine(WaitThenTutorial());
 }
 
 void TutorialPrompts::UnpauseTutorial() {
-    game_.spawning.enemyNextSpawn =
-        game_.world().now() + game_.spawning.enemySpawnRate + game_.world().random().unit() * 5;
-    if (playerController* pc = game_.scene.playerObjectController.get()) pc->UnfreezeTouch();
-    game_.tutorial.tutorialActive = false;
-    gameparts::setShown(game_.tutorial.tutorialRoot, false);
-    game_.releaseEnemies();
+    GameController& g = game_;
+    g.spawning.enemyNextSpawn =
+        g.world().now() + g.spawning.enemySpawnRate + g.world().random().unit() * 5;
+    if (playerController* pc = g.scene.playerObjectController.get()) pc->UnfreezeTouch();
+    g.tutorial.tutorialActive = false;
+    gameparts::setShown(g.tutorial.tutorialRoot, false);
+    g.releaseEnemies();
 }
 
 engine::Routine TutorialPrompts::WaitThenTutorial() {
@@ -91,7 +96,8 @@ engine::Routine TutorialPrompts::WaitThenTutorial() {
 }
 
 void TutorialPrompts::enemySpawned(enemyController* controller) {
-    const TutorialPromptState& t = game_.tutorial;
+    GameController& g = game_;
+    const TutorialPromptState& t = g.tutorial;
     if (!t.tutorialComplete && t.tutorialCount == 1)
         PauseForTutorial();
     else if (t.tutorialActive && controller)
@@ -100,9 +106,10 @@ void TutorialPrompts::enemySpawned(enemyController* controller) {
 }
 
 void TutorialPrompts::closeForGameEnd() {
-    if (!game_.tutorial.tutorialActive) return;
-    game_.tutorial.tutorialActive = false;
-    gameparts::setShown(game_.tutorial.tutorialRoot, false);
+    GameController& g = game_;
+    if (!g.tutorial.tutorialActive) return;
+    g.tutorial.tutorialActive = false;
+    gameparts::setShown(g.tutorial.tutorialRoot, false);
 }
 
 }  // namespace vantor
