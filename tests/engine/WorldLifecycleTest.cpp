@@ -310,16 +310,24 @@ TEST_F(LifecycleTest, ContactSkipsDisabledComponentsAndStopsWhenAnObjectDies) {
 }
 
 // Components with only one of the two loop hooks, one of them inherited from its base class.
-class StepOnly : public engine::Component {
+class HookWriter : public engine::Component {
 public:
-    StepOnly(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    HookWriter(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
 
 protected:
-    void onStep() override { journal_.add(name_ + ".step"); }
+    void write(const char* hook) { journal_.add(name_ + "." + hook); }
 
 private:
     std::string name_;
     Journal& journal_;
+};
+
+class StepOnly : public HookWriter {
+public:
+    using HookWriter::HookWriter;
+
+protected:
+    void onStep() override { write("step"); }
 };
 
 class InheritsStep : public StepOnly {
@@ -327,16 +335,12 @@ public:
     using StepOnly::StepOnly;
 };
 
-class FrameOnly : public engine::Component {
+class FrameOnly : public HookWriter {
 public:
-    FrameOnly(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    using HookWriter::HookWriter;
 
 protected:
-    void onFrame() override { journal_.add(name_ + ".frame"); }
-
-private:
-    std::string name_;
-    Journal& journal_;
+    void onFrame() override { write("frame"); }
 };
 
 TEST_F(LifecycleTest, ComponentsWithOneLoopHookKeepTheirTurnsFrameAfterFrame) {
