@@ -1,5 +1,7 @@
 // vantor: the game in a desktop window.
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -69,6 +71,9 @@ bool savedAtExit(engine::PreferenceStore& prefs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One heap for every thread: the renderer's and the asset makers' threads would each get a
+    // heap of their own, kept for the whole run, a few megabytes of private memory in all.
+    mallopt(M_ARENA_MAX, 1);
     engine::ignoreBrokenPipes();
     Options options;
     std::string problem =
