@@ -222,18 +222,20 @@ void FrameTarget::finish(int windowWidth, int windowHeight) {
 
 std::vector<std::uint8_t> FrameTarget::read() const {
     std::vector<std::uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
+    readRows(0, height_, rgba.data());
+    return rgba;
+}
+
+void FrameTarget::readRows(int first, int count, std::uint8_t* out) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, height_ - first - count, width_, count, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows start at the bottom; images start at the top. Turned in place: one frame of
-    // memory, not two.
+    // GL rows start at the bottom; images start at the top. Turned in place.
     const size_t row = size_t(width_) * 4;
-    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(rgba.begin() + long(size_t(top) * row),
-                         rgba.begin() + long(size_t(top + 1) * row),
-                         rgba.begin() + long(size_t(bottom) * row));
-    return rgba;
+    for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(out + size_t(top) * row, out + size_t(top + 1) * row,
+                         out + size_t(bottom) * row);
 }
 
 }  // namespace sdlfront

@@ -46,6 +46,8 @@ public:
     void finish(int windowWidth, int windowHeight);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
+    // `count` of its rows from row `first` down, into `out` (width() * 4 bytes a row).
+    void readRows(int first, int count, std::uint8_t* out) const;
     int width() const { return width_; }
     int height() const { return height_; }
 
