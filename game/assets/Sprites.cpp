@@ -56,16 +56,21 @@ bool neverBlank(float, float, float, float) {
     return false;
 }
 
-// Paints every pixel but those for which `blank(x0, y0, x1, y1)` (the pixel's box, in the
-// painter's units) is sure that the painter gives nothing anywhere inside; those stay clear.
-template <class Painter, class Blank = decltype(&neverBlank)>
-engine::SpriteRef paint(const char* name, int width, int height, Painter painter,
-                        Blank blank = &neverBlank) {
+std::shared_ptr<engine::Sprite> clearSprite(const char* name, int width, int height) {
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = name;
     sprite->width = width;
     sprite->height = height;
     sprite->rgba.resize(static_cast<std::size_t>(width * height * 4));
+    return sprite;
+}
+
+// Paints every pixel but those for which `blank(x0, y0, x1, y1)` (the pixel's box, in the
+// painter's units) is sure that the painter gives nothing anywhere inside; those stay clear.
+template <class Painter, class Blank = decltype(&neverBlank)>
+engine::SpriteRef paint(const char* name, int width, int height, Painter painter,
+                        Blank blank = &neverBlank) {
+    auto sprite = clearSprite(name, width, height);
     auto w = static_cast<float>(width), h = static_cast<float>(height);
     // Bands of rows are painted side by side.
     constexpr int kBandRows = 8;
@@ -94,13 +99,10 @@ engine::SpriteRef paintOnce(const char* name, int width, int height, Painter pai
         cache = spriteCache;
     }
     if (!cache) return paint(name, width, height, painter, blank);
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = name;
-    sprite->width = width;
-    sprite->height = height;
+    auto sprite = clearSprite(name, width, height);
     const std::string key =
         "sprite-" + std::string(name) + "-" + std::to_string(width) + "x" + std::to_string(height);
-    sprite->rgba = cache->get(key, static_cast<std::size_t>(width * height * 4),
+    sprite->rgba = cache->get(key, sprite->rgba.size(),
                               [&] { return paint(name, width, height, painter, blank)->rgba; });
     return sprite;
 }

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "FrontendTestSupport.h"
@@ -65,13 +64,10 @@ TEST(App, AScreenshotIsAPngOfTheLastFrame) {
 
 // The PNG is written a band of rows at a time: whatever the height, it decodes to the frame.
 TEST(App, AScreenshotHoldsExactlyTheFrameAtAnySize) {
-    const std::pair<int, int> sizes[] = {{540, 960}, {333, 97}, {64, 65}};
-    for (auto [width, height] : sizes) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        sdlfront::TestAppOptions options;
-        options.width = width;
-        options.height = height;
-        sdlfront::TestApp app(options);
+    const WindowSize sizes[] = {{540, 960}, {333, 97}, {64, 65}};
+    for (WindowSize size : sizes) {
+        SCOPED_TRACE(sizeName(size));
+        sdlfront::TestApp app(sized(size));
         ASSERT_TRUE(app.ok()) << app.error();
         addCamera(app.world(), engine::Color::hex(0x5b8fc7));
         addCube(app.world(), {0, 0, 0}, engine::Color::hex(0xe83838), 2);
