@@ -18,7 +18,6 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +40,7 @@
 #include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
 #include "engine/BrokenPipes.h"
+#include "engine/DescriptorLimit.h"
 #include "PinToCores.h"
 
 namespace {
@@ -66,13 +66,6 @@ Spread spreadOf(std::vector<double> v) {
     s.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
     s.max = v.back();
     return s;
-}
-
-void raiseDescriptorLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int connectTo(int port) {
@@ -146,7 +139,7 @@ int serveInChild(MakeStore makeStore, pid_t& child) {
     if (child == 0) {
         ::close(pipeFds[0]);
         pinTo("VANTOR_BENCH_SERVER_CORES");
-        raiseDescriptorLimit();
+        engine::raiseDescriptorLimit();
         auto store = makeStore();
         backend::service::ServiceConfig config;
         config.loginPerAccount = config.loginPerAddress = {};
@@ -370,7 +363,7 @@ int main(int argc, char** argv) {
     const int idleCount = argc > 3 ? std::atoi(argv[3]) : 10000;
     const int slowCount = argc > 4 ? std::atoi(argv[4]) : 200;
     engine::ignoreBrokenPipes();
-    raiseDescriptorLimit();
+    engine::raiseDescriptorLimit();
     pinTo("VANTOR_BENCH_CLIENT_CORES");
     std::vector<backend::service::SeedPlayer> seed;
     std::mt19937 random(1);

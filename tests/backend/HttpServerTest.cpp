@@ -23,6 +23,7 @@ namespace {
 
 namespace api = backend::api;
 using nlohmann::json;
+using backendtest::connectRaw;
 
 class HttpServerTest : public ::testing::Test {
 protected:
@@ -268,19 +269,6 @@ TEST_F(HttpServerTest, TooManyRequestsCarriesARetryTime) {
 namespace {
 
 // Opens a raw connection to the server.
-int connectRaw(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Sends `bytes` on a fresh connection (stopping early when the server closes it) and reads
 // until the server closes it or `wait` passes with nothing new.
 std::string exchangeRaw(int port, const std::string& bytes, int waitSeconds = 10) {
