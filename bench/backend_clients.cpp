@@ -240,7 +240,9 @@ void measureUnderSiege(const char* name, int port, pid_t server,
                        const std::vector<std::string>& tickets, int seconds, int idleCount,
                        int slowCount) {
     const long before = settledKiB(server);
+    const auto opening = Clock::now();
     std::vector<int> idle = openIdle(port, idleCount);
+    const double openedMs = micros(Clock::now() - opening) / 1000;
     const std::size_t idleOpen = idle.size();
     auto slow = std::make_unique<SlowLoris>(port, slowCount);
     const long holding = settledKiB(server);
@@ -277,9 +279,10 @@ void measureUnderSiege(const char* name, int port, pid_t server,
     };
     const Spread h = merge(health), a = merge(around);
     std::printf(
-        "%-8s with %zu idle + %d slow-loris connections (%ld cut by the deadline): health %zu "
-        "calls p50 %.0f us p99 %.0f us; around-me %zu calls p50 %.0f us p99 %.0f us; %ld failed\n",
-        name, idleOpen, slowCount, slow->cuts(), h.count, h.p50, h.p99, a.count, a.p50, a.p99,
+        "%-8s with %zu idle (opened in %.0f ms) + %d slow-loris connections (%ld cut by the "
+        "deadline): health %zu calls p50 %.0f us p99 %.0f us; around-me %zu calls p50 %.0f us "
+        "p99 %.0f us; %ld failed\n",
+        name, idleOpen, openedMs, slowCount, slow->cuts(), h.count, h.p50, h.p99, a.count, a.p50, a.p99,
         failed.load());
 
     // 64 fresh connections whose first calls start together, with the siege still on.
