@@ -91,7 +91,8 @@ private:
     Statement& statement(const char* sql);
     std::vector<service::BoardRow> rowsOf(const Board& board, std::int64_t start, int count);
     void indexBest(const std::string& statistic, const RankKey& key);
-    // Commits `batch` in one transaction and sets each one's best, or the failure of all.
+    // Commits `batch` in one transaction and sets each one's best or its own failure (all of
+    // them fail when the transaction does).
     void commitBests(const std::vector<PendingBest*>& batch);
     // Writes one score in the open transaction, reached `seq`-th, and sets its best.
     void applyBest(PendingBest& pending, std::int64_t seq);
@@ -108,8 +109,8 @@ private:
     std::map<std::string, Board, std::less<>> boards_;
     std::unordered_map<service::AccountId, std::string> names_;
     std::unordered_map<std::string, Session> sessions_;
-    // Scores waiting for a transaction, and whether one is being committed. Taken before
-    // writeMutex_ is, never while it is held.
+    // Scores waiting for a transaction, and whether one is being committed. Never held
+    // together with writeMutex_.
     std::mutex pendingMutex_;
     std::condition_variable batchDone_;
     std::vector<PendingBest*> pending_;
