@@ -397,7 +397,19 @@ FrameImage App::capture() const {
 
 bool App::screenshot(const std::filesystem::path& path) {
     std::string problem;
-    if (!writePng(path, capture(), problem)) {
+    int width = 0, height = 0;  // nothing drawn yet: nothing to write
+    RowReader rows;
+    if (isOpen() && impl_->drawn) {
+        SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+        const FrameTarget& target = impl_->painter->target();
+        width = target.width();
+        height = target.height();
+        // Read back a band at a time as it is written: never a whole frame in memory.
+        rows = [&target](int first, int count, std::uint8_t* out) {
+            target.readRows(first, count, out);
+        };
+    }
+    if (!writePng(path, width, height, rows, problem)) {
         error_ = "screenshot: " + problem;
         return false;
     }
