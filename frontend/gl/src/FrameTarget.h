@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Antialiasing.h"
+#include "EdgeTiles.h"
 #include "FrameChanges.h"
 #include "GlProgram.h"
-#include "Antialiasing.h"
 
 namespace sdlfront {
 
@@ -48,6 +49,9 @@ public:
     std::vector<std::uint8_t> read() const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // Whether FXAA shades only the tiles it can change (found from the view read back), or
+    // every pixel: the first is the default on a renderer that draws on the CPU.
+    void setSmoothOnlyEdges(bool on) { smoothOnlyEdges_ = on; }
 
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
@@ -57,9 +61,16 @@ private:
     // pixel to pixel at this size that the smoothing leaves it as it is.
     bool calmBackground() const;
     void scissor(const PixelBox& box);
-    void drawTexture(GlProgram& program, GLuint texture);
+    // Over the scissor box, or each of `parts` in turn.
+    void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
+    // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
+    void smoothEdges(const PixelBox& box);
     GlProgram fxaa_, copy_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
+    EdgeTiles edgeTiles_;
+    std::vector<std::uint8_t> readBack_;
+    GLenum readOrder_ = GL_RGBA;
+    bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
     int width_ = 0, height_ = 0;
