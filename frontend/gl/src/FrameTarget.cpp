@@ -80,7 +80,11 @@ void FrameTarget::release() {
     glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteTextures(1, &resolveTexture_);
+    glDeleteFramebuffers(1, &backdropFbo_);
+    glDeleteTextures(1, &backdropTexture_);
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
+    backdropFbo_ = backdropTexture_ = 0;
+    backdropMade_ = false;
     width_ = height_ = 0;
     holdsFrame_ = false;
 }
@@ -125,6 +129,15 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // A multisampled view cannot be copied into; it draws its background itself.
+    if (ok && mode != Antialiasing::Multisample) {
+        backdropTexture_ = makeTexture(width, height, order);
+        glGenFramebuffers(1, &backdropFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               backdropTexture_, 0);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) release();
     return ok;
@@ -139,13 +152,29 @@ void FrameTarget::scissor(const PixelBox& box) {
     glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void FrameTarget::begin(const PixelBox& box) {
+void FrameTarget::beginBackdrop(std::uint64_t key) {
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    backdropKey_ = key;
+    backdropMade_ = true;
+}
+
+void FrameTarget::begin(const PixelBox& box, bool backdrop) {
+    const bool copied = backdrop && takesBackdrop() && backdropMade_;
+    if (copied) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(0, 0, width_, height_);
     scissor(box);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(copied ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void FrameTarget::drawTexture(GlProgram& program, GLuint texture,

@@ -124,6 +124,13 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
+void SceneRenderer::drawBackdrop() {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_CULL_FACE);
+    drawBackground();
+    glDisable(GL_DEPTH_TEST);
+}
+
 void SceneRenderer::drawBackground() {
     Color base = background_;
     Color top = lighten(base, 0.2f);
@@ -402,6 +409,10 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
         frame.add(view_.farPlane);
     }
     frameKey_ = frame.value();
+    DrawKey backdrop;
+    backdrop.add(std::uint64_t(width_) << 32 | std::uint64_t(height_));
+    backdrop.add(&background_.r, 4);
+    backdropKey_ = backdrop.value();
     if (!haveView_) return;
 
     collect(world, view_.eye);
@@ -417,12 +428,12 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
 }
 
-void SceneRenderer::render() {
+void SceneRenderer::render(bool backdropDrawn) {
     drawCalls_ = 0;
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     if (!haveView_) {
-        drawBackground();
+        if (!backdropDrawn) drawBackground();
         return;
     }
 
@@ -431,7 +442,7 @@ void SceneRenderer::render() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawItems(opaque_);
-    drawBackground();
+    if (!backdropDrawn) drawBackground();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
