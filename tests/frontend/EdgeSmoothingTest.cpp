@@ -70,6 +70,17 @@ long interiorArea(const std::vector<PixelBox>& boxes, int width, int height) {
     return area;
 }
 
+// Grey columns of two shades, one after the other.
+std::function<void(Picture&)> stripes(std::uint8_t a, std::uint8_t b) {
+    return [=](Picture& p) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                std::uint8_t v = x % 2 ? a : b;
+                p.set(x, y, v, v, v);
+            }
+    };
+}
+
 struct PictureCase {
     std::string name;
     std::function<void(Picture&)> paint;
@@ -124,24 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true},
         // A spread of 0.05 is calm on bright pixels (12% of the luma), not on dark ones.
-        PictureCase{"brightSteps",
-                    [](Picture& p) {
-                        for (int y = 0; y < p.height; ++y)
-                            for (int x = 0; x < p.width; ++x) {
-                                auto v = std::uint8_t(x % 2 ? 230 : 243);
-                                p.set(x, y, v, v, v);
-                            }
-                    },
-                    true},
-        PictureCase{"darkSteps",
-                    [](Picture& p) {
-                        for (int y = 0; y < p.height; ++y)
-                            for (int x = 0; x < p.width; ++x) {
-                                auto v = std::uint8_t(x % 2 ? 20 : 33);
-                                p.set(x, y, v, v, v);
-                            }
-                    },
-                    false},
+        PictureCase{"brightSteps", stripes(230, 243), true},
+        PictureCase{"darkSteps", stripes(20, 33), false},
         // A dot on a tile's last column is the neighbour of the next tile's first.
         PictureCase{"dotOnATileEdge", [](Picture& p) { p.set(15, 40, 255, 255, 255); }, false},
         PictureCase{"dotOnATileCorner", [](Picture& p) { p.set(31, 47, 0, 0, 0); }, false},

@@ -135,8 +135,9 @@ void SceneRenderer::drawBackground() {
     Color base = background_;
     Color top = lighten(base, 0.2f);
     Color bottom{base.r * 0.7f, base.g * 0.7f, base.b * 0.78f, 1};
-    // Drawn at the far plane after the opaque meshes, so only the pixels they left uncovered
-    // pay for it.
+    // Drawn at the far plane after the opaque meshes, so that a renderer that skips what the
+    // depth test rejects shades only the pixels they left uncovered (the software renderer
+    // does not: there the backdrop is copied in instead, see FrameTarget).
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
