@@ -24,15 +24,32 @@ bool mayMeet(const A& a, const B& b) {
            b.box.min.z <= a.box.max.z;
 }
 
+// mayMeet for two items already known to overlap along x, without a branch per test: the
+// outcome of each is hard to foresee.
+bool meetBeyondX(const BroadPhase::Item& a, const BroadPhase::Item& b) {
+    return (a.moving | b.moving) & (a.box.min.y <= b.box.max.y) & (b.box.min.y <= a.box.max.y) &
+           (a.box.min.z <= b.box.max.z) & (b.box.min.z <= a.box.max.z);
+}
+
 std::int32_t cellOf(float coordinate, float origin, float inverseCell, std::int32_t count) {
     float at = (coordinate - origin) * inverseCell;
     if (!(at > 0)) return 0;
     return at >= static_cast<float>(count) ? count - 1 : static_cast<std::int32_t>(at);
 }
 
+// A box whose left edge is not a number meets nothing (every comparison with it fails): it goes
+// last, out of every other box's reach.
+float sweepKey(const Aabb& box) {
+    return std::isnan(box.min.x) ? INFINITY : box.min.x;
+}
+
 }  // namespace
 
-const std::vector<BroadPhase::Pair>& BroadPhase::findPairs(const std::vector<Item>& items) {
+std::span<const BroadPhase::Pair> BroadPhase::findPairs(const std::vector<Item>& items) {
+    if (items.size() <= kMostSwept) {
+        std::size_t found = sweep(items);
+        return {pairs_.data(), found};
+    }
     pairs_.clear();
     if (layOut(items)) {
         fillCells();
@@ -40,6 +57,41 @@ const std::vector<BroadPhase::Pair>& BroadPhase::findPairs(const std::vector<Ite
     }
     pairWide(items);
     return pairs_;
+}
+
+std::size_t BroadPhase::sweep(const std::vector<Item>& items) {
+    const std::size_t n = items.size();
+    if (swept_.size() == n) {
+        // The same count as last time: last time's order is nearly sorted for these boxes.
+        for (Swept& s : swept_) s.minX = sweepKey(items[s.item].box);
+        for (std::size_t i = 1; i < n; ++i) {
+            Swept moved = swept_[i];
+            std::size_t j = i;
+            for (; j > 0 && swept_[j - 1].minX > moved.minX; --j) swept_[j] = swept_[j - 1];
+            swept_[j] = moved;
+        }
+    } else {
+        swept_.clear();
+        for (std::uint32_t i = 0; i < n; ++i) swept_.push_back({sweepKey(items[i].box), i});
+        std::sort(swept_.begin(), swept_.end(),
+                  [](const Swept& a, const Swept& b) { return a.minX < b.minX; });
+    }
+    // The boxes in that order, side by side, for the walk.
+    sorted_.clear();
+    for (const Swept& s : swept_) sorted_.push_back(items[s.item]);
+    // Room for every pair, so that each test writes its pair and keeps it only if they meet.
+    if (pairs_.size() < n * (n - 1) / 2 + 1) pairs_.resize(n * (n - 1) / 2 + 1);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Item& a = sorted_[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Item& b = sorted_[j];
+            if (!(b.box.min.x <= a.box.max.x)) break;
+            pairs_[found] = {a.index, b.index};
+            found += meetBeyondX(a, b);
+        }
+    }
+    return found;
 }
 
 // Chooses the grid: over the finite boxes' ground bounds, cells as wide as the mean box or as

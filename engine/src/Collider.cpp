@@ -33,11 +33,6 @@ bool boxSphereOverlap(const ColliderShape& box, const ColliderShape& sphere) {
 
 }  // namespace
 
-Aabb ColliderShape::bounds() const {
-    Vec3 half = kind == Kind::Box ? halfExtents : Vec3{radius, radius, radius};
-    return {center - half, center + half};
-}
-
 bool shapesOverlap(const ColliderShape& a, const ColliderShape& b) {
     using Kind = ColliderShape::Kind;
     if (a.kind == Kind::Box && b.kind == Kind::Box) return boxesOverlap(a, b);

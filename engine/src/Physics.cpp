@@ -55,13 +55,13 @@ void Physics::integrate(World& /*world*/, float dt) {
     }
 }
 
-std::vector<TriggerEvent> Physics::updateOverlaps(World& /*world*/) {
+const std::vector<TriggerEvent>& Physics::updateOverlaps(World& /*world*/) {
     refreshColliders();
     findOverlaps();
-    std::vector<TriggerEvent> events;
-    diff(events);
+    events_.clear();
+    diff(events_);
     std::swap(overlapping_, current_);
-    return events;
+    return events_;
 }
 
 void Physics::addBody(RigidBody& body) {

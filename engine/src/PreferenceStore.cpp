@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -364,12 +365,18 @@ int pragmaInt(sqlite3* db, const char* sql, int& value) {
     return SQLITE_OK;
 }
 
+// One count for every store of the process, so that no two stores show the same revision.
+std::uint64_t nextRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
-PreferenceStore::PreferenceStore(Log& log) : log_(log) {}
+PreferenceStore::PreferenceStore(Log& log) : log_(log), revision_(nextRevision()) {}
 
 PreferenceStore::PreferenceStore(Log& log, std::filesystem::path file)
-    : log_(log), file_(std::move(file)) {
+    : log_(log), file_(std::move(file)), revision_(nextRevision()) {
     load();
 }
 
@@ -400,15 +407,19 @@ std::string PreferenceStore::getString(const std::string& key, const std::string
 
 void PreferenceStore::setInt(const std::string& key, std::int32_t value) {
     values_[key] = value;
+    revision_ = nextRevision();
 }
 void PreferenceStore::setFloat(const std::string& key, float value) {
     values_[key] = value;
+    revision_ = nextRevision();
 }
 void PreferenceStore::setString(const std::string& key, const std::string& value) {
     values_[key] = value;
+    revision_ = nextRevision();
 }
 void PreferenceStore::set(const std::string& key, const Value& value) {
     values_[key] = value;
+    revision_ = nextRevision();
 }
 
 bool PreferenceStore::hasKey(const std::string& key) const {
@@ -416,9 +427,11 @@ bool PreferenceStore::hasKey(const std::string& key) const {
 }
 void PreferenceStore::deleteKey(const std::string& key) {
     values_.erase(key);
+    revision_ = nextRevision();
 }
 void PreferenceStore::deleteAll() {
     values_.clear();
+    revision_ = nextRevision();
 }
 
 void PreferenceStore::load() {

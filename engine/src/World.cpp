@@ -427,11 +427,15 @@ void World::collectHooked() {
     // Frames without a change reuse the last list: no scan of every object.
     if (!hookedDirty_) return;
     hookedDirty_ = false;
-    hooked_.clear();
+    stepHooked_.clear();
+    frameHooked_.clear();
     for (auto& o : objects_) {
         if (o->destroyed()) continue;
-        for (auto& c : o->components_)
-            if (c->enabledCalled_ && c->started_ && c->life_->alive) hooked_.push_back(c.get());
+        for (auto& c : o->components_) {
+            if (!c->enabledCalled_ || !c->started_ || !c->life_->alive) continue;
+            if (c->hasStepHook_) stepHooked_.push_back(c.get());
+            if (c->hasFrameHook_) frameHooked_.push_back(c.get());
+        }
     }
 }
 
@@ -459,8 +463,12 @@ void World::runStep() {
     {
         DepthScope scope(hookDepth_);
         collectHooked();
-        for (Component* c : hooked_)
-            if (c->enabledCalled_ && c->life_->alive) c->onStep();
+        for (Component* c : stepHooked_) {
+            if (!c->enabledCalled_ || !c->life_->alive) continue;
+            c->onStep();
+            // Its memory stays while a hook runs; an empty hook leaves the next snapshot.
+            if (!c->hasStepHook_) hookedDirty_ = true;
+        }
         physics_.integrate(*this, dt);
         for (const TriggerEvent& event : physics_.updateOverlaps(*this)) deliver(event);
     }
@@ -497,8 +505,11 @@ void World::runFramePhase() {
     runPendingStarts();
     DepthScope scope(hookDepth_);
     collectHooked();
-    for (Component* c : hooked_)
-        if (c->enabledCalled_ && c->life_->alive) c->onFrame();
+    for (Component* c : frameHooked_) {
+        if (!c->enabledCalled_ || !c->life_->alive) continue;
+        c->onFrame();
+        if (!c->hasFrameHook_) hookedDirty_ = true;
+    }
 
     float realDelta = time_.unscaledDeltaTime;
     float gameDelta = time_.deltaTime;

@@ -1,5 +1,9 @@
 #include "game/assets/Parallel.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -12,8 +16,18 @@ namespace {
 
 constexpr int kMostThreads = 8;
 
+// The cores this process may run on: a process pinned to one core gains nothing from helpers,
+// and pays for starting each.
+int usableCores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int threadsFor(int count) {
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    int cores = usableCores();
     return std::clamp(std::min(cores, count), 1, kMostThreads);
 }
 

@@ -16,8 +16,14 @@ void muteIfMuted::onFrame() {
 }
 
 void muteIfMuted::follow() {
-    if (auto* source = get<engine::AudioSource>())
-        source->mute = !savedData::soundOn(world().prefs());
+    auto* source = get<engine::AudioSource>();
+    if (!source) return;
+    const engine::PreferenceStore& prefs = world().prefs();
+    if (readAt_ != prefs.revision()) {
+        soundOn_ = savedData::soundOn(prefs);
+        readAt_ = prefs.revision();
+    }
+    source->mute = !soundOn_;
 }
 
 }  // namespace vantor

@@ -3,6 +3,8 @@
 // when enabled and then every frame, so a change made with the music toggle is heard from the
 // next frame on.
 
+#include <cstdint>
+
 #include "engine/Component.h"
 
 namespace vantor {
@@ -14,6 +16,10 @@ protected:
 
 private:
     void follow();
+
+    // The switch as last read, and the store's revision then: unchanged, no need to look again.
+    bool soundOn_ = true;
+    std::uint64_t readAt_ = 0;
 };
 
 }  // namespace vantor

@@ -186,6 +186,35 @@ TEST_F(PreferenceStoreTest, EveryKindAndTrickyKeysSurviveSaveAndReopen) {
     EXPECT_TRUE(capture.lines().empty());
 }
 
+TEST_F(PreferenceStoreTest, EveryWriteOrDeleteChangesTheRevisionAndReadsDoNot) {
+    engine::PreferenceStore store(log);
+    store.setInt("kept", 1);
+    const std::vector<std::pair<const char*, std::function<void(engine::PreferenceStore&)>>>
+        changes{
+            {"setInt", [](auto& s) { s.setInt("a", 1); }},
+            {"the same int again", [](auto& s) { s.setInt("a", 1); }},
+            {"setFloat", [](auto& s) { s.setFloat("b", 0.5f); }},
+            {"setString", [](auto& s) { s.setString("c", "x"); }},
+            {"set", [](auto& s) { s.set("a", engine::PreferenceStore::Value{2}); }},
+            {"deleteKey", [](auto& s) { s.deleteKey("a"); }},
+            {"deleteAll", [](auto& s) { s.deleteAll(); }},
+        };
+    for (const auto& [what, change] : changes) {
+        std::uint64_t before = store.revision();
+        (void)store.getInt("kept");
+        (void)store.hasKey("kept");
+        (void)store.values();
+        EXPECT_EQ(store.revision(), before) << "reads before " << what;
+        change(store);
+        EXPECT_NE(store.revision(), before) << what;
+    }
+    // A store made later never shows a number an earlier one showed.
+    engine::PreferenceStore other(log);
+    EXPECT_NE(other.revision(), store.revision());
+    engine::PreferenceStore onFile(log, file());
+    EXPECT_NE(onFile.revision(), other.revision());
+}
+
 TEST_F(PreferenceStoreTest, MissingKeysAndOtherKindsReadTheDefault) {
     PreferenceStore store(log);
     store.setInt("int", 5);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/BoxCollider.h"
+#include "engine/BroadPhase.h"
 #include "engine/Object.h"
 #include "engine/RigidBody.h"
 #include "engine/SphereCollider.h"
@@ -163,7 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"farOutliers", 150, 5, 5, 0.3f, 1.0f, 3, 0, 0},
                       SceneCase{"hugeBoxes", 120, 6, 6, 0.3f, 1.0f, 0, 2, 0},
                       SceneCase{"notFinite", 120, 3, 3, 0.3f, 1.2f, 0, 0, 2},
-                      SceneCase{"points", 100, 4, 4, 0.0f, 0.0f, 0, 0, 0}),
+                      SceneCase{"points", 100, 4, 4, 0.0f, 0.0f, 0, 0, 0},
+                      // Few enough to be swept instead of laid on the grid.
+                      SceneCase{"fewCrowded", 40, 2, 2, 0.2f, 1.5f, 0, 0, 0},
+                      SceneCase{"fewAlongALine", 40, 20, 0.5f, 0.1f, 1.0f, 0, 0, 0},
+                      SceneCase{"fewMixed", 30, 5, 5, 0.05f, 8.0f, 2, 2, 0},
+                      SceneCase{"fewNotFinite", 20, 2, 2, 0.3f, 1.2f, 0, 1, 4},
+                      SceneCase{"fewPoints", 30, 1, 1, 0.0f, 0.0f, 0, 0, 0},
+                      // Objects dropping out and coming back cross from one way to the other.
+                      SceneCase{"aroundTheSweptCount",
+                                static_cast<int>(engine::BroadPhase::kMostSwept), 6, 6, 0.2f,
+                                1.2f, 0, 1, 1}),
     [](const auto& scene) { return std::string(scene.param.name); });
 
 }  // namespace

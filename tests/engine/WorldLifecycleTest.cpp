@@ -309,6 +309,62 @@ TEST_F(LifecycleTest, ContactSkipsDisabledComponentsAndStopsWhenAnObjectDies) {
         << "the ball died before its turn";
 }
 
+// Components with only one of the two loop hooks, one of them inherited from its base class.
+class HookWriter : public engine::Component {
+public:
+    HookWriter(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+
+protected:
+    void write(const char* hook) { journal_.add(name_ + "." + hook); }
+
+private:
+    std::string name_;
+    Journal& journal_;
+};
+
+class StepOnly : public HookWriter {
+public:
+    using HookWriter::HookWriter;
+
+protected:
+    void onStep() override { write("step"); }
+};
+
+class InheritsStep : public StepOnly {
+public:
+    using StepOnly::StepOnly;
+};
+
+class FrameOnly : public HookWriter {
+public:
+    using HookWriter::HookWriter;
+
+protected:
+    void onFrame() override { write("frame"); }
+};
+
+TEST_F(LifecycleTest, ComponentsWithOneLoopHookKeepTheirTurnsFrameAfterFrame) {
+    world.create("o", [&](Object& self) {
+        self.add<StepOnly>("a", journal);
+        self.add<FrameOnly>("b", journal);
+        self.add<engine::Component>();
+        self.add<InheritsStep>("c", journal);
+        self.add<Probe>("d", journal);
+    });
+    journal.take();
+    world.frame(kStep);
+    EXPECT_EQ(journal.take(),
+              (Calls{"d.start", "a.step", "c.step", "d.step", "b.frame", "d.frame"}));
+    // A component that joins later takes its place among those that no longer need a look.
+    world.create("p", [&](Object& self) { self.add<FrameOnly>("e", journal); });
+    for (int frame = 0; frame < 3; ++frame) {
+        world.frame(kStep);
+        EXPECT_EQ(journal.take(), (Calls{"a.step", "c.step", "d.step", "b.frame", "d.frame",
+                                         "e.frame"}))
+            << "frame " << frame;
+    }
+}
+
 TEST_F(LifecycleTest, WorldTeardownRunsNoHooksAndEmptiesRefs) {
     Journal leftover;
     Ref<Probe> last;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -361,6 +364,39 @@ TEST(Music, SourcesWithTheMuteComponentFollowTheSwitchFromTheirFirstFrame) {
     auto& source = plain.add<engine::AudioSource>();
     app.runner.frame();
     EXPECT_FALSE(source.mute);
+}
+
+TEST(Music, TheMuteComponentFollowsEveryChangeOfTheSwitchAndANewStore) {
+    ShellWorld app;
+    engine::Object& o = app.world.create("Source");
+    auto& source = o.add<engine::AudioSource>();
+    o.add<vantor::muteIfMuted>();
+    struct Change {
+        const char* what;
+        std::function<void(engine::World&)> make;
+        bool muted;
+    };
+    const std::vector<Change> changes{
+        {"switched off", [](engine::World& w) { w.prefs().setInt(keys::volume, 0); }, true},
+        {"unmuted by hand, still off", [&](engine::World&) { source.mute = false; }, true},
+        {"switched on", [](engine::World& w) { w.prefs().setInt(keys::volume, 1); }, false},
+        // A missing switch reads as off.
+        {"key deleted", [](engine::World& w) { w.prefs().deleteKey(keys::volume); }, true},
+        {"on again", [](engine::World& w) { w.prefs().set(keys::volume, 1); }, false},
+        {"everything erased", [](engine::World& w) { w.prefs().deleteAll(); }, true},
+        {"a new store with the switch on",
+         [](engine::World& w) {
+             auto store = std::make_unique<engine::PreferenceStore>(w.log());
+             store->setInt(keys::volume, 1);
+             w.usePreferences(std::move(store));
+         },
+         false},
+    };
+    for (const Change& change : changes) {
+        change.make(app.world);
+        app.runner.frame();
+        EXPECT_EQ(source.mute, change.muted) << change.what;
+    }
 }
 
 // --- data wipes ---

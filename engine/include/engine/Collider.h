@@ -20,7 +20,10 @@ struct ColliderShape {
     Vec3 center{};
     Vec3 halfExtents{};  // boxes
     float radius = 0;    // spheres
-    Aabb bounds() const;
+    Aabb bounds() const {
+        Vec3 half = kind == Kind::Box ? halfExtents : Vec3{radius, radius, radius};
+        return {center - half, center + half};
+    }
 };
 
 // Whether the two volumes' interiors intersect (box-box, sphere-sphere, box-sphere).

@@ -11,6 +11,8 @@
 //   onDisable  each time it stops being active and enabled (also before onDestroy)
 //   onDestroy  once, when the deferred destroy is flushed
 // Hooks run only while the component is enabled and its object is active in the hierarchy.
+// A component that keeps the empty onStep or onFrame of this class is left out of that loop
+// once the empty hook has run (overrides never call these two).
 
 #include <cstdint>
 #include <memory>
@@ -65,8 +67,8 @@ protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onStep() {}
-    virtual void onFrame() {}
+    virtual void onStep() { hasStepHook_ = false; }
+    virtual void onFrame() { hasFrameHook_ = false; }
     virtual void onTriggerBegin(Object& /*other*/) {}
     virtual void onTriggerEnd(Object& /*other*/) {}
     virtual void onDisable() {}
@@ -82,6 +84,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
     bool tornDown_ = false;       // onDisable/onDestroy of its destruction have run
+    bool hasStepHook_ = true;     // false once the empty onStep above has run
+    bool hasFrameHook_ = true;    // the same for onFrame
     std::vector<Subscription> kept_;  // ended when it is marked dead
 };
 

@@ -37,7 +37,8 @@ public:
     // Moves every non-kinematic body of an active object by one step of dt seconds.
     void integrate(World& world, float dt);
     // Compares the overlapping pairs with the previous step's and returns the events, in order.
-    std::vector<TriggerEvent> updateOverlaps(World& world);
+    // The list lives until the next call.
+    const std::vector<TriggerEvent>& updateOverlaps(World& world);
     // Forgets every pair (on scene load).
     void reset() {
         overlapping_.clear();
@@ -99,6 +100,7 @@ private:
     BroadPhase broadPhase_;
     std::vector<PairKey> overlapping_;  // last step's pairs, sorted
     std::vector<PairKey> current_;      // this step's pairs (reused storage)
+    std::vector<TriggerEvent> events_;  // this step's events (reused storage)
 };
 
 }  // namespace engine

@@ -64,6 +64,9 @@ public:
     std::filesystem::path keepCopy(const std::string& label);
 
     const std::map<std::string, Value>& values() const { return values_; }
+    // Changes with every write or delete, and differs between stores: a reader that saw the
+    // same number before reads the same values.
+    std::uint64_t revision() const { return revision_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -83,6 +86,7 @@ private:
     Log& log_;
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
+    std::uint64_t revision_;
     sqlite3* db_ = nullptr;         // open between saves once the file has been written
     bool configured_ = false;       // journal and sync settings applied to db_
     bool readFailed_ = false;       // the file exists but could not be read: never overwrite it

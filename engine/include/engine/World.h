@@ -233,8 +233,10 @@ private:
 
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startBuffer_;
-    std::vector<Component*> hooked_;  // the last phase's snapshot
-    bool hookedDirty_ = true;         // a component joined or left since it was taken
+    // The last phase's snapshot, of those with a step hook and of those with a frame hook.
+    std::vector<Component*> stepHooked_;
+    std::vector<Component*> frameHooked_;
+    bool hookedDirty_ = true;  // a component joined, left or showed an empty hook since
     std::vector<Graphic*> graphics_;
 
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
