@@ -19,13 +19,21 @@ AudioClip::AudioClip(std::string clipName, int rate, std::size_t count, Maker ma
 
 const std::vector<float>& AudioClip::samples() const {
     if (ready()) return samples_;
-    std::call_once(once_, [this] {
+    std::lock_guard lock(making_);
+    if (!ready()) {
         samples_ = make_();
         samples_.resize(count_, 0.0f);
-        make_ = nullptr;
         ready_.store(true, std::memory_order_release);
-    });
+    }
     return samples_;
+}
+
+bool AudioClip::releaseSamples() const {
+    std::lock_guard lock(making_);
+    if (!make_ || !ready()) return false;
+    ready_.store(false, std::memory_order_release);
+    std::vector<float>().swap(samples_);
+    return true;
 }
 
 }  // namespace engine

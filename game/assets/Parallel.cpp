@@ -14,8 +14,6 @@ namespace vantor::assets {
 
 namespace {
 
-constexpr int kMostThreads = 8;
-
 // The cores this process may run on: a process pinned to one core gains nothing from helpers,
 // and pays for starting each.
 int usableCores() {
@@ -26,20 +24,20 @@ int usableCores() {
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-int threadsFor(int count) {
+int threadsFor(int count, int mostThreads) {
     int cores = usableCores();
-    return std::clamp(std::min(cores, count), 1, kMostThreads);
+    return std::clamp(std::min(cores, count), 1, std::max(1, mostThreads));
 }
 
 }  // namespace
 
-void forEachInParallel(int count, const std::function<void(int)>& job) {
+void forEachInParallel(int count, const std::function<void(int)>& job, int mostThreads) {
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i = next++; i < count; i = next++) job(i);
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < threadsFor(count); ++t) {
+    for (int t = 1; t < threadsFor(count, mostThreads); ++t) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -378,25 +379,41 @@ BarSound renderBar(const std::vector<Timed>& tones, double start) {
     return bar;
 }
 
-// The bars are independent, so they are rendered side by side; they are added into the track in
-// bar order, so the result does not depend on which thread finishes first.
+// Bars rendered at once: each holds its own samples until it is added into the track.
+constexpr int kBarsAtOnce = 2;
+
+void addInto(std::vector<float>& track, const BarSound& bar) {
+    // The last bar rings on into the first: the track loops without a gap.
+    auto first = static_cast<std::size_t>(bar.first);
+    for (std::size_t i = 0; i < bar.samples.size(); ++i) {
+        std::size_t at = first + i;
+        track[at < track.size() ? at : at - track.size()] += bar.samples[i];
+    }
+}
+
+// The bars are independent, so they are rendered side by side, a few at a time; they are added
+// into the track in bar order, so the result does not depend on which thread finishes first,
+// and each is let go once added.
 std::vector<float> renderMusic() {
     std::vector<Bar> score = bars();
-    std::vector<BarSound> rendered(score.size());
-    forEachInParallel(static_cast<int>(score.size()), [&](int i) {
-        double start = i * 4 * kBeat;
-        auto at = static_cast<std::size_t>(i);
-        rendered[at] = renderBar(barTones(score[at], start), start);
-    });
     std::vector<float> out(static_cast<std::size_t>(kTrackSeconds * kRate), 0.0f);
-    // The last bar rings on into the first: the track loops without a gap.
-    for (const BarSound& bar : rendered) {
-        auto first = static_cast<std::size_t>(bar.first);
-        for (std::size_t i = 0; i < bar.samples.size(); ++i) {
-            std::size_t at = first + i;
-            out[at < out.size() ? at : at - out.size()] += bar.samples[i];
-        }
-    }
+    std::vector<std::optional<BarSound>> waiting(score.size());
+    std::mutex adding;
+    std::size_t added = 0;
+    forEachInParallel(
+        static_cast<int>(score.size()),
+        [&](int i) {
+            double start = i * 4 * kBeat;
+            auto at = static_cast<std::size_t>(i);
+            BarSound bar = renderBar(barTones(score[at], start), start);
+            std::lock_guard lock(adding);
+            waiting[at] = std::move(bar);
+            for (; added < waiting.size() && waiting[added]; ++added) {
+                addInto(out, *waiting[added]);
+                waiting[added].reset();
+            }
+        },
+        kBarsAtOnce);
     normalise(out, 0.6f);
     return out;
 }

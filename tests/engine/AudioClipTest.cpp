@@ -35,5 +35,27 @@ TEST(AudioClip, AMakerThatMissesTheCountIsCutOrPaddedToTheLengthItPromised) {
     EXPECT_EQ(longOne.samples().size(), 2u);
 }
 
+TEST(AudioClip, ReleasedSamplesAreMadeAgainOnTheNextAsk) {
+    int made = 0;
+    AudioClip clip("hum", 100, 3, [&] {
+        ++made;
+        return std::vector<float>{0.1f, 0.2f, 0.3f};
+    });
+    EXPECT_FALSE(clip.releaseSamples()) << "nothing made yet";
+    const std::vector<float> first = clip.samples();
+    EXPECT_TRUE(clip.releaseSamples());
+    EXPECT_FALSE(clip.ready());
+    EXPECT_EQ(clip.samples(), first);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(clip.sampleCount(), 3u);
+}
+
+TEST(AudioClip, AClipGivenItsSamplesKeepsThem) {
+    AudioClip clip("fixed", 100, std::vector<float>{0.5f, -0.5f});
+    EXPECT_FALSE(clip.releaseSamples());
+    EXPECT_TRUE(clip.ready());
+    EXPECT_EQ(clip.samples(), (std::vector<float>{0.5f, -0.5f}));
+}
+
 }  // namespace
 }  // namespace engine

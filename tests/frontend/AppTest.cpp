@@ -151,7 +151,9 @@ TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     std::atomic<bool> release{false};
+    std::atomic<int> made{0};
     auto clip = std::make_shared<engine::AudioClip>("slow", 44100, 22050, [&] {
+        ++made;
         while (!release) std::this_thread::yield();
         return std::vector<float>(22050, 0.25f);
     });
@@ -168,6 +170,11 @@ TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
     while (!clip->ready()) std::this_thread::yield();
     app.frames(1);
     EXPECT_EQ(app.app().playingSounds(), 1);
+    EXPECT_FALSE(clip->ready()) << "the mixer holds its own copy; the floats are let go";
+    music->playOneShot(clip);
+    app.frames(1);
+    EXPECT_EQ(app.app().playingSounds(), 2) << "played again from the mixer's copy at once";
+    EXPECT_EQ(made, 1);
 }
 
 TEST(App, AMissingFontOnlyTurnsTextOff) {

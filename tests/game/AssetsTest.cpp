@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -262,6 +264,25 @@ TEST(AssetParallel, EveryPieceRunsExactlyOnce) {
         vantor::assets::forEachInParallel(count,
                                           [&](int i) { ++runs[static_cast<std::size_t>(i)]; });
         for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+    }
+}
+
+TEST(AssetParallel, NoMoreThreadsWorkThanAskedFor) {
+    for (int most : {1, 2, 3}) {
+        SCOPED_TRACE(most);
+        std::mutex seen;
+        std::set<std::thread::id> workers;
+        vantor::assets::forEachInParallel(
+            40,
+            [&](int) {
+                std::lock_guard lock(seen);
+                workers.insert(std::this_thread::get_id());
+            },
+            most);
+        EXPECT_LE(workers.size(), static_cast<std::size_t>(most));
+        if (most == 1) {
+            EXPECT_TRUE(workers.count(std::this_thread::get_id())) << "one at a time: here";
+        }
     }
 }
 

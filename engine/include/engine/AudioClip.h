@@ -31,13 +31,17 @@ struct AudioClip {
     const std::vector<float>& samples() const;
     // Whether samples() returns without making anything.
     bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // Drops the samples of a clip made on use, once whoever plays it holds its own copy: the
+    // next samples() makes them again. Only while nothing else reads them. False (and kept)
+    // for a clip that cannot make them again.
+    bool releaseSamples() const;
     std::size_t sampleCount() const { return count_; }
     float length() const { return sampleRate > 0 ? float(count_) / float(sampleRate) : 0; }
 
 private:
     std::size_t count_ = 0;
     mutable Maker make_;
-    mutable std::once_flag once_;
+    mutable std::mutex making_;
     mutable std::vector<float> samples_;
     mutable std::atomic<bool> ready_{true};
 };

@@ -91,6 +91,11 @@ Mix_Chunk* AudioMixer::chunkFor(const engine::AudioClipRef& clip) {
     return cacheChunk(clip, std::move(pcm));
 }
 
+bool AudioMixer::hasChunk(const engine::AudioClip& clip) const {
+    auto it = chunks_.find(&clip);
+    return it != chunks_.end() && it->second.clip.lock().get() == &clip;
+}
+
 Mix_Chunk* AudioMixer::cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm) {
     Chunk entry;
     entry.clip = clip;
@@ -99,6 +104,9 @@ Mix_Chunk* AudioMixer::cacheChunk(const engine::AudioClipRef& clip, std::vector<
     if (!entry.chunk) return nullptr;
     Mix_Chunk* chunk = entry.chunk;
     chunks_[clip.get()] = std::move(entry);
+    // The chunk lives as long as the clip: its float samples (megabytes for the music) would
+    // only be read again by a new chunk, and a clip made on use makes them again then.
+    clip->releaseSamples();
     return chunk;
 }
 
@@ -115,7 +123,7 @@ void AudioMixer::stopMain(const engine::AudioSource& source) {
 
 void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& clip,
                        float volumeScale, bool loop, bool main) {
-    if (clip && !clip->ready()) {
+    if (clip && !clip->ready() && !hasChunk(*clip)) {
         pending_.push_back(
             {engine::Ref<engine::AudioSource>(&source), clip, volumeScale, loop, main});
         toMake_.push_back(clip);

@@ -73,6 +73,7 @@ private:
         bool loop, main;
     };
     Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
+    bool hasChunk(const engine::AudioClip& clip) const;
     void startMade();
     Mix_Chunk* cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm);
     void start(engine::AudioSource& source, const engine::AudioClipRef& clip, float volumeScale,
