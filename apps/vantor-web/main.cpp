@@ -26,6 +26,7 @@
 
 extern "C" {
 void vantor_sync_saves();
+double vantor_saved_data_stamp(const char* folder, const char* file);
 void vantor_watch_page_hide();
 void vantor_log_line(const char* level, const char* text);
 }
@@ -49,7 +50,7 @@ struct Game {
     std::unique_ptr<ads::HouseVideoProvider> videos;
     std::unique_ptr<webfront::FetchBackendClient> online;
     std::unique_ptr<webfront::WebApp> app;
-    std::filesystem::file_time_type savedAt{};
+    double savedAt = 0;  // vantor_saved_data_stamp's value at the last sync
 
     explicit Game(engine::WorldSettings settings) : world(settings) {}
 };
@@ -61,18 +62,14 @@ std::uint64_t randomSeed() {
     return (std::uint64_t(device()) << 32) ^ device();
 }
 
-// The newest change to the saved data in memory: a file written in place changes its own time,
-// one made or replaced (the device id, a save through a new file) the folder's.
-std::filesystem::file_time_type lastChange() {
-    std::error_code ec;
-    const auto folder = std::filesystem::last_write_time(kDataDir, ec);
-    const auto prefs = std::filesystem::last_write_time(kDataDir / kPrefsFile, ec);
-    return ec ? folder : std::max(folder, prefs);
+// The newest change to the saved data in memory (page.js says how it is read).
+double lastChange() {
+    return vantor_saved_data_stamp(kDataDir.c_str(), (kDataDir / kPrefsFile).c_str());
 }
 
 // The IndexedDB copy follows each save the game makes (at its save points).
 void syncWhenChanged() {
-    const auto changed = lastChange();
+    const double changed = lastChange();
     if (changed == game->savedAt) return;
     game->savedAt = changed;
     vantor_sync_saves();
