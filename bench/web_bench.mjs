@@ -110,7 +110,9 @@ async function firstTitleFrame(chromium, url) {
 // The game scene's frames run back to back in the page (the browser's animation callback would
 // hold them to the display's rate), and the same ones as the native run's: the seed is the
 // same, the page's own frames are held back, and of 60 + `frames` frames the first 60 (the
-// first uploads, the shaders' first use) are left out.
+// first uploads, the shaders' first use) are left out. The browser sends the GL work to its GPU
+// process in batches: how often it sends them, and how long each wait for that process takes
+// on two busy cores, moves this figure from run to run far more than the frames' own work.
 async function webGameFps(chromium, url, frames) {
   const browser = await launchBrowser(chromium);
   try {
