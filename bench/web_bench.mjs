@@ -10,6 +10,7 @@
 //   - the peak WebAssembly memory over the whole run (a memory only grows).
 // Prints one JSON object.
 //   node bench/web_bench.mjs --site DIR --backend PROGRAM --native PROGRAM [--seconds S]
+// (S: the game time the fps runs measure, 60 frames a second; --runs: page loads timed)
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -39,6 +40,9 @@ for (const name of ['site', 'backend', 'native']) {
 }
 const seconds = Number(options.seconds);
 const width = Number(options.width), height = Number(options.height);
+// Both runs play the same game: the same seed, the same frames (1/60 s of game time each).
+const SEED = 1;
+const gameFrames = 60 * seconds;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // What the page's program does, seen from outside it: the end of every animation frame, the
@@ -70,8 +74,11 @@ function probe() {
       bench.titleLoggedAt = performance.now();
     log(...args);
   };
+  // With `hold` set the page's own frames never run: the benchmark runs them (runFrames).
+  const hold = new URLSearchParams(location.search).has('hold');
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => request((time) => {
+    if (hold) return;
     callback(time);
     bench.frameEnds += 1;
     if (bench.titleLoggedAt !== null && bench.titleFrameAt === null) bench.titleFrameAt = performance.now();
@@ -101,15 +108,17 @@ async function firstTitleFrame(chromium, url) {
 }
 
 // The game scene's frames run back to back in the page (the browser's animation callback would
-// hold them to the display's rate): a warm-up run, then a window of about `seconds`.
-async function webGameFps(chromium, url) {
+// hold them to the display's rate), and the same ones as the native run's: the seed is the
+// same, the page's own frames are held back, and of 60 + `frames` frames the first 60 (the
+// first uploads, the shaders' first use) are left out. The browser sends the GL work to its GPU
+// process in batches: how often it sends them, and how long each wait for that process takes
+// on two busy cores, moves this figure from run to run far more than the frames' own work.
+async function webGameFps(chromium, url, frames) {
   const browser = await launchBrowser(chromium);
   try {
-    const page = await openPage(browser, `${url}?scene=3`);
-    await page.waitForFunction(() => window.vantor.framesDrawn() && window.vantor.scene() === 'Game',
-      { timeout: STEP_MS, polling: 100 });
-    const warmMs = await page.evaluate(() => window.vantor.runFrames(60));
-    const frames = Math.max(60, Math.round((seconds * 1000 * 60) / Math.max(warmMs, 1)));
+    const page = await openPage(browser, `${url}?scene=3&seed=${SEED}&hold`);
+    await page.waitForFunction(() => window.vantor?.scene() === 'Game', { timeout: STEP_MS, polling: 100 });
+    await page.evaluate(() => window.vantor.runFrames(60));
     const ms = await page.evaluate((n) => window.vantor.runFrames(n), frames);
     return { fps: frames / (ms / 1000), memory: await peakMemory(page) };
   } finally {
@@ -119,13 +128,13 @@ async function webGameFps(chromium, url) {
 
 // The native program's frames per second on the same scene and size, uncapped: the time of a
 // run of `frames` frames less that of a run of 60 (start-up and the first uploads).
-function nativeGameFps() {
+function nativeGameFps(frames) {
   const run = (frames) => {
     const data = mkdtempSync(join(tmpdir(), 'vantor-bench-data-'));
     try {
       const start = process.hrtime.bigint();
       const result = spawnSync(options.native, ['--data', data, '--scene', '3', '--fps', '0',
-        '--width', String(width), '--height', String(height), '--seed', '1',
+        '--width', String(width), '--height', String(height), '--seed', String(SEED),
         '--frames', String(frames), '--screenshot', join(data, 'last.png')], {
         env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy', LP_NUM_THREADS: '2' },
         stdio: 'ignore',
@@ -137,7 +146,6 @@ function nativeGameFps() {
     }
   };
   const base = run(60);
-  const frames = 60 * seconds;  // about the web run's length at 60 fps, more when faster
   const long = run(60 + frames);
   return frames / (long - base);
 }
@@ -164,9 +172,9 @@ try {
     titles.push(run.ms);
     memory = Math.max(memory, run.memory);
   }
-  const web = await webGameFps(chromium, backend.url);
+  const web = await webGameFps(chromium, backend.url, gameFrames);
   memory = Math.max(memory, web.memory);
-  const native = nativeGameFps();
+  const native = nativeGameFps(gameFrames);
   const gzip = transferSizes(options.site);
   console.log(JSON.stringify({
     cores: Number(cores),

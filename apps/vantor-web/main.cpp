@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "AppScenes.h"
 #include "CommandLine.h"
@@ -25,13 +26,14 @@
 
 extern "C" {
 void vantor_sync_saves();
+double vantor_saved_data_stamp(const char* folder, const char* file);
 void vantor_watch_page_hide();
 void vantor_log_line(const char* level, const char* text);
 }
 
-// The page address's `scene` setting into `out`: false without one.
-EM_JS(bool, vantor_scene_setting, (char* out, int size), {
-    const value = new URLSearchParams(location.search).get('scene');
+// The page address's setting `name` (`scene`, `seed`) into `out`: false without one.
+EM_JS(bool, vantor_page_setting, (const char* name, char* out, int size), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
     if (value === null) return false;
     stringToUTF8(value, out, size);
     return true;
@@ -48,7 +50,7 @@ struct Game {
     std::unique_ptr<ads::HouseVideoProvider> videos;
     std::unique_ptr<webfront::FetchBackendClient> online;
     std::unique_ptr<webfront::WebApp> app;
-    std::filesystem::file_time_type savedAt{};
+    double savedAt = 0;  // vantor_saved_data_stamp's value at the last sync
 
     explicit Game(engine::WorldSettings settings) : world(settings) {}
 };
@@ -60,33 +62,39 @@ std::uint64_t randomSeed() {
     return (std::uint64_t(device()) << 32) ^ device();
 }
 
-// The newest change to the saved data in memory: a file written in place changes its own time,
-// one made or replaced (the device id, a save through a new file) the folder's.
-std::filesystem::file_time_type lastChange() {
-    std::error_code ec;
-    const auto folder = std::filesystem::last_write_time(kDataDir, ec);
-    const auto prefs = std::filesystem::last_write_time(kDataDir / kPrefsFile, ec);
-    return ec ? folder : std::max(folder, prefs);
+// The newest change to the saved data in memory (page.js says how it is read).
+double lastChange() {
+    return vantor_saved_data_stamp(kDataDir.c_str(), (kDataDir / kPrefsFile).c_str());
 }
 
 // The IndexedDB copy follows each save the game makes (at its save points).
 void syncWhenChanged() {
-    const auto changed = lastChange();
+    const double changed = lastChange();
     if (changed == game->savedAt) return;
     game->savedAt = changed;
     vantor_sync_saves();
 }
 
-// The start scene from the page's address, read by the desktop's parser; a bad one logs a line
-// and leaves scene 0.
-void readSceneSetting(vantor::app::Options& options, engine::Log& log) {
-    char raw[64] = {};
-    if (!vantor_scene_setting(raw, sizeof raw)) return;
-    const std::string value = raw;
-    vantor::app::Options parsed;
-    const std::string problem = vantor::app::parseCommandLine({"--scene", value}, parsed);
-    if (problem.empty()) options.scene = parsed.scene;
-    else log.warning("vantor: ?scene=" + value + ": " + problem + "; starting at scene 0");
+// The page address's settings that the desktop takes on its command line, read by the desktop's
+// parser: the start scene and the seed of the game's random numbers (a fixed one repeats a
+// run, as the benchmark's does). A bad value keeps what the page had; the lines to log say so.
+std::vector<std::string> readPageSettings(vantor::app::Options& options) {
+    struct Setting {
+        const char* name;
+        const char* fallback;
+    };
+    std::vector<std::string> problems;
+    for (const Setting& setting : {Setting{"scene", "starting at scene 0"},
+                                   Setting{"seed", "playing with a random seed"}}) {
+        char raw[64] = {};
+        if (!vantor_page_setting(setting.name, raw, sizeof raw)) continue;
+        const std::string name = setting.name, value = raw;
+        vantor::app::Options parsed = options;
+        const std::string problem = vantor::app::parseCommandLine({"--" + name, value}, parsed);
+        if (problem.empty()) options = parsed;
+        else problems.push_back("vantor: ?" + name + "=" + value + ": " + problem + "; " + setting.fallback);
+    }
+    return problems;
 }
 
 void goToBackground() {
@@ -127,13 +135,15 @@ EMSCRIPTEN_KEEPALIVE void vantor_page_hidden() {
 int main() {
     vantor::app::Options options;
     engine::WorldSettings settings;
-    settings.seed = randomSeed();
+    // Read before the world, which takes the seed; their problems are logged once it logs.
+    const std::vector<std::string> problems = readPageSettings(options);
+    settings.seed = options.seed ? *options.seed : randomSeed();
     game = new Game(settings);
     engine::World& world = game->world;
     world.log().addSink([](const engine::LogLine& line) {
         vantor_log_line(engine::toString(line.level), line.text.c_str());
     });
-    readSceneSetting(options, world.log());
+    for (const std::string& problem : problems) world.log().warning(problem);
     world.usePreferences(std::make_unique<engine::PreferenceStore>(world.log(), kDataDir / kPrefsFile));
     vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
     world.usePlatform(std::make_unique<webfront::WebPlatform>(kDataDir, world.log()));

@@ -3,11 +3,13 @@
 // end of the game, whose score reaches the leaderboard that vantor-backend serves.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { launchBrowser } from './lib/browser.mjs';
 import {
-  closePrompt, hook, restingPosition, tapQuarter, tapUi, waitForScene, waitForTitle, waitShown,
+  closePrompt, hook, openGame, restingPosition, tapQuarter, tapUi, waitForScene, waitForTitle, waitShown,
 } from './lib/game.mjs';
 import { waitInPage } from './lib/page.mjs';
 import { gameSession } from './lib/session.mjs';
+import { settings } from './lib/setup.mjs';
 
 let page;
 const game = gameSession((opened) => { page = opened.page; });
@@ -110,4 +112,40 @@ test('a game ends and its score reaches the leaderboard the service serves', asy
   }
   assert.equal(rows.length, 1);
   assert.equal(rows[0].statValue, score);
+});
+
+// The page's address takes the desktop's start settings: `scene` opens that scene, as --scene
+// does; a bad value opens scene 0, the splash, and the log says why. A bad `seed` keeps the
+// random one and says so.
+test('?scene opens that scene, and a bad value opens scene 0 with its log line', async () => {
+  const SCENE_0 = { line: '[error] Splash Scene loaded' };
+  const cases = [
+    { query: '?scene=3', scene: 'Game', shows: 'Tutorial Prompt Panel' },
+    { query: '?scene=3&seed=12', scene: 'Game', shows: 'Tutorial Prompt Panel' },
+    { query: '?scene=3&seed=x', scene: 'Game', shows: 'Tutorial Prompt Panel',
+      warning: "[warning] vantor: ?seed=x: --seed needs a whole number, not 'x'; playing with a random seed" },
+    { query: '?scene=-1', ...SCENE_0,
+      warning: "[warning] vantor: ?scene=-1: --scene needs a build index (0 or more), not '-1'; starting at scene 0" },
+    { query: '?scene=title', ...SCENE_0,
+      warning: "[warning] vantor: ?scene=title: --scene needs a build index (0 or more), not 'title'; starting at scene 0" },
+    { query: '?scene=99', ...SCENE_0,
+      warning: '[warning] vantor: there is no scene with build index 99; starting at scene 0' },
+  ];
+  // A browser of its own: the session's tab holds the game's lock in its profile.
+  const browser = await launchBrowser(settings().chromium);
+  try {
+    for (const { query, scene, shows, line, warning } of cases) {
+      const { page: opened, log } = await openGame(browser, new URL(query, game.backend.url).href);
+      if (line) await log.waitFor(line);
+      else await waitInPage(opened, (n) => window.vantor?.started() && window.vantor.scene() === n && window.vantor.framesDrawn(), scene);
+      if (shows) await waitShown(opened, shows);
+      const warnings = log.lines.filter((text) => text.startsWith('[warning] vantor:'));
+      assert.deepEqual(warnings, warning ? [warning] : [], query);
+      if (!line) assert.ok(!log.lines.includes(SCENE_0.line), `${query} skips scene 0`);
+      // Closing the tab gives the game's lock back for the next one.
+      await opened.close();
+    }
+  } finally {
+    await browser.close();
+  }
 });

@@ -16,6 +16,29 @@ mergeInto(LibraryManager.library, {
       if (Module.vantorSyncAgain) { Module.vantorSyncAgain = false; _vantor_sync_saves(); }
     });
   },
+  // The newest change to the saved data in memory, in ms: a file written in place changes its
+  // own time, one made, replaced or removed (the device id, a save through a new file, a
+  // journal) the folder's. Read from the file system's nodes, kept from frame to frame: the
+  // path lookups and stats of std::filesystem, every frame, cost the page more than the
+  // frame's GL calls do. The file's node is looked up again whenever the folder changed.
+  vantor_saved_data_stamp: function (folder, file) {
+    var watch = Module.vantorSavedData;
+    if (!watch) {
+      watch = Module.vantorSavedData = {
+        folder: FS.lookupPath(UTF8ToString(folder)).node, filePath: UTF8ToString(file),
+        folderStamp: null, file: null,
+      };
+    }
+    if (watch.folder.timestamp !== watch.folderStamp) {
+      watch.folderStamp = watch.folder.timestamp;
+      try {
+        watch.file = FS.lookupPath(watch.filePath).node;
+      } catch (e) {
+        watch.file = null;
+      }
+    }
+    return Math.max(watch.folder.timestamp, watch.file ? watch.file.timestamp : 0);
+  },
   // pagehide has no html5.h callback: it ends the page without a visibilitychange on some
   // browsers, and is the last moment to save.
   vantor_watch_page_hide: function () {
