@@ -71,8 +71,10 @@ protected:
     std::optional<Rows> ask(bool aroundMe, std::int64_t at, int count) {
         std::optional<Rows> answer;
         const auto done = [&](Rows rows) { answer = std::move(rows); };
-        if (aroundMe) reads->boardAround(api::kHighScore, at, count, done);
-        else reads->boardFrom(api::kHighScore, at, count, done);
+        if (aroundMe)
+            reads->boardAround(api::kHighScore, at, count, done);
+        else
+            reads->boardFrom(api::kHighScore, at, count, done);
         testsupport::waitUntil([&] { return answer.has_value(); }, [&] { loop.poll(); });
         return answer;
     }
@@ -207,8 +209,8 @@ TEST_F(LoopReadsTest, ClientsThatLeaveWhileTheirReadWaitsAreLetGo) {
     ASSERT_GT(port, 0);
     std::thread serving([&] { server.run(); });
     server.waitUntilServing();
-    const std::string path = std::string(api::kLeaderboardsPrefix) + api::kHighScore +
-                             api::kAroundMeSuffix + "?max=5";
+    const std::string path =
+        std::string(api::kLeaderboardsPrefix) + api::kHighScore + api::kAroundMeSuffix + "?max=5";
     const auto aroundMe = [&](httplib::Client& c, int who) {
         return c.Get(path, {{"Authorization", "Bearer " + tickets[static_cast<std::size_t>(who)]}});
     };
@@ -226,7 +228,8 @@ TEST_F(LoopReadsTest, ClientsThatLeaveWhileTheirReadWaitsAreLetGo) {
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+        const std::string request = "GET " + path +
+                                    " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
                                     tickets[static_cast<std::size_t>(i)] + "\r\n\r\n";
         ASSERT_EQ(::write(fd, request.data(), request.size()),
                   static_cast<ssize_t>(request.size()));

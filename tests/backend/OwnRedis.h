@@ -58,11 +58,10 @@ public:
         return "redis://default:" + password_ + "@127.0.0.1:" + std::to_string(port_);
     }
     bool start() {
-        const std::string command = "redis-server --port " + std::to_string(port_) +
-                                    " --bind 127.0.0.1 --requirepass " + password_ +
-                                    " --save '' --appendonly no --daemonize yes --dir '" +
-                                    folder_.string() + "' --pidfile '" + pidFile() +
-                                    "' --logfile '" + (folder_ / "redis.log").string() + "'";
+        const std::string command =
+            "redis-server --port " + std::to_string(port_) + " --bind 127.0.0.1 --requirepass " +
+            password_ + " --save '' --appendonly no --daemonize yes --dir '" + folder_.string() +
+            "' --pidfile '" + pidFile() + "' --logfile '" + (folder_ / "redis.log").string() + "'";
         if (std::system(command.c_str()) != 0) return false;
         // Up once it answers PING with the password.
         return testsupport::waitUntil([this] { return answersPing(); });
@@ -93,8 +92,8 @@ public:
             argv.push_back(w.data());
             lengths.push_back(w.size());
         }
-        auto* r = static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(argv.size()),
-                                                            argv.data(), lengths.data()));
+        auto* r = static_cast<redisReply*>(
+            redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data()));
         const bool ok = r && r->type != REDIS_REPLY_ERROR;
         freeReplyObject(r);
         redisFree(c);

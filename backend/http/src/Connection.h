@@ -196,7 +196,8 @@ private:
         reading_ = std::move(request);
         const bool started = context_.router.answerOnLoop(
             reading_, *reads_, [self = this->shared_from_this()](std::optional<Reply> reply) {
-                if (!reply) return self->answerAway(Router::Wait::OnReads, std::move(self->reading_));
+                if (!reply)
+                    return self->answerAway(Router::Wait::OnReads, std::move(self->reading_));
                 self->finish(std::move(*reply), self->parser_->keep_alive());
             });
         if (!started) answerAway(Router::Wait::OnReads, std::move(reading_));

@@ -176,8 +176,8 @@ private:
         const auto loop = socket.get_executor();
         service::LoopReads* reads = readsOf(loop.context());
         if (tls_)
-            start(loop, std::make_shared<Connection<TlsStream>>(
-                            context_, reads, std::move(address), std::move(socket), *tls_));
+            start(loop, std::make_shared<Connection<TlsStream>>(context_, reads, std::move(address),
+                                                                std::move(socket), *tls_));
         else
             start(loop, std::make_shared<Connection<beast::tcp_stream>>(
                             context_, reads, std::move(address), std::move(socket)));

@@ -273,10 +273,11 @@ Reply aroundMe(service::Service& s, const Request& request, const std::string& s
 
 // The same calls through a loop's reads.
 service::Service::BoardDone boardAnswerTo(const std::string& endpoint, Router::LoopDone done) {
-    return [endpoint, done = std::move(done)](std::optional<service::Result<service::BoardReply>> r) {
-        if (!r) return done(std::nullopt);
-        done(boardAnswer(endpoint, std::move(*r)));
-    };
+    return
+        [endpoint, done = std::move(done)](std::optional<service::Result<service::BoardReply>> r) {
+            if (!r) return done(std::nullopt);
+            done(boardAnswer(endpoint, std::move(*r)));
+        };
 }
 
 void boardOnLoop(service::Service& s, service::LoopReads& reads, const Request& request,
@@ -329,8 +330,7 @@ Router::Wait Router::waitOf(const Request& request) const {
     return Wait::Never;
 }
 
-bool Router::answerOnLoop(const Request& request, service::LoopReads& reads,
-                          LoopDone done) const {
+bool Router::answerOnLoop(const Request& request, service::LoopReads& reads, LoopDone done) const {
     const Target target = targetOf(request.path);
     const Route* route = routeOf(target.call);
     if (!route || !route->answerOnLoop || route->method != request.method) return false;

@@ -328,7 +328,8 @@ std::optional<Error> Service::checkBoardRequest(const std::string& statistic,
         return error(400, api::kUnknownStatistic, "the only statistic is HighScore");
     if (maxResults < 1 || maxResults > api::kMaxBoardRows)
         return error(400, api::kInvalidRequest, "a board has 1 to 100 rows");
-    if (startPosition < 0) return error(400, api::kInvalidRequest, "the start position is 0 or more");
+    if (startPosition < 0)
+        return error(400, api::kInvalidRequest, "the start position is 0 or more");
     return std::nullopt;
 }
 

@@ -3,8 +3,8 @@
 #include <hiredis/async.h>
 #include <hiredis/hiredis.h>
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
 
 namespace backend::store {
 
@@ -23,8 +23,10 @@ public:
         if (!on) return;
         // A connected socket almost always takes a write: the commands of this turn go out
         // together once the loop is done with it, with no wait on the socket first.
-        if (!read && (context_->c.flags & REDIS_CONNECTED)) writeSoon();
-        else wait(read);
+        if (!read && (context_->c.flags & REDIS_CONNECTED))
+            writeSoon();
+        else
+            wait(read);
     }
 
     // The context is being freed: no hook runs on it again.
@@ -52,8 +54,10 @@ private:
                 (read ? self->readWaiting_ : self->writeWaiting_) = false;
                 if (ec || !self->live_ || !(read ? self->wantRead_ : self->wantWrite_)) return;
                 // Either may free the context (a closed or broken connection): end() then runs.
-                if (read) redisAsyncHandleRead(self->context_);
-                else redisAsyncHandleWrite(self->context_);
+                if (read)
+                    redisAsyncHandleRead(self->context_);
+                else
+                    redisAsyncHandleWrite(self->context_);
                 if (self->live_ && (read ? self->wantRead_ : self->wantWrite_)) self->wait(read);
             });
     }
@@ -121,8 +125,10 @@ void RedisLoopConnection::connect() {
     // the connection up but its reads failing, which their callers fall back from.
     const auto ignore = [](const redisReply*) {};
     if (!address_.password.empty()) {
-        if (address_.user.empty()) append({"AUTH", address_.password}, ignore);
-        else append({"AUTH", address_.user, address_.password}, ignore);
+        if (address_.user.empty())
+            append({"AUTH", address_.password}, ignore);
+        else
+            append({"AUTH", address_.user, address_.password}, ignore);
     }
     if (address_.database != 0) append({"SELECT", std::to_string(address_.database)}, ignore);
     for (const auto& words : opening_) append(words, ignore);

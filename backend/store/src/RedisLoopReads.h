@@ -28,9 +28,8 @@ public:
 
 private:
     void read(const std::vector<std::string>& command, Rows done) {
-        redis_.send(command, [done = std::move(done)](const redisReply* reply) {
-            done(rowsOf(reply));
-        });
+        redis_.send(command,
+                    [done = std::move(done)](const redisReply* reply) { done(rowsOf(reply)); });
     }
 
     static std::optional<std::vector<service::BoardRow>> rowsOf(const redisReply* reply) {

@@ -422,11 +422,16 @@ std::vector<std::vector<std::string>> RedisRankIndex::readScriptLoads() const {
     return {{"SCRIPT", "LOAD", kRange}, {"SCRIPT", "LOAD", kAround}};
 }
 
-std::vector<std::string> RedisRankIndex::rangeCommand(const std::string& board,
-                                                      std::int64_t start, int count) const {
-    return {"EVALSHA",          rangeHash_,           "3",
-            key(board, ""),     key(board, ":ready"), key(board, ":names"),
-            std::to_string(start), std::to_string(count)};
+std::vector<std::string> RedisRankIndex::rangeCommand(const std::string& board, std::int64_t start,
+                                                      int count) const {
+    return {"EVALSHA",
+            rangeHash_,
+            "3",
+            key(board, ""),
+            key(board, ":ready"),
+            key(board, ":names"),
+            std::to_string(start),
+            std::to_string(count)};
 }
 
 std::vector<std::string> RedisRankIndex::aroundCommand(const std::string& board,
@@ -461,8 +466,8 @@ std::optional<RankSlice> RedisRankIndex::range(const std::string& board, std::in
 std::optional<RankSlice> RedisRankIndex::around(const std::string& board, std::int64_t accountId,
                                                 int count) {
     auto c = pool_->take();
-    Reply r = runScript(c, c->around, kAround,
-                        scriptArguments(aroundCommand(board, accountId, count)));
+    Reply r =
+        runScript(c, c->around, kAround, scriptArguments(aroundCommand(board, accountId, count)));
     return sliceOf(r.get());
 }
 
