@@ -156,6 +156,10 @@ bool soundOn(const engine::PreferenceStore& prefs) {
     return readInt(prefs, keys::volume) != 0;
 }
 
+bool owns(const engine::PreferenceStore& prefs, Ability ability) {
+    return readInt(prefs, abilityKey(ability)) == 1;
+}
+
 int addInt(engine::PreferenceStore& prefs, std::string_view key, std::int64_t by) {
     const PrefKeyInfo* info = keyInfo(key);
     IntBounds b = info ? bounds(*info) : IntBounds{kIntMin, kIntMax};

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/PreferenceStore.h"
+#include "game/data/Abilities.h"
 #include "game/data/PrefKeys.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ float readFloat(const engine::PreferenceStore& prefs, std::string_view key, floa
 
 // Whether music and sounds are on: "volume" 0 (or missing) is off, any other value on.
 bool soundOn(const engine::PreferenceStore& prefs);
+// Whether the player owns the ability: its key holds 1.
+bool owns(const engine::PreferenceStore& prefs, Ability ability);
 
 // Adds `by` to the key's value and stores the sum, saturated at the key's range; returns what
 // was stored.

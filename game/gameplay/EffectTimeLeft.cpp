@@ -12,7 +12,7 @@ void EffectTimeLeft::onFrame() {
     engine::Text* text = object().get<engine::Text>();
     GameController* gc = controller.get();
     if (!text || !gc) return;
-    text->text = std::to_string(int(std::ceil(gc->effectSecondsLeft(effect)))) + "s";
+    text->text = std::to_string(int(std::ceil(gc->effects.secondsLeft(effect)))) + "s";
 }
 
 }  // namespace vantor

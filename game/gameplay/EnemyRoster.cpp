@@ -15,4 +15,22 @@ int EnemyRoster::dropDead() {
     return static_cast<int>(gone);
 }
 
+void EnemyRoster::freezeAll() {
+    for (auto& controller : enemyControllers)
+        if (controller) controller->freezeEnemy();
+}
+
+void EnemyRoster::unfreezeAll() {
+    for (auto& controller : enemyControllers)
+        if (controller) controller->unFreezeEnemy();
+}
+
+void EnemyRoster::freezeAllInIce(const engine::MaterialRef& ice) {
+    for (auto& controller : enemyControllers) {
+        if (!controller) continue;
+        controller->freezeEnemy();
+        controller->showIce(ice);
+    }
+}
+
 }  // namespace vantor

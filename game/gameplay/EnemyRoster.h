@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Material.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 
@@ -19,6 +20,11 @@ struct EnemyRoster {
     // Drops the entries whose enemy is gone; returns how many enemies were dropped.
     int dropDead();
     bool empty() const { return enemies.empty(); }
+    // Every enemy in play stops, or moves on.
+    void freezeAll();
+    void unfreezeAll();
+    // Stops every enemy in play under ice of `ice`'s look.
+    void freezeAllInIce(const engine::MaterialRef& ice);
 };
 
 }  // namespace vantor

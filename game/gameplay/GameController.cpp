@@ -59,7 +59,7 @@ void GameController::onStart() {
     labels.showHighScore(savedData::readInt(prefs, keys::highScore));
 
     progress.lives = savedData::readInt(prefs, keys::lives);
-    SetLivesActive(progress.lives);
+    lives.SetLivesActive(progress.lives);
 
     spawning.enemySpawnRate = 3;
     progress.gameEnded = false;
@@ -85,8 +85,8 @@ void GameController::onStart() {
         gameparts::setShown(labels.levelText, false);
     }
 
-    gameparts::setShown(scene.userPortal, abilityOwned(Ability::Teleporter));
-    startTutorialIfDue();
+    gameparts::setShown(scene.userPortal, savedData::owns(world().prefs(), Ability::Teleporter));
+    prompts.startIfDue();
     startRoutine(showLevelText(progress.level));
 }
 
@@ -99,7 +99,7 @@ engine::Routine GameController::showLevelText(int level) {
 }
 
 void GameController::startAudio() {
-    bool soundOn = volumeOn();
+    bool soundOn = savedData::soundOn(world().prefs());
     auto& sounds = scene.sounds;
     sounds.clear();
     for (engine::AudioSource* source : object().getAll<engine::AudioSource>())
@@ -118,7 +118,7 @@ void GameController::startAudio() {
 
 void GameController::startAtLevel(int level) {
     progress.level = level;
-    spawnCalc();
+    spawner.spawnCalc();
     if (progress.currentGameMode != GameMode::defaultMode) return;
     // The colours of that level: touched from its palette entry, untouched from the one
     // before, as the endless mode would have reached them.
@@ -150,7 +150,7 @@ void GameController::runFrame(GameMode mode) {
     labels.refreshScore(progress.score);
     labels.refreshLives(progress.lives);
     if (progress.lives <= 0) {
-        gameOver();
+        lives.gameOver();
         return;
     }
 
@@ -158,23 +158,9 @@ void GameController::runFrame(GameMode mode) {
 
     if (progress.allEliminated && progress.allTouched) LevelBeaten();
 
-    bool tutorialHolds = mode == GameMode::defaultMode && tutorial.tutorialActive;
-    bool playing = !progress.allTouched && !progress.gameEnded && !progress.lifeMethodRunning;
-    if (world().now() > spawning.enemyNextSpawn && playing && !tutorialHolds) {
-        spawning.enemyNextSpawn =
-            world().now() + spawning.enemySpawnRate + world().random().unit() * 5;
-        spawnEnemy();
-    }
-
+    spawner.spawnEnemyIfDue(mode == GameMode::defaultMode && tutorial.tutorialActive);
     updateColouringTarget(mode, enemiesWerePresent);
-
-    if (world().now() > spawning.itemSpawnNext && !progress.allTouched && !progress.gameEnded &&
-        !progress.lifeMethodRunning) {
-        spawnItem();
-        // Moves on from the previous draw time, so draws missed during a pause catch up one
-        // per frame.
-        spawning.itemSpawnNext += spawning.itemSpawnTime;
-    }
+    spawner.spawnItemIfDue();
 }
 
 bool GameController::checkEnemyBounds() {
@@ -199,7 +185,7 @@ void GameController::updateColouringTarget(GameMode mode, bool enemiesWerePresen
     }
     if (progress.allTouched) return;
     progress.allTouched = true;
-    if (enemiesWerePresent && abilityOwned(Ability::LoneRanger))
+    if (enemiesWerePresent && savedData::owns(world().prefs(), Ability::LoneRanger))
         loneRangerStrike(progress.numTouched);
 }
 
@@ -321,7 +307,7 @@ void GameController::LevelBeaten() {
     progress.touched2.fill(false);
     progress.numTouched = 0;
 
-    spawnCalc();
+    spawner.spawnCalc();
     spawning.enemyNextSpawn = world().now() + spawning.enemySpawnRate + world().random().unit() * 3;
 
     GameLabels::showPanel(labels.ready, false);
@@ -341,9 +327,24 @@ void GameController::LevelBeaten() {
         scene.player->transform().setPosition(scene.startingPos);
         scene.player->transform().setRotation(scene.startingRot);
     }
-    startRoutine(lifeLost());
+    startRoutine(lives.lifeLost());
     for (auto& block : scene.BlockControllers)
         if (block) block->resetToLevelColor();
+}
+
+// ---------------------------------------------------------------- holding the enemies
+
+bool GameController::enemiesHeld() const {
+    return powerUps[TextToggle::Freeze].active || tutorial.tutorialActive ||
+           progress.lifeMethodRunning;
+}
+
+// The freeze, a tutorial prompt and the ready/go sequence each hold the enemies; whichever
+// ends last lets them go, so that one ending never releases enemies another still holds.
+void GameController::releaseEnemies() {
+    dropDeadEnemies();
+    if (enemiesHeld()) return;
+    roster.unfreezeAll();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -354,14 +355,6 @@ void GameController::dropDeadEnemies() {
     for (int i = 0; i < gone; ++i)
         events.emit(world().now(), "enemy_killed",
                     {{"cause", std::string(toString(EnemyDeath::boundary))}});
-}
-
-bool GameController::abilityOwned(Ability ability) const {
-    return savedData::readInt(world().prefs(), abilityKey(ability)) == 1;
-}
-
-bool GameController::volumeOn() const {
-    return savedData::soundOn(world().prefs());
 }
 
 GameMode GameController::modeNow() const {

@@ -1,37 +1,35 @@
 #pragma once
-// The centre of the game scene: starts a game in the chosen mode, keeps score, gold and lives,
-// counts the coloured blocks, beats levels, spawns enemies and items, and runs deaths and the
-// end of the game. Every other component of the scene finds it through the tag "GameController".
+// The centre of the game scene: starts a game in the chosen mode, runs the frame loop, keeps
+// score and gold, counts the coloured blocks and beats levels. Every other component of the
+// scene finds it through the tag "GameController".
 //
 // Its state lives in named parts, each a plain struct in a file of its own: what the scene
 // wires in (`scene`, `labels`), where the game stands (`progress`), the enemies in play
 // (`roster`), the spawn clock (`spawning`), the effect timers (`powerUps`), the tutorial
-// prompts (`tutorial`) and the feed of game events that tools listen to (`events`). The operations
-// other components call keep the game's own names. Its code is split by concern: GameController.cpp
-// (start, frame loop, colouring, scoring), GameControllerSpawning.cpp (enemies and items),
-// GameControllerLives.cpp (deaths, game end), GameControllerPowerUps.cpp (the timed effects of
-// the pickups) and GameControllerTutorial.cpp (the prompts of a first game).
+// prompts (`tutorial`) and the feed of game events that tools listen to (`events`). The work
+// other than the level flow is done by parts that carry their own behaviour: `spawner` (enemies
+// and items), `effects` (the timed effects of the pickups), `prompts` (the tutorial prompts of a
+// first game), `lives` (deaths, enemy removal, the end of the game) and `endBoard` (the score's
+// submission and the board after the game). The operations other components call keep the
+// game's own names and hand the work to those parts.
 
-#include <optional>
-
-#include "backend/BackendClient.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "engine/Template.h"
-#include "game/data/Abilities.h"
-#include "game/data/Playfield.h"
 #include "game/gameplay/EnemyRoster.h"
 #include "game/gameplay/GameEventFeed.h"
 #include "game/gameplay/GameLabels.h"
 #include "game/gameplay/GameProgress.h"
 #include "game/gameplay/GameSceneWiring.h"
+#include "game/gameplay/Lives.h"
 #include "game/gameplay/PowerUpEffects.h"
 #include "game/gameplay/PowerUpTimers.h"
 #include "game/gameplay/SpawnClock.h"
-#include "game/gameplay/SpawnRules.h"
+#include "game/gameplay/Spawner.h"
 #include "game/gameplay/TutorialPromptState.h"
+#include "game/gameplay/TutorialPrompts.h"
+#include "game/online/GameEndBoard.h"
 
 namespace vantor {
 
@@ -55,28 +53,20 @@ public:
     EnemyRoster roster;
     SpawnClock spawning;
     PowerUpTimers powerUps;
-    PowerUpEffects effects{*this};  // works the timers above
     TutorialPromptState tutorial;
     GameEventFeed events;
 
-    // --- the online leaderboard after the game (GameControllerLeaderboard.cpp) ---
+    // --- the online leaderboard after the game ---
     // Set by the scene: the board and the message box shown while the service works.
     engine::Ref<LeaderboardController> leaderboardController;
     engine::Ref<engine::Object> serverPopup;
-    // The last answers of the two leaderboard requests.
-    std::optional<backend::LeaderboardResult> aroundMeResult;
-    std::optional<backend::LeaderboardResult> leaderboardResult;
-    // The game end's submission: logs in first when this run has not, then submits.
-    void submitFinalScore(int score);
-    void SubmitScoreToLeaderboard(int score);
-    void OnAuthenticate(int score, const backend::Outcome<backend::LoginResult>& result);
-    void OnScoreSend(const backend::Outcome<backend::StatisticUpdateResult>& result);
-    void OnLeaderboardAroundMeFetched(const backend::Outcome<backend::LeaderboardResult>& result);
-    void OnLeaderboardFetched(const backend::Outcome<backend::LeaderboardResult>& result);
-    void DisplayLeaderboard();
-    // The board opens once the end's messages have been shown and a submission succeeded,
-    // over the end with the result and a Restart of its own (GameControllerLeaderboard.cpp).
-    void showEndBoard();
+
+    // --- the parts that do the work around the level flow ---
+    Spawner spawner{*this};
+    PowerUpEffects effects{*this};  // works the timers above
+    TutorialPrompts prompts{*this};
+    Lives lives{*this};
+    GameEndBoard endBoard{*this, leaderboardController, serverPopup};
 
     // --- operations other components call ---
     // A block reports a landing of the character; index is the block number - 1.
@@ -90,34 +80,31 @@ public:
         return roster.enemyControllers;
     }
     // An enemy touched the character, or the character left the playfield.
-    void killPlayer();
+    void killPlayer() { lives.killPlayer(); }
     // Removes an enemy from the lists and destroys it; ignoreAbility keeps the kill abilities
     // from acting (so they cannot chain). `cause` goes to the event feed.
     void killEnemy(engine::Object& enemy, bool ignoreAbility,
-                   EnemyDeath cause = EnemyDeath::ability);
+                   EnemyDeath cause = EnemyDeath::ability) {
+        lives.killEnemy(enemy, ignoreAbility, cause);
+    }
     // The pickups start their timed effects; a second pickup restarts its effect from now.
-    void activateMultiplier();
-    void activateInvincibility();
-    void activateRapidFire();
-    void activateFreeze();
+    void activateMultiplier() { effects.activate(TimedEffect::Multiplier); }
+    void activateInvincibility() { effects.activate(TimedEffect::Invincible); }
+    void activateRapidFire() { effects.activate(TimedEffect::RapidFire); }
+    void activateFreeze() { effects.activate(TimedEffect::Freeze); }
     // The one of the four above that starts `which`.
-    void startEffect(TextToggle which);
-    // The seconds a running effect has left; 0 when it is not running.
-    float effectSecondsLeft(TextToggle which);
+    void startEffect(TextToggle which) { effects.activate(which); }
     // The character reports a tap while a tutorial prompt waits for one.
-    void ProgressTutorial();
+    void ProgressTutorial() { prompts.ProgressTutorial(); }
 
     // --- steps of the game's own loop; public so tests and tools can drive them one by one ---
     // Recolours every block for a level: the palette entry of levelNum becomes the untouched
     // colour (resetBlocks) or the touched colour, and a beaten level flashes the rainbow.
     void SetBlocks(int levelNum, bool resetBlocks, bool levelBeaten);
     void LevelBeaten();
-    void spawnEnemy();
-    void spawnItem();
-    void spawnCalc();
-    int calcBlock();
-    void SetLivesActive(int n);
-    void gameOver();
+    void spawnEnemy() { spawner.spawnEnemy(); }
+    void spawnItem() { spawner.spawnItem(); }
+    void gameOver() { lives.gameOver(); }
     // Moves a game that has just started on to `level`, with that level's enemy rate (and, in
     // the endless mode, its colours), as if the levels before had been played.
     void startAtLevel(int level);
@@ -128,6 +115,11 @@ protected:
     void onFrame() override;
 
 private:
+    friend class Spawner;
+    friend class PowerUpEffects;
+    friend class TutorialPrompts;
+    friend class Lives;
+
     void cacheSceneComponents();
     void startAudio();
     void UpdateEndlessMode();
@@ -139,40 +131,17 @@ private:
     void loneRangerStrike(int target);
 
     engine::Routine CycleBlockColors(int p);
-    engine::Routine lifeLost();
-    engine::Routine endGame();
     engine::Routine showLevelText(int level);
-    engine::Routine WaitThenFetchLeaderboard(float timeToWait);
-    bool boardAsked_ = false;      // a submission succeeded: the board is on its way
-    bool endMessagesShown_ = false;
 
-    // --- holding the enemies (GameControllerPowerUps.cpp) ---
-    friend class PowerUpEffects;
+    // --- the holds on the enemies, shared by the parts ---
     // Whether something other than the caller keeps the enemies frozen: a running freeze, an
     // open tutorial prompt or the ready/go sequence.
     bool enemiesHeld() const;
     // Unfreezes every enemy in play, unless they are still held.
     void releaseEnemies();
-    void freezeEnemies();
-    void freezeEnemiesInIce();
-
-    // --- tutorial prompts (GameControllerTutorial.cpp) ---
-    void startTutorialIfDue();
-    void PauseForTutorial();
-    void UnpauseTutorial();
-    void closeTutorialForGameEnd();
-    engine::Routine WaitThenTutorial();
-    engine::Routine WaitThenAllowTouch(int opening);
-
-    const engine::TemplateRef& enemyTemplate(int enemy) const;
-    engine::Quat spawnRotation(spawnRules::SpawnRotation rotation) const;
-    engine::Vec3 blockPosition(int blockNumber) const;
-    engine::Object* spawnCopy(const engine::TemplateRef& tmpl, engine::Vec3 position,
-                              engine::Quat rotation);
-    void paintEnemy(engine::Object& enemy, const engine::MaterialRef& material);
+    // Drops the enemies gone without killEnemy (the playfield boundary destroyed them), each
+    // reported on the feed.
     void dropDeadEnemies();
-    bool abilityOwned(Ability ability) const;
-    bool volumeOn() const;
     // The holder's mode when there is one (it is read every frame), else the mode read at start.
     GameMode modeNow() const;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the controller's source files; not for use outside them.
+// Small helpers shared by the controller and its parts; not for use outside them.
 
 #include "engine/Animator.h"
 #include "engine/Object.h"

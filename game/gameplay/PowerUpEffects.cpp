@@ -1,5 +1,6 @@
 #include "game/gameplay/PowerUpEffects.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/AudioSource.h"
@@ -27,10 +28,11 @@ void PowerUpEffects::activate(TimedEffect which) {
     if (std::optional<float> seconds = PowerUpTimers::duration(level))
         e.endTime = g.world().now() + *seconds;
     playPickupSound();
-    g.events.emit(g.world().now(), "effect_started",
-                  {{"kind", std::string(kind.eventName)}, {"level", level}, {"restarted", restarted}});
+    g.events.emit(
+        g.world().now(), "effect_started",
+        {{"kind", std::string(kind.eventName)}, {"level", level}, {"restarted", restarted}});
     if (which == TimedEffect::RapidFire) startRapidFire();
-    if (which == TimedEffect::Freeze) g.freezeEnemiesInIce();
+    if (which == TimedEffect::Freeze) g.roster.freezeAllInIce(g.scene.frozenColor);
 }
 
 void PowerUpEffects::startRapidFire() {
@@ -50,6 +52,11 @@ void PowerUpEffects::playPickupSound() {
     // Whatever the effects source holds: during the level-up rainbow, the level-up sound.
     sounds[0]->loop = false;
     sounds[0]->play();
+}
+
+float PowerUpEffects::secondsLeft(TimedEffect which) const {
+    const PowerUpTimers::Effect& e = game_.powerUps[which];
+    return e.active ? std::max(0.0f, e.endTime - game_.world().now()) : 0.0f;
 }
 
 // ---------------------------------------------------------------- the per-frame check
@@ -91,7 +98,7 @@ void PowerUpEffects::checkFreeze() {
     if (!g.powerUps[TimedEffect::Freeze].active) return;
     if (runsOn(TimedEffect::Freeze)) {
         // Every frame, so that enemies spawned during the freeze are frozen too.
-        g.freezeEnemiesInIce();
+        g.roster.freezeAllInIce(g.scene.frozenColor);
         blinkStep(TimedEffect::Freeze);
     } else {
         // The ice goes with the effect even when a prompt or a lost life still holds them.
@@ -119,7 +126,7 @@ bool PowerUpEffects::runsOn(TimedEffect which) {
     gameparts::setShown(g.labels.effectLabel(which), false);
     e.active = false;
     g.events.emit(g.world().now(), "effect_ended",
-                {{"kind", std::string(PowerUpTimers::kindOf(which).eventName)}});
+                  {{"kind", std::string(PowerUpTimers::kindOf(which).eventName)}});
     return false;
 }
 

@@ -18,6 +18,8 @@ public:
     PowerUpEffects& operator=(const PowerUpEffects&) = delete;
 
     void activate(TimedEffect which);
+    // The seconds a running effect has left; 0 when it is not running.
+    float secondsLeft(TimedEffect which) const;
     // The frame loop's check of every running effect.
     void checkAll();
 

@@ -1,7 +1,6 @@
 #include "game/online/BoardRequests.h"
 
 #include "backend/UnavailableBackendClient.h"
-#include "engine/Log.h"
 #include "engine/World.h"
 #include "game/online/BackendLogin.h"
 
@@ -19,19 +18,6 @@ void requestBoards(engine::World& world, backend::Callback<backend::LeaderboardR
     none.leaderboardAroundPlayer(BackendLogin::statisticName, BackendLogin::aroundPlayerCount,
                                  std::move(around));
     none.leaderboard(BackendLogin::statisticName, 0, BackendLogin::topCount, std::move(top));
-}
-
-bool keepBoardAnswer(std::optional<backend::LeaderboardResult>& slot,
-                     const std::optional<backend::LeaderboardResult>& other,
-                     const backend::Outcome<backend::LeaderboardResult>& outcome,
-                     engine::Log& log) {
-    slot = outcome.result;
-    if (!outcome.result) {
-        log.error("LeaderBoard fetch failed");
-        return false;
-    }
-    log.info("LeaderBoard fetched");
-    return other.has_value();
 }
 
 }  // namespace vantor::online

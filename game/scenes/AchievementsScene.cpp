@@ -23,7 +23,6 @@ using engine::Color;
 using engine::Object;
 using engine::Vec2;
 
-
 constexpr Color barBackColour = Color::hex(0x1f2940);
 constexpr Vec2 rowSize{1000, 138};
 constexpr float firstRowTop = 270;  // canvas units below the top
@@ -41,22 +40,22 @@ void buildRow(engine::World& world, Object& canvas, int buttonNum, engine::Text&
     std::string name = "Achievement " + std::to_string(buttonNum);
     float y = -(firstRowTop + static_cast<float>(buttonNum - 1) * rowStep);
     engine::Image& card =
-        ui::image(world, canvas, name, {top, {0, y}, rowSize, {0.5f, 1}}, shellUi::cardColour);
+        ui::image(world, canvas, name, {top, {0, y}, rowSize, top}, shellUi::cardColour);
     card.cornerRadius = 28;
     Object& row = card.object();
 
     std::string description =
         buttonNum >= 7 ? oneShotDescriptions[static_cast<std::size_t>(buttonNum - 7)] : "";
-    engine::Text& text = ui::label(world, row, name + " Text", description,
-                                   {topLeft, {34, -44}, {600, 56}, {0, 0.5f}},
-                                   {40, Color::white(), engine::TextAlign::Left, true, false});
+    engine::Text& text =
+        ui::label(world, row, name + " Text", description, {topLeft, {34, -44}, {600, 56}, left},
+                  {40, Color::white(), engine::TextAlign::Left, true, false});
 
     engine::Image& barBack = ui::image(world, row, name + " Bar",
-                                       {bottomLeft, {34, 36}, {540, 28}, {0, 0.5f}}, barBackColour);
+                                       {bottomLeft, {34, 36}, {540, 28}, left}, barBackColour);
     barBack.cornerRadius = 14;
     // Full until the row's first refresh says otherwise; a claimable row keeps it full.
     engine::Image& fill = ui::image(world, barBack.object(), name + " Bar Fill",
-                                    {{0.5f, 0.5f}, {}, {540, 28}}, shellUi::playColour);
+                                    {centre, {}, {540, 28}}, shellUi::playColour);
     fill.cornerRadius = 14;
     fill.fillMethod = engine::FillMethod::Horizontal;
 

@@ -4,6 +4,7 @@
 
 #include "game/assets/Sprites.h"
 #include "game/gameplay/EffectTimeLeft.h"
+#include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
 #include "game/scenes/UiPalette.h"
 #include "game/shell/SceneIndex.h"
@@ -25,25 +26,25 @@ using ui::Placement;
 constexpr Color panelColour{0.05f, 0.07f, 0.13f, 0.8f};
 
 void buildTopLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
-    out.scoreText =
-        &ui::label(world, canvas, "Score Label", "Score 0", {topLeft, {40, -36}, {620, 84}, {0, 1}},
-                   {66, Color::white(), TextAlign::Left, true});
-    out.highScoreText = &ui::label(world, canvas, "High Score Label", "High Score 0",
-                                   {topLeft, {40, -122}, {620, 60}, {0, 1}},
-                                   {44, softText, TextAlign::Left});
+    out.scoreText = &ui::label(world, canvas, "Score Label", "Score 0",
+                               {topLeft, {40, -36}, {620, 84}, topLeft},
+                               {66, Color::white(), TextAlign::Left, true});
+    out.highScoreText =
+        &ui::label(world, canvas, "High Score Label", "High Score 0",
+                   {topLeft, {40, -122}, {620, 60}, topLeft}, {44, softText, TextAlign::Left});
     out.goldText =
-        &ui::label(world, canvas, "Gold Label", "Gold 0", {topRight, {-40, -36}, {440, 84}, {1, 1}},
-                   {62, gold, TextAlign::Right, true});
+        &ui::label(world, canvas, "Gold Label", "Gold 0",
+                   {topRight, {-40, -36}, {440, 84}, topRight}, {62, gold, TextAlign::Right, true});
     // Under the effects' two rows, at the left: on a wide screen beside the playfield.
     out.levelText = &ui::label(world, canvas, "Level Label", "Level Mode",
-                               {topLeft, {40, -415}, {700, 70}, {0, 1}},
+                               {topLeft, {40, -415}, {700, 70}, topLeft},
                                {52, Color::hex(0x9fe7ff), TextAlign::Left, true});
 }
 
 void buildHearts(engine::World& world, engine::Object& canvas, GameUi& out) {
     engine::SpriteRef heart = assets::heartSprite();
     for (int i = 0; i < 10; ++i) {
-        Placement at{topLeft, {40.0f + 78.0f * static_cast<float>(i), -196}, {70, 64}, {0, 1}};
+        Placement at{topLeft, {40.0f + 78.0f * static_cast<float>(i), -196}, {70, 64}, topLeft};
         engine::Image& image =
             ui::image(world, canvas, "Heart " + std::to_string(i + 1), at, Color::hex(0xff4d6d));
         image.sprite = heart;
@@ -58,20 +59,20 @@ void buildPowerUpLabels(engine::World& world, engine::Object& canvas, GameUi& ou
     auto label = [&](const char* name, const char* text, float x, float y, Color colour,
                      Toggle effect) {
         // The seconds first, right-aligned in a column of their own, then the name.
-        engine::Text& shown = ui::label(world, canvas, name, text,
-                                        {topLeft, {x + 100, y}, {380, 56}, {0, 1}},
-                                        {40, colour, TextAlign::Left, true});
-        engine::Text& left = ui::label(world, shown.object(), std::string(name) + " Time Left", "",
-                                       {{0, 0.5f}, {-100, 0}, {88, 56}, {0, 0.5f}},
-                                       {40, colour, TextAlign::Right, true});
-        left.object().add<EffectTimeLeft>().effect = effect;
+        engine::Text& shown =
+            ui::label(world, canvas, name, text, {topLeft, {x + 100, y}, {380, 56}, topLeft},
+                      {40, colour, TextAlign::Left, true});
+        engine::Text& timeLeft =
+            ui::label(world, shown.object(), std::string(name) + " Time Left", "",
+                      {left, {-100, 0}, {88, 56}, left}, {40, colour, TextAlign::Right, true});
+        timeLeft.object().add<EffectTimeLeft>().effect = effect;
         return &shown;
     };
     constexpr float left = 40, right = 540, first = -280, second = -345;
     out.multiplierText = label("Double Points Label", "Double Points!", left, first,
                                Color::hex(0xffe14d), Toggle::Multiplier);
-    out.rapidFireText = label("Rapid Fire Label", "Rapid Fire!", right, first,
-                              Color::hex(0xff7a45), Toggle::RapidFire);
+    out.rapidFireText = label("Rapid Fire Label", "Rapid Fire!", right, first, Color::hex(0xff7a45),
+                              Toggle::RapidFire);
     out.freezeText =
         label("Freeze Label", "Freeze!", left, second, Color::hex(0x7fdcff), Toggle::Freeze);
     out.invText = label("Invincible Label", "Invincible!", right, second, Color::hex(0xc58bff),
@@ -90,11 +91,11 @@ engine::Text& centreMessage(engine::World& world, engine::Object& canvas, const 
 // The end buttons sit in the band under the playfield's front row, clear of the blocks.
 void buildEndButtons(engine::World& world, engine::Object& canvas, GameUi& out) {
     engine::Button& restart = ui::button(world, canvas, "Restart Button", "Restart",
-                                         {centre, {-230, -490}, {400, 150}}, Color::hex(0x2fbf71));
+                                         {centre, {-230, -490}, {400, 150}}, shellUi::playColour);
     ui::onClick(restart, restart.object().add<restartGameMode>(),
                 [](restartGameMode& r) { r.restartScene(); });
     engine::Button& menu = ui::button(world, canvas, "Menu Button", "Menu",
-                                      {centre, {230, -490}, {400, 150}}, Color::hex(0x2f7cff));
+                                      {centre, {230, -490}, {400, 150}}, shellUi::helpColour);
     ui::onClick(menu, menu.object().add<loadScene>(),
                 [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
     out.restartButton = &restart;
@@ -119,7 +120,7 @@ void buildTutorialPrompt(engine::World& world, engine::Object& canvas, GameUi& o
 void buildPointsLabels(engine::World& world, engine::Object& canvas, GameUi& out) {
     for (int i = 0; i < 6; ++i)
         out.points.emplace_back(&ui::label(world, canvas, "Points " + std::to_string(i + 1), "",
-                                           {{0, 0}, {}, {260, 90}},
+                                           {bottomLeft, {}, {260, 90}},
                                            {48, Color::white(), TextAlign::Center, true}));
 }
 

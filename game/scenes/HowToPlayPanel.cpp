@@ -48,14 +48,14 @@ engine::Object& buildPage(engine::World& world, engine::Object& card, int index)
     const Page& page = pages[static_cast<std::size_t>(index)];
     engine::Object& group =
         ui::group(world, card, std::string("Help Page ") + std::to_string(index + 1),
-                  {{0.5f, 0.5f}, {0, 30}, {820, 1000}});
-    ui::label(world, group, "Heading", page.heading, {{0.5f, 1}, {0, -40}, {800, 120}, {0.5f, 1}},
+                  {centre, {0, 30}, {820, 1000}});
+    ui::label(world, group, "Heading", page.heading, {top, {0, -40}, {800, 120}, top},
               {88, gold, TextAlign::Center, true});
-    ui::label(world, group, "Body", page.body, {{0.5f, 1}, {0, -200}, {780, 700}, {0.5f, 1}},
+    ui::label(world, group, "Body", page.body, {top, {0, -200}, {780, 700}, top},
               {52, Color::white(), TextAlign::Center, false, false});
     ui::label(world, group, "Page Number",
               std::to_string(index + 1) + " / " + std::to_string(pages.size()),
-              {{0.5f, 0}, {0, -60}, {300, 70}}, {44, Color::hex(0x9aa6c4)});
+              {bottom, {0, -60}, {300, 70}}, {44, Color::hex(0x9aa6c4)});
     group.setActive(false);
     return group;
 }
@@ -63,9 +63,9 @@ engine::Object& buildPage(engine::World& world, engine::Object& card, int index)
 engine::Button& arrow(engine::World& world, engine::Object& card, const char* name, float side) {
     // The pressable area keeps a positive size; the picture inside it is mirrored for the
     // backward arrow (the sprite points right, a negative width flips it).
-    engine::Object& area = ui::group(world, card, name, {{0.5f, 0}, {side * 300, 110}, {170, 170}});
+    engine::Object& area = ui::group(world, card, name, {bottom, {side * 300, 110}, {170, 170}});
     engine::Image& image = ui::image(world, area, std::string(name) + " Picture",
-                                     {{0.5f, 0.5f}, {}, {side * 150, 150}}, shellUi::iconColour);
+                                     {centre, {}, {side * 150, 150}}, shellUi::iconColour);
     image.sprite = assets::arrowSprite();
     return area.add<engine::Button>();
 }
@@ -75,8 +75,9 @@ engine::Button& arrow(engine::World& world, engine::Object& card, const char* na
 HowToPlayController& buildHowToPlayPanel(engine::World& world, engine::Object& canvas) {
     shellUi::Panel panel = shellUi::panel(world, canvas, "How To Play", {940, 1400});
     engine::Object& card = *panel.card;
-    engine::Button& back = ui::button(world, card, "Help Back Button", "Back",
-                                      {{0, 1}, {40, -40}, {240, 110}, {0, 1}}, shellUi::menuColour);
+    engine::Button& back =
+        ui::button(world, card, "Help Back Button", "Back",
+                   {topLeft, {40, -40}, {240, 110}, topLeft}, shellUi::menuColour);
     engine::Button& backwards = arrow(world, card, "Help Previous Arrow", -1);
     engine::Button& forwards = arrow(world, card, "Help Next Arrow", 1);
     // Hidden before the controller joins, so that it first runs when the panel is opened.

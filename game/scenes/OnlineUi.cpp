@@ -62,18 +62,16 @@ void buildRow(engine::World& world, Object& row) {
     highlight.cornerRadius = 20;
     highlight.object().setActive(false);
     engine::Image& badge =
-        ui::image(world, row, "Rank Badge", {{0, 0.5f}, {50, 0}, {76, 76}}, badgeColour);
+        ui::image(world, row, "Rank Badge", {left, {50, 0}, {76, 76}}, badgeColour);
     badge.cornerRadius = 38;
     item.rankImage = &badge;
     item.highlightImage = &highlight;
     item.rankText = &ui::label(world, badge.object(), "Rank Text", "", {centre, {}, {76, 76}},
                                {40, Color::white(), engine::TextAlign::Center, true});
-    item.userText =
-        &ui::label(world, row, "User Text", "", {{0, 0.5f}, {110, 0}, {530, 76}, {0, 0.5f}},
-                   {38, Color::white(), engine::TextAlign::Left});
-    item.scoreText =
-        &ui::label(world, row, "Score Text", "", {{1, 0.5f}, {-20, 0}, {255, 76}, {1, 0.5f}},
-                   {44, scoreColour, engine::TextAlign::Right, true});
+    item.userText = &ui::label(world, row, "User Text", "", {left, {110, 0}, {530, 76}, left},
+                               {38, Color::white(), engine::TextAlign::Left});
+    item.scoreText = &ui::label(world, row, "Score Text", "", {right, {-20, 0}, {255, 76}, right},
+                                {44, scoreColour, engine::TextAlign::Right, true});
 }
 
 // The message box the scenes show while the service works, at `at` (900 wide, at least 250
@@ -95,9 +93,8 @@ void buildWelcome(engine::World& world, Object& canvas, startMenuController& men
                   const TitlePlaces& places) {
     menu.welcomeText = &ui::label(world, canvas, "Welcome Text", "", places.welcome,
                                   {52, Color::white(), engine::TextAlign::Center, true});
-    menu.tipText =
-        &ui::label(world, canvas, "Tip Text", "Tip: Hop onto every block to colour it!", places.tip,
-                   {40, softText, engine::TextAlign::Center, false, true});
+    menu.tipText = &ui::label(world, canvas, "Tip Text", "Tip: Hop onto every block to colour it!",
+                              places.tip, {40, softText, engine::TextAlign::Center, false, true});
 }
 
 void setCaptionSize(engine::Button& button, float size) {
@@ -169,9 +166,9 @@ void buildUsernamePopup(engine::World& world, Object& canvas, startMenuControlle
     popup.ChangeUsernamePopupObject = &root;
     popup.ChangeUsernameTitle = &title;
     popup.inputField = &field;
-    popup.setUsername = engine::guarded(
-        menu, [](startMenuController& m, const std::string& name,
-                 ChangeUsernamePupupController::UsernameAnswer answer) {
+    popup.setUsername =
+        engine::guarded(menu, [](startMenuController& m, const std::string& name,
+                                 ChangeUsernamePupupController::UsernameAnswer answer) {
             m.SetUsername(name, std::move(answer));
         });
     popup.errorPopup = &error.object();
@@ -212,8 +209,8 @@ BoardPanel buildLeaderboardPanel(engine::World& world, Object& canvas, bool atGa
     status.object().setActive(false);
     const Placement closeAt = atGameEnd ? Placement{bottom, {230, 45}, {400, 110}, bottom}
                                         : Placement{bottom, {0, 45}, {400, 110}, bottom};
-    engine::Button& close = ui::button(world, *panel.card, name + " Close Button", "Close",
-                                       closeAt, shellUi::menuColour);
+    engine::Button& close = ui::button(world, *panel.card, name + " Close Button", "Close", closeAt,
+                                       shellUi::menuColour);
     if (atGameEnd) {
         engine::Button& restart =
             ui::button(world, *panel.card, "Board Restart Button", "Restart",

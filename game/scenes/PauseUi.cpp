@@ -17,15 +17,14 @@ using engine::Color;
 using engine::Vec2;
 using ui::Placement;
 
-
 }  // namespace
 
 PauseUi addPauseUi(engine::World& world) {
     PauseUi out;
     engine::Object& canvas = ui::canvas(world, "Pause Canvas", pauseCanvasOrder, true);
     engine::Button& open =
-        ui::button(world, canvas, "Pause Button", "II", {{1, 1}, {-40, -150}, {120, 120}, {1, 1}},
-                   Color{0.1f, 0.12f, 0.2f, 0.75f});
+        ui::button(world, canvas, "Pause Button", "II",
+                   {topRight, {-40, -150}, {120, 120}, topRight}, Color{0.1f, 0.12f, 0.2f, 0.75f});
     out.pauseButton = &open;
     open.object().add<hideWhenGameEnds>();
 
@@ -33,7 +32,7 @@ PauseUi addPauseUi(engine::World& world) {
     shellUi::Panel panel = shellUi::panel(world, canvas, "Pause Menu", {800, 760});
     engine::Object& menu = *panel.root;
     engine::Object& card = *panel.card;
-    ui::label(world, card, "Paused Label", "Paused", {{0.5f, 1}, {0, -110}, {700, 130}},
+    ui::label(world, card, "Paused Label", "Paused", {top, {0, -110}, {700, 130}},
               {96, Color::white(), engine::TextAlign::Center, true});
     engine::Button& resume = ui::button(world, card, "Resume Button", "Resume",
                                         {centre, {0, 40}, {600, 150}}, shellUi::playColour);

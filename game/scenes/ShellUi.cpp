@@ -19,7 +19,7 @@ engine::Button& musicToggle(engine::World& world, engine::Object& parent,
     icon.sprite = assets::musicOnSprite();
     auto& toggle = icon.object().add<engine::Button>();
     ui::label(world, icon.object(), "Music Toggle Caption", musicTextChanger::onText,
-              {{1, 0.5f}, {30, 0}, {420, 100}, {0, 0.5f}},
+              {right, {30, 0}, {420, 100}, left},
               {54, engine::Color::white(), engine::TextAlign::Left, true});
     auto& changer = icon.object().add<musicTextChanger>();
     changer.onImage = assets::musicOnSprite();
@@ -34,8 +34,8 @@ Panel panel(engine::World& world, engine::Object& canvas, const std::string& nam
                                    engine::Color{0.02f, 0.03f, 0.08f, 0.78f});
     // Stretched over the whole canvas: on a screen-filling one that is the whole window.
     auto* cover = dim.object().get<engine::UiRect>();
-    cover->anchorMin = {0, 0};
-    cover->anchorMax = {1, 1};
+    cover->anchorMin = bottomLeft;
+    cover->anchorMax = topRight;
     // Opaque: nothing beneath the panel shows through its card.
     engine::Color opaque = cardColour;
     opaque.a = 1;

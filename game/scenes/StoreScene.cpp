@@ -29,7 +29,6 @@ using engine::Object;
 using engine::TextAlign;
 using engine::Vec2;
 
-
 constexpr Color prismColour = Color::hex(0x6fe8ff);
 constexpr Color rowColour{0.13f, 0.16f, 0.27f, 0.95f};
 constexpr Color reachedColour = Color::hex(0x3ddc6a);
@@ -42,10 +41,10 @@ constexpr float rowPitch = 120;
 engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager& hider,
                            const std::string& name, const std::string& text) {
     shellUi::Panel panel = shellUi::panel(world, canvas, name, {880, 520});
-    ui::label(world, *panel.card, name + " Text", text, {top, {0, -60}, {800, 250}, {0.5f, 1}},
+    ui::label(world, *panel.card, name + " Text", text, {top, {0, -60}, {800, 250}, top},
               {56, Color::white(), TextAlign::Center, true, false});
     engine::Button& ok = ui::button(world, *panel.card, name + " OK Button", "OK",
-                                    {bottom, {0, 50}, {360, 120}, {0.5f, 0}}, shellUi::helpColour);
+                                    {bottom, {0, 50}, {360, 120}, bottom}, shellUi::helpColour);
     engine::Ref<Object> root = panel.root;
     for (engine::Button* dismiss : {&panel.root->add<engine::Button>(), &ok})
         ui::onClick(*dismiss, hider, [root](upgradeManager& m) { m.hideObject(root.get()); });
@@ -55,10 +54,10 @@ engine::Ref<Object> notice(engine::World& world, Object& canvas, upgradeManager&
 
 void buildTopBand(engine::World& world, Object& canvas, storeController& store, loadScene& loader) {
     engine::Button& back =
-        ui::button(world, canvas, "Back Button", "Back", {topLeft, {40, -40}, {240, 110}, {0, 1}},
+        ui::button(world, canvas, "Back Button", "Back", {topLeft, {40, -40}, {240, 110}, topLeft},
                    shellUi::menuColour);
     ui::onClick(back, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::title); });
-    ui::label(world, canvas, "Store Title", "Store", {top, {0, -45}, {460, 120}, {0.5f, 1}},
+    ui::label(world, canvas, "Store Title", "Store", {top, {0, -45}, {460, 120}, top},
               {92, Color::white(), TextAlign::Center, true});
 
     store.goldText =
@@ -86,13 +85,12 @@ void buildUpgradeRows(engine::World& world, Object& list, storeController& store
     for (const PowerUpKind& kind : powerUpKinds()) {
         auto k = static_cast<int>(kind.type);
         std::string name = std::string(kind.name) + " Row";
-        engine::Image& row = ui::image(
-            world, list, name,
-            {top, {0, -rowPitch * static_cast<float>(k)}, {1000, 106}, {0.5f, 1}}, rowColour);
+        engine::Image& row =
+            ui::image(world, list, name,
+                      {top, {0, -rowPitch * static_cast<float>(k)}, {1000, 106}, top}, rowColour);
         row.cornerRadius = 28;
         row.object().add<engine::Button>();
-        ui::label(world, row.object(), name + " Name", kind.name,
-                  {left, {28, 0}, {320, 70}, {0, 0.5f}},
+        ui::label(world, row.object(), name + " Name", kind.name, {left, {28, 0}, {320, 70}, left},
                   {40, Color::white(), TextAlign::Left, true, false});
         auto& view = row.object().add<PowerUpView>();
         view.powerUpType = kind.type;
@@ -111,7 +109,7 @@ void buildUpgradeRows(engine::World& world, Object& list, storeController& store
             view.powerUpItems.emplace_back(&mark.object());
         }
         engine::Text& max = ui::label(world, row.object(), name + " Max", "MAX!",
-                                      {right, {-20, 0}, {110, 60}, {1, 0.5f}},
+                                      {right, {-20, 0}, {110, 60}, right},
                                       {40, gold, TextAlign::Right, true, false});
         max.object().setActive(false);
         view.maxedMark = &max.object();
@@ -130,15 +128,15 @@ void buildAbilityCards(engine::World& world, Object& view, storeController& stor
                                         {top,
                                          {x, -(cardHeight + gap) * static_cast<float>(line)},
                                          {cardWidth, cardHeight},
-                                         {0.5f, 1}},
+                                         top},
                                         rowColour);
         card.cornerRadius = 36;
         store.abilitiesButtons.emplace_back(&card.object().add<engine::Button>());
         engine::Image& picture = ui::image(world, card.object(), std::string(ability) + " Picture",
-                                           {top, {0, -18}, {140, 140}, {0.5f, 1}}, Color::white());
+                                           {top, {0, -18}, {140, 140}, top}, Color::white());
         store.abilitiesImages.emplace_back(&picture);
         ui::label(world, card.object(), std::string(ability) + " Name", ability,
-                  {bottom, {0, 22}, {460, 66}, {0.5f, 0}},
+                  {bottom, {0, 22}, {460, 66}, bottom},
                   {48, Color::white(), TextAlign::Center, true, false});
     }
 }
@@ -150,22 +148,22 @@ void buildPurchasePanel(engine::World& world, Object& canvas, storeController& s
     // Presses on the card stay on it; a press on the backdrop around it closes the panel.
     card.add<engine::Button>();
     store.purchaseText =
-        &ui::label(world, card, "Purchase Question", "", {top, {0, -60}, {840, 170}, {0.5f, 1}},
+        &ui::label(world, card, "Purchase Question", "", {top, {0, -60}, {840, 170}, top},
                    {66, Color::white(), TextAlign::Center, true, false});
     store.costText =
-        &ui::label(world, card, "Purchase Price", "", {top, {0, -250}, {840, 100}, {0.5f, 1}},
+        &ui::label(world, card, "Purchase Price", "", {top, {0, -250}, {840, 100}, top},
                    {80, gold, TextAlign::Center, true, false});
     store.flavorText =
-        &ui::label(world, card, "Purchase Description", "", {top, {0, -370}, {820, 230}, {0.5f, 1}},
+        &ui::label(world, card, "Purchase Description", "", {top, {0, -370}, {820, 230}, top},
                    {48, softText, TextAlign::Center, false, false});
     engine::Button& confirm =
         ui::button(world, card, "Confirm Purchase Button", "Buy",
-                   {bottom, {-215, 60}, {380, 140}, {0.5f, 0}}, shellUi::playColour);
+                   {bottom, {-215, 60}, {380, 140}, bottom}, shellUi::playColour);
     ui::onClick(confirm, store, [](storeController& s) { s.purchase(); });
     store.confirmPurchaseButton = &confirm;
     engine::Button& cancel =
         ui::button(world, card, "Cancel Purchase Button", "Cancel",
-                   {bottom, {215, 60}, {380, 140}, {0.5f, 0}}, shellUi::menuColour);
+                   {bottom, {215, 60}, {380, 140}, bottom}, shellUi::menuColour);
     engine::Button& backdrop = panel.root->add<engine::Button>();
     for (engine::Button* close : {&cancel, &backdrop}) {
         store.closePurchaseButtons.emplace_back(close);
@@ -193,20 +191,20 @@ void buildStoreScene(engine::World& world, const ShellSettings& settings) {
 
     buildTopBand(world, canvas, store, loader);
     Object& upgrades =
-        ui::group(world, canvas, "Power Ups View", {top, {0, viewTop}, {1000, 1080}, {0.5f, 1}});
+        ui::group(world, canvas, "Power Ups View", {top, {0, viewTop}, {1000, 1080}, top});
     buildUpgradeRows(world, upgrades, store);
     store.powerUpsScrollView = &upgrades;
     Object& abilities =
-        ui::group(world, canvas, "Abilities View", {top, {0, viewTop}, {1000, 1080}, {0.5f, 1}});
+        ui::group(world, canvas, "Abilities View", {top, {0, viewTop}, {1000, 1080}, top});
     buildAbilityCards(world, abilities, store);
     abilities.setActive(false);
     store.abilitiesScrollView = &abilities;
 
     engine::Button& watch =
         ui::button(world, canvas, "Video Button", "Video: +500 Gold",
-                   {bottom, {-245, 140}, {550, 130}, {0.5f, 0}}, shellUi::endlessColour);
+                   {bottom, {-245, 140}, {550, 130}, bottom}, shellUi::endlessColour);
     store.dailyRewardController =
-        &addDailyRewardPanel(world, canvas, {bottom, {290, 140}, {440, 130}, {0.5f, 0}});
+        &addDailyRewardPanel(world, canvas, {bottom, {290, 140}, {440, 130}, bottom});
 
     // The panels' backdrops dim the whole window, in landscape too.
     Object& panels = ui::canvas(world, "Store Panels Canvas", 0, true);

@@ -11,6 +11,7 @@
 #include "game/assets/Sounds.h"
 #include "game/assets/Sprites.h"
 #include "game/scenes/DailyRewardPanel.h"
+#include "game/scenes/GamePalette.h"
 #include "game/scenes/HowToPlayPanel.h"
 #include "game/scenes/OnlineUi.h"
 #include "game/scenes/ShellScenes.h"
@@ -37,7 +38,6 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-
 void buildShowcase(engine::World& world) {
     Object& eye = world.create("Title Camera");
     eye.transform().setPosition({0, 1.6f, -7.5f});
@@ -55,9 +55,11 @@ void buildShowcase(engine::World& world) {
         renderer.setSharedMaterial(engine::makeMaterial(name, colour));
         return &o;
     };
-    model("Title Block", assets::blockMesh(), {0, 0, 0}, 0, Color::hex(0xffc83d));
-    model("Title Block Left", assets::blockMesh(), {-1.25f, -0.5f, 1.6f}, 0, Color::hex(0x7d8aa6));
-    model("Title Block Right", assets::blockMesh(), {1.25f, -0.5f, 1.6f}, 0, Color::hex(0x7d8aa6));
+    model("Title Block", assets::blockMesh(), {0, 0, 0}, 0, gamePalette::levelModeTouched);
+    model("Title Block Left", assets::blockMesh(), {-1.25f, -0.5f, 1.6f}, 0,
+          gamePalette::levelModeUntouched);
+    model("Title Block Right", assets::blockMesh(), {1.25f, -0.5f, 1.6f}, 0,
+          gamePalette::levelModeUntouched);
     // The cast idles as it does in play (the front end animates these rigs).
     model("Title Character", assets::characterMesh(), {0, 0.5f, 0}, 200, Color::white())
         ->add<engine::Animator>()
@@ -117,7 +119,8 @@ void buildSceneButtons(engine::World& world, Object& canvas, loadScene& loader) 
     ui::onClick(store, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::store); });
     engine::Button& achievements = rowButton(world, canvas, "Achievements Button", "Achievements",
                                              {kRowRight, -1115}, shellUi::achievementsColour);
-    ui::onClick(achievements, loader, [](loadScene& l) { l.LoadByIndex(sceneIndex::achievements); });
+    ui::onClick(achievements, loader,
+                [](loadScene& l) { l.LoadByIndex(sceneIndex::achievements); });
 }
 
 // A confirmation card in front of the two ways to wipe the saved data.

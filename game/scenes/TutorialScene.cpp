@@ -24,12 +24,15 @@
 #include "game/scenes/ShellScenes.h"
 #include "game/scenes/ShellUi.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/UiPalette.h"
 #include "game/shell/muteIfMuted.h"
 #include "game/tutorial/tutorialController.h"
 
 namespace vantor {
 
 namespace {
+
+using namespace uiPalette;
 
 using engine::Color;
 using engine::Object;
@@ -153,10 +156,9 @@ void buildCanvas(engine::World& world, tutorialController& lesson) {
     // Filling the window, so the prompts follow its quarters and the skip button its corner.
     Object& canvas = ui::canvas(world, "Tutorial Canvas", 0, true);
     for (std::size_t i = 0; i < lessonTexts.size(); ++i) {
-        engine::Text& text =
-            ui::label(world, canvas, "Tutorial Text " + std::to_string(i), lessonTexts[i],
-                      {{0.5f, 1}, {0, -170}, {1040, 240}, {0.5f, 1}},
-                      {56, Color::white(), engine::TextAlign::Center, true});
+        engine::Text& text = ui::label(world, canvas, "Tutorial Text " + std::to_string(i),
+                                       lessonTexts[i], {top, {0, -170}, {1040, 240}, top},
+                                       {56, Color::white(), engine::TextAlign::Center, true});
         // Only the welcome is on show from the start.
         text.object().setActive(i == 0);
         lesson.tutTexts.push_back(&text);
@@ -168,7 +170,7 @@ void buildCanvas(engine::World& world, tutorialController& lesson) {
     lesson.botRight = &cornerPrompt(world, canvas, "Prompt Bottom Right", {0.75f, 0.25f});
     engine::Button& skip =
         ui::button(world, canvas, "Skip Tutorial Button", "Skip",
-                   {{1, 1}, {-40, -40}, {220, 110}, {1, 1}}, shellUi::menuColour);
+                   {topRight, {-40, -40}, {220, 110}, topRight}, shellUi::menuColour);
     ui::onClick(skip, lesson, [](tutorialController& t) { t.finishTutorial(); });
 }
 

@@ -1,6 +1,7 @@
 #include "game/scenes/UiBuild.h"
 
 #include "engine/Canvas.h"
+#include "game/scenes/UiPalette.h"
 
 namespace vantor::ui {
 
@@ -62,7 +63,7 @@ engine::Button& button(engine::World& world, engine::Object& parent, const std::
     engine::Image& face = image(world, parent, name, placement, color);
     face.cornerRadius = 36;
     auto& pressable = face.object().add<engine::Button>();
-    Placement fill{{0.5f, 0.5f}, {}, placement.size};
+    Placement fill{uiPalette::centre, {}, placement.size};
     label(
         world, face.object(), name + " Caption", caption, fill,
         {placement.size.y * 0.42f, engine::Color::white(), engine::TextAlign::Center, true, false});

@@ -6,7 +6,6 @@
 #include "game/data/PrefKeys.h"
 #include "game/economy/DailyRewardController.h"
 #include "game/online/BackendLogin.h"
-#include "game/online/BoardRequests.h"
 #include "game/online/LeaderboardController.h"
 #include "game/online/ServerManager.h"
 
@@ -78,7 +77,8 @@ void startMenuController::onCreate() {
 void startMenuController::onEnable() {
     if (!dailyRewardController) return;
     dailyRewardController->FetchDailyRewardInfo(false);
-    rewardsClick_ = engine::listenTo(dailyRewardController->DailyRewardButton(), [this] { FetchRewards(); });
+    rewardsClick_ =
+        engine::listenTo(dailyRewardController->DailyRewardButton(), [this] { FetchRewards(); });
 }
 
 void startMenuController::onDisable() {
@@ -151,8 +151,7 @@ void startMenuController::OnServerAuthenticated(
     auto& log = world().log();
     if (!result.result) {
         if (serverPopupCloseButton) serverPopupCloseButton->setActive(true);
-        if (serverPopupText)
-            serverPopupText->text = LeaderboardController::failedText;
+        if (serverPopupText) serverPopupText->text = LeaderboardController::failedText;
         log.info("Error Authenticating Device...");
         return;
     }
@@ -232,43 +231,11 @@ void startMenuController::OnUsernameSet(const backend::Outcome<backend::DisplayN
 }
 
 void startMenuController::FetchLeaderboard() {
-    auto around = engine::guarded(*this, [](startMenuController& menu, const auto& result) {
-        menu.OnLeaderboardAroundMeFetched(result);
-    });
-    auto top = engine::guarded(*this, [](startMenuController& menu, const auto& result) {
-        menu.OnLeaderboardFetched(result);
-    });
-    online::requestBoards(world(), std::move(around), std::move(top));
+    board.request();
     showPopup(true);
     // The board opens at once and says it is loading until the answers are in.
-    if (leaderboardController) {
-        leaderboardController->ShowLoading();
-        leaderboardController->object().setActive(true);
-    }
-}
-
-void startMenuController::OnLeaderboardAroundMeFetched(
-    const backend::Outcome<backend::LeaderboardResult>& result) {
-    showPopup(false);
-    if (!result.result && leaderboardController) leaderboardController->ShowFailed();
-    if (online::keepBoardAnswer(aroundMeResult, leaderboardResult, result, world().log()))
-        DisplayLeaderboard();
-}
-
-void startMenuController::OnLeaderboardFetched(
-    const backend::Outcome<backend::LeaderboardResult>& result) {
-    showPopup(false);
-    if (!result.result && leaderboardController) leaderboardController->ShowFailed();
-    if (online::keepBoardAnswer(leaderboardResult, aroundMeResult, result, world().log()))
-        DisplayLeaderboard();
-}
-
-void startMenuController::DisplayLeaderboard() {
-    if (!leaderboardController || !leaderboardResult || !aroundMeResult) return;
-    std::vector<backend::LeaderboardEntry> merged =
-        mergeLeaderboards(*leaderboardResult, *aroundMeResult);
-    leaderboardController->object().setActive(true);
-    leaderboardController->Initialize(&merged);
+    board.showLoading();
+    if (leaderboardController) leaderboardController->object().setActive(true);
 }
 
 }  // namespace vantor

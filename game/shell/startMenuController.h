@@ -7,7 +7,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "ads/RewardedVideoService.h"
@@ -19,11 +18,11 @@
 #include "engine/Routine.h"
 #include "engine/Subscription.h"
 #include "engine/Text.h"
+#include "game/online/BoardFetch.h"
 
 namespace vantor {
 
 class DailyRewardController;
-class LeaderboardController;
 
 class startMenuController : public engine::Component {
 public:
@@ -55,10 +54,6 @@ public:
     // taken, "400" any other failure.
     using UsernameCallback = std::function<void(const std::string&)>;
 
-    // The last answers of the two leaderboard requests.
-    std::optional<backend::LeaderboardResult> aroundMeResult;
-    std::optional<backend::LeaderboardResult> leaderboardResult;
-
     // Stores the first-run values of every saved key, "firstGame" 1 among them.
     void firstGame();
     // Shows the calendar (its button's click).
@@ -80,11 +75,11 @@ public:
     void OnUsernameSet(const backend::Outcome<backend::DisplayNameResult>& result,
                        const UsernameCallback& callback = {});
 
-    // The leaderboard button: fetches both lists and shows the message box.
+    // The leaderboard button: fetches both lists and shows the message box. The answers of an
+    // earlier fetch are kept: a second fetch may fill the board from one new and one older
+    // answer, and the board only grows.
     void FetchLeaderboard();
-    void OnLeaderboardAroundMeFetched(const backend::Outcome<backend::LeaderboardResult>& result);
-    void OnLeaderboardFetched(const backend::Outcome<backend::LeaderboardResult>& result);
-    void DisplayLeaderboard();
+    BoardFetch board{*this, BoardFetch::Scene::title, leaderboardController, serverPopup};
 
     // Hides the message box (its close control).
     void CloseServerPopup();

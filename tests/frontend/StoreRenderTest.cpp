@@ -12,6 +12,7 @@
 #include "game/assets/Sprites.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
+#include "game/data/StoreConstants.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/PowerUpTimers.h"
 #include "game/scenes/Scenes.h"

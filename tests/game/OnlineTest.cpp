@@ -544,6 +544,38 @@ TEST(Online, NoBoardAfterAFailedSubmissionOrAFailedLogin) {
     }
 }
 
+TEST(Online, TheTitlesMessageBoxGoesAtEveryAnswerTheGameEndsOnlyWithAFilledBoard) {
+    struct Case {
+        bool gameEnd;
+        const char* failing;  // the list that fails, or none
+        bool popupAfter;
+    };
+    for (const Case& c : {Case{false, nullptr, false}, Case{false, "top", false},
+                          Case{false, "around", false}, Case{true, nullptr, false},
+                          Case{true, "top", true}, Case{true, "around", true}}) {
+        SCOPED_TRACE(std::string(c.gameEnd ? "game end" : "title") + ", failing " +
+                     (c.failing ? c.failing : "nothing"));
+        GameEnd app;
+        app.service.addPlayer("Leader", 900000);
+        if (c.gameEnd) {
+            app.play(500, [&] {
+                if (c.failing) app.service.failing.insert(c.failing);
+            });
+            app.seconds(0.5);
+        } else {
+            vantor::firstRunSetup(app.prefs());
+            app.title();
+            app.seconds(1);
+            if (c.failing) app.service.failing.insert(c.failing);
+            ASSERT_TRUE(app.press("Leaderboard Button"));
+        }
+        EXPECT_TRUE(app.shown("Server Popup")) << "up while the service works";
+        app.seconds(2);
+        EXPECT_EQ(app.service.count("top"), 1);
+        EXPECT_EQ(app.shown("Server Popup"), c.popupAfter);
+    }
+}
+
 TEST(Online, AServiceThatIsDownSlowOrAnswersGarbageNeverStopsTheGame) {
     for (const char* mode : {"down", "slow", "garbage", "no client"}) {
         SCOPED_TRACE(mode);

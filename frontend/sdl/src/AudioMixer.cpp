@@ -163,21 +163,6 @@ void AudioMixer::startMade() {
     });
 }
 
-void AudioMixer::run(engine::AudioSource& source, const engine::AudioCommand& command) {
-    switch (command.kind) {
-        case engine::AudioCommand::Play:
-            stopMain(source);
-            start(source, command.clip, command.volumeScale, command.loop, true);
-            break;
-        case engine::AudioCommand::Stop:
-            stopMain(source);
-            break;
-        case engine::AudioCommand::OneShot:
-            start(source, command.clip, command.volumeScale, false, false);
-            break;
-    }
-}
-
 void AudioMixer::refreshVoices() {
     for (size_t channel = 0; channel < voices_.size(); ++channel) {
         Voice& v = voices_[channel];
@@ -213,12 +198,7 @@ void AudioMixer::sweepChunks() {
 }
 
 void AudioMixer::update(engine::World& world) {
-    AudioCommandSink sink;
-    if (open_)
-        sink = [this](engine::AudioSource& source, const engine::AudioCommand& command) {
-            run(source, command);
-        };
-    takeAudioCommands(world, sink);
+    takeCommands(world, open_);
     if (!open_) return;
     startMade();
     refreshVoices();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AudioCommands.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Ref.h"
@@ -24,12 +25,12 @@ class World;
 
 namespace sdlfront {
 
-class AudioMixer {
+class AudioMixer : private VoiceOutput {
 public:
     AudioMixer() = default;
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
-    ~AudioMixer();
+    ~AudioMixer() override;
 
     // False (with the reason) when no audio device could be opened.
     bool open(std::string& error);
@@ -74,10 +75,9 @@ private:
     Mix_Chunk* chunkFor(const engine::AudioClipRef& clip);
     void startMade();
     Mix_Chunk* cacheChunk(const engine::AudioClipRef& clip, std::vector<Uint8> pcm);
-    void run(engine::AudioSource& source, const engine::AudioCommand& command);
     void start(engine::AudioSource& source, const engine::AudioClipRef& clip, float volumeScale,
-               bool loop, bool main);
-    void stopMain(const engine::AudioSource& source);
+               bool loop, bool main) override;
+    void stopMain(const engine::AudioSource& source) override;
     void refreshVoices();
     void sweepChunks();
 

@@ -67,21 +67,6 @@ void WebAudio::start(engine::AudioSource& source, const engine::AudioClipRef& cl
         Voice{engine::Ref<engine::AudioSource>(&source), id, buffer, volumeScale, main, volume});
 }
 
-void WebAudio::run(engine::AudioSource& source, const engine::AudioCommand& command) {
-    switch (command.kind) {
-        case engine::AudioCommand::Play:
-            stopMain(source);
-            start(source, command.clip, command.volumeScale, command.loop, true);
-            break;
-        case engine::AudioCommand::Stop:
-            stopMain(source);
-            break;
-        case engine::AudioCommand::OneShot:
-            start(source, command.clip, command.volumeScale, false, false);
-            break;
-    }
-}
-
 void WebAudio::refreshVoices() {
     std::erase_if(voices_, [](Voice& v) {
         if (!vantor_audio_playing(v.id)) return true;
@@ -113,12 +98,7 @@ void WebAudio::sweepBuffers() {
 }
 
 void WebAudio::update(engine::World& world) {
-    sdlfront::AudioCommandSink sink;
-    if (open_)
-        sink = [this](engine::AudioSource& source, const engine::AudioCommand& command) {
-            run(source, command);
-        };
-    sdlfront::takeAudioCommands(world, sink);
+    takeCommands(world, open_);
     if (!open_) return;
     refreshVoices();
     if (++frames_ % 600 == 0) sweepBuffers();

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AudioCommands.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Ref.h"
@@ -20,12 +21,12 @@ class World;
 
 namespace webfront {
 
-class WebAudio {
+class WebAudio : private sdlfront::VoiceOutput {
 public:
     WebAudio() = default;
     WebAudio(const WebAudio&) = delete;
     WebAudio& operator=(const WebAudio&) = delete;
-    ~WebAudio();
+    ~WebAudio() override;
 
     // False when the page has no Web Audio.
     bool open();
@@ -46,10 +47,9 @@ private:
         float volume = 0;   // last applied
     };
     int bufferFor(const engine::AudioClipRef& clip);
-    void run(engine::AudioSource& source, const engine::AudioCommand& command);
     void start(engine::AudioSource& source, const engine::AudioClipRef& clip, float volumeScale,
-               bool loop, bool main);
-    void stopMain(const engine::AudioSource& source);
+               bool loop, bool main) override;
+    void stopMain(const engine::AudioSource& source) override;
     void refreshVoices();
     void sweepBuffers();
 
