@@ -4,6 +4,7 @@
 // clients that leave while their read waits on Redis.
 
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -39,12 +40,8 @@ protected:
             VANTOR_SKIP_OR_FAIL_IN_CI("VANTOR_TEST_POSTGRES is not set (scripts/test-services)");
         if (!OwnRedis::available()) VANTOR_SKIP_OR_FAIL_IN_CI("no redis-server (scripts/setup)");
         ASSERT_TRUE(redis.start());
-        backend::store::PostgresOptions options;
-        options.uri = backendtest::testPostgres();
-        options.schema = backendtest::schemaFor(dir.path());
-        options.redisUri = redis.url();
-        options.connections = 4;
-        store = std::make_unique<backend::store::PostgresStore>(options);
+        store = std::make_unique<backend::store::PostgresStore>(
+            backendtest::postgresWith(redis, dir.path()));
         record = backendtest::openPostgres(dir.path(), false);
         service = std::make_unique<Service>(*store, backendtest::roomyConfig(clock));
         for (int i = 0; i < 12; ++i) {
@@ -176,6 +173,57 @@ TEST_F(LoopReadsTest, AStoppedRestartedOrPausedRedisFailsTheReadsUntilItIsBack) 
     ASSERT_TRUE(whilePaused) << "a read waited on a paused Redis for good";
     EXPECT_FALSE(*whilePaused);
     redis.resume();
+    EXPECT_TRUE(answersAgain());
+}
+
+// Redis takes another password, and every connection must authenticate again: the reads fail
+// (never waiting for good) until it takes the store's password again, then come back.
+TEST_F(LoopReadsTest, ARefusedPasswordFailsTheReadsUntilRedisTakesItAgain) {
+    ASSERT_TRUE(answersAgain());
+    const auto url = backend::store::parseRedisUrl(redis.url());
+    ASSERT_TRUE(url);
+    redisContext* admin = redisConnect("127.0.0.1", url->port);
+    ASSERT_TRUE(admin && !admin->err);
+    const auto run = [&](const std::vector<std::string>& words) {
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (const std::string& w : words) {
+            argv.push_back(w.data());
+            lengths.push_back(w.size());
+        }
+        auto* r = static_cast<redisReply*>(redisCommandArgv(
+            admin, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+        const bool ok = r && r->type != REDIS_REPLY_ERROR;
+        freeReplyObject(r);
+        return ok;
+    };
+    // Authentications Redis refused so far.
+    const auto refusals = [&] {
+        auto* r = static_cast<redisReply*>(redisCommand(admin, "INFO errorstats"));
+        long count = -1;
+        if (r && r->type == REDIS_REPLY_STRING) {
+            const std::string text(r->str, r->len);
+            count = 0;
+            const std::string field = "errorstat_WRONGPASS:count=";
+            if (const auto at = text.find(field); at != std::string::npos)
+                count = std::atol(text.c_str() + at + field.size());
+        }
+        freeReplyObject(r);
+        return count;
+    };
+    ASSERT_TRUE(run({"AUTH", url->password}));
+    ASSERT_TRUE(run({"CONFIG", "SET", "requirepass", "another-" + url->password}));
+    ASSERT_TRUE(run({"CLIENT", "KILL", "TYPE", "normal", "SKIPME", "yes"}));
+    const long before = refusals();
+    ASSERT_GE(before, 0);
+    // Reads until the loop's connection has come back and been refused.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return refusals() > before; }, [&] {
+        const auto refused = ask(false, 0, 3);
+        EXPECT_TRUE(refused) << "a read waited on a Redis that refuses the password";
+        EXPECT_FALSE(refused && *refused);
+    }));
+    ASSERT_TRUE(run({"CONFIG", "SET", "requirepass", url->password}));
+    redisFree(admin);
     EXPECT_TRUE(answersAgain());
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "BackendTestSupport.h"
+#include "backend/store/PostgresStore.h"
 #include "tests/support/Patience.h"
 
 namespace backendtest {
@@ -127,5 +129,16 @@ private:
     int port_ = 0;
     std::string password_ = "restart-" + std::to_string(::getpid());
 };
+
+// The test PostgreSQL (a schema of the folder's own) with its rank index in `redis`.
+inline backend::store::PostgresOptions postgresWith(const OwnRedis& redis,
+                                                    const std::filesystem::path& folder) {
+    backend::store::PostgresOptions options;
+    options.uri = testPostgres();
+    options.schema = schemaFor(folder);
+    options.redisUri = redis.url();
+    options.connections = 4;
+    return options;
+}
 
 }  // namespace backendtest

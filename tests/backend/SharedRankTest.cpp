@@ -240,11 +240,7 @@ TEST(RedisRestartTest, ThePasswordProtectedIndexComesBackAfterARestartUnderLoad)
     testsupport::TempDir dir;
     OwnRedis redis(dir.path());
     ASSERT_TRUE(redis.start());
-    backend::store::PostgresOptions options;
-    options.uri = backendtest::testPostgres();
-    options.schema = backendtest::schemaFor(dir.path());
-    options.redisUri = redis.url();
-    options.connections = 4;
+    backend::store::PostgresOptions options = backendtest::postgresWith(redis, dir.path());
     std::mutex logMutex;
     std::vector<std::string> log;
     options.log = [&](const std::string& line) {

@@ -121,17 +121,20 @@ void RedisLoopConnection::connect() {
     c->ev.addWrite = [](void* w) { static_cast<Watch*>(w)->want(false, true); };
     c->ev.delWrite = [](void* w) { static_cast<Watch*>(w)->want(false, false); };
     c->ev.cleanup = cleanedUp;
-    // Queued behind the connect, in order, before any command of a caller. A refusal leaves
-    // the connection up but its reads failing, which their callers fall back from.
-    const auto ignore = [](const redisReply*) {};
+    // Queued behind the connect, in order, before any command of a caller. A refusal (a
+    // wrong password, a missing database) drops the connection, failing what it holds; the
+    // next one is tried after kRetryAfter.
+    const auto refused = [this, c](const redisReply* reply) {
+        if (reply && reply->type == REDIS_REPLY_ERROR && context_ == c) redisAsyncFree(c);
+    };
     if (!address_.password.empty()) {
         if (address_.user.empty())
-            append({"AUTH", address_.password}, ignore);
+            append({"AUTH", address_.password}, refused);
         else
-            append({"AUTH", address_.user, address_.password}, ignore);
+            append({"AUTH", address_.user, address_.password}, refused);
     }
-    if (address_.database != 0) append({"SELECT", std::to_string(address_.database)}, ignore);
-    for (const auto& words : opening_) append(words, ignore);
+    if (address_.database != 0) append({"SELECT", std::to_string(address_.database)}, refused);
+    for (const auto& words : opening_) append(words, refused);
     // hiredis learns that the connect finished from the socket turning writable.
     watch_->want(false, true);
 }
