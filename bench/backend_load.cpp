@@ -11,7 +11,8 @@
 //
 // The server's threads run on the cores of VANTOR_BENCH_SERVER_CORES and the client threads on
 // those of VANTOR_BENCH_CLIENT_CORES (lists such as "2,3" or "4-7"; unset: wherever the process
-// may run), so that the client's work is not charged to the server. scripts/bench-backend puts
+// may run), so that the client's work is not charged to the server; VANTOR_BENCH_LOOPS sets the
+// server's loop threads (default: the server's own). scripts/bench-backend puts
 // the Redis server on the server's cores too, so bare Redis and the service get the same cores.
 //
 //   bench_backend_load [players=100000] [seconds per slice=1] [threads=8] [rounds=5]
@@ -123,7 +124,10 @@ public:
         // The server's loop threads and workers start on the server's cores, the clients
         // elsewhere.
         pinTo("VANTOR_BENCH_SERVER_CORES");
-        server_ = std::make_unique<backend::http::HttpServer>(service_);
+        backend::http::HttpServerOptions options;
+        if (const char* loops = std::getenv("VANTOR_BENCH_LOOPS"); loops && *loops)
+            options.loopThreads = std::atoi(loops);
+        server_ = std::make_unique<backend::http::HttpServer>(service_, options);
         port_ = server_->bind("127.0.0.1", 0);
         serving_ = std::thread([this] { server_->run(); });
         server_->waitUntilServing();

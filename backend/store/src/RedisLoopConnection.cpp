@@ -22,8 +22,9 @@ public:
         (read ? wantRead_ : wantWrite_) = on;
         if (!on) return;
         // A connected socket almost always takes a write: the commands of this turn go out
-        // together once the loop is done with it, with no wait on the socket first.
-        if (!read && (context_->c.flags & REDIS_CONNECTED))
+        // together once the loop is done with it, with no wait on the socket first. What a
+        // write leaves (a full socket) waits for the socket.
+        if (!read && !writing_ && (context_->c.flags & REDIS_CONNECTED))
             writeSoon();
         else
             wait(read);
@@ -57,7 +58,7 @@ private:
                 if (read)
                     redisAsyncHandleRead(self->context_);
                 else
-                    redisAsyncHandleWrite(self->context_);
+                    self->write();
                 if (self->live_ && (read ? self->wantRead_ : self->wantWrite_)) self->wait(read);
             });
     }
@@ -68,10 +69,16 @@ private:
         asio::post(socket_.get_executor(), [self = shared_from_this()] {
             self->writeWaiting_ = false;
             if (!self->live_ || !self->wantWrite_) return;
-            redisAsyncHandleWrite(self->context_);
+            self->write();
             // Still wanted: the socket took only part, so wait until it takes more.
             if (self->live_ && self->wantWrite_) self->wait(false);
         });
+    }
+
+    void write() {
+        writing_ = true;
+        redisAsyncHandleWrite(context_);
+        writing_ = false;
     }
 
     asio::posix::stream_descriptor socket_;
@@ -80,6 +87,7 @@ private:
     bool live_ = true;
     bool wantRead_ = false, wantWrite_ = false;
     bool readWaiting_ = false, writeWaiting_ = false;
+    bool writing_ = false;
 };
 
 struct RedisLoopConnection::Waiting {
