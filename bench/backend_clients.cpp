@@ -5,7 +5,11 @@
 //   - health and around-me latency (p50, p99) while 10,000 idle connections and 200 slow-loris
 //     connections (a header byte every 500 ms, reconnecting when cut) are held open;
 //   - 64 new connections whose first calls start together: how long each waited (max, p99);
-//   - score writes per second from 16 keep-alive clients, each write a new best.
+//   - score writes per second from 16 keep-alive clients, each write a new best;
+//   - the server's resident memory before the idle and slow connections, with them open (and
+//     so per idle connection), at its highest during the calls, and once they are closed.
+// The server runs on the cores of VANTOR_BENCH_SERVER_CORES, the clients on those of
+// VANTOR_BENCH_CLIENT_CORES (unset: wherever the process may run).
 //
 //   bench_backend_clients [players=100000] [seconds=5] [idle=10000] [slow=200]
 
@@ -14,7 +18,6 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +40,8 @@
 #include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
 #include "engine/BrokenPipes.h"
+#include "engine/DescriptorLimit.h"
+#include "PinToCores.h"
 
 namespace {
 
@@ -63,13 +68,6 @@ Spread spreadOf(std::vector<double> v) {
     return s;
 }
 
-void raiseDescriptorLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
@@ -84,6 +82,54 @@ int connectTo(int port) {
     return fd;
 }
 
+// A process's resident memory in KiB (VmRSS), or -1.
+long residentKiB(pid_t pid) {
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status) return -1;
+    long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
+
+// The resident memory once it has stopped moving (the server has taken in, or let go of,
+// what the clients just did), sampled every 100 ms for at most 5 s.
+long settledKiB(pid_t pid) {
+    long last = residentKiB(pid);
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long now = residentKiB(pid);
+        if (now == last) break;
+        last = now;
+    }
+    return last;
+}
+
+// The highest resident memory of `pid` while it lives, sampled every 20 ms.
+class PeakMemory {
+public:
+    explicit PeakMemory(pid_t pid)
+        : thread_([this, pid] {
+              while (running_) {
+                  peak_ = std::max(peak_.load(), residentKiB(pid));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~PeakMemory() { stop(); }
+    long stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+        return peak_;
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::atomic<long> peak_{0};
+    std::thread thread_;
+};
+
 // Forks a server on `store()` and returns its port (and pid); the child never returns.
 template <class MakeStore>
 int serveInChild(MakeStore makeStore, pid_t& child) {
@@ -92,7 +138,8 @@ int serveInChild(MakeStore makeStore, pid_t& child) {
     child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
-        raiseDescriptorLimit();
+        pinTo("VANTOR_BENCH_SERVER_CORES");
+        engine::raiseDescriptorLimit();
         auto store = makeStore();
         backend::service::ServiceConfig config;
         config.loginPerAccount = config.loginPerAddress = {};
@@ -120,6 +167,7 @@ int serveInChild(MakeStore makeStore, pid_t& child) {
 std::vector<std::string> tickets(int port, int players, int count) {
     std::vector<std::string> out;
     httplib::Client c("127.0.0.1", port);
+    c.set_tcp_nodelay(true);
     for (int i = 0; i < count; ++i) {
         const std::string identity = "seed" + std::to_string((i * 7919) % players);
         auto r = c.Post("/v1/login", nlohmann::json{{"deviceIdentity", identity}}.dump(),
@@ -176,12 +224,29 @@ private:
     std::thread thread_;
 };
 
-void measureUnderSiege(const char* name, int port, const std::vector<std::string>& tickets,
-                       int seconds, int idleCount, int slowCount) {
+std::vector<int> openIdle(int port, int count) {
     std::vector<int> idle;
-    for (int i = 0; i < idleCount; ++i)
+    for (int i = 0; i < count; ++i)
         if (const int fd = connectTo(port); fd >= 0) idle.push_back(fd);
-    SlowLoris slow(port, slowCount);
+    return idle;
+}
+
+void closeAll(std::vector<int>& fds) {
+    for (int fd : fds) ::close(fd);
+    fds.clear();
+}
+
+void measureUnderSiege(const char* name, int port, pid_t server,
+                       const std::vector<std::string>& tickets, int seconds, int idleCount,
+                       int slowCount) {
+    const long before = settledKiB(server);
+    const auto opening = Clock::now();
+    std::vector<int> idle = openIdle(port, idleCount);
+    const double openedMs = micros(Clock::now() - opening) / 1000;
+    const std::size_t idleOpen = idle.size();
+    auto slow = std::make_unique<SlowLoris>(port, slowCount);
+    const long holding = settledKiB(server);
+    PeakMemory peak(server);
     std::vector<std::vector<double>> health(8), around(8);
     std::atomic<long> failed{0};
     std::vector<std::thread> clients;
@@ -190,6 +255,7 @@ void measureUnderSiege(const char* name, int port, const std::vector<std::string
         clients.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", port);
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
             std::mt19937 random(static_cast<unsigned>(t));
             for (int k = 0; Clock::now() < end; ++k) {
                 const bool isHealth = k % 2 == 0;
@@ -213,13 +279,15 @@ void measureUnderSiege(const char* name, int port, const std::vector<std::string
     };
     const Spread h = merge(health), a = merge(around);
     std::printf(
-        "%-8s with %zu idle + %d slow-loris connections (%ld cut by the deadline): health %zu "
-        "calls p50 %.0f us p99 %.0f us; around-me %zu calls p50 %.0f us p99 %.0f us; %ld failed\n",
-        name, idle.size(), slowCount, slow.cuts(), h.count, h.p50, h.p99, a.count, a.p50, a.p99,
+        "%-8s with %zu idle (opened in %.0f ms) + %d slow-loris connections (%ld cut by the "
+        "deadline): health %zu calls p50 %.0f us p99 %.0f us; around-me %zu calls p50 %.0f us "
+        "p99 %.0f us; %ld failed\n",
+        name, idleOpen, openedMs, slowCount, slow->cuts(), h.count, h.p50, h.p99, a.count, a.p50, a.p99,
         failed.load());
 
     // 64 fresh connections whose first calls start together, with the siege still on.
     std::vector<double> firstCalls;
+    long crowdFailed = 0;
     for (int round = 0; round < 5; ++round) {
         constexpr int kConnections = 64;
         std::vector<double> waits(kConnections, -1);
@@ -228,6 +296,7 @@ void measureUnderSiege(const char* name, int port, const std::vector<std::string
         for (int i = 0; i < kConnections; ++i)
             crowd.emplace_back([&, i] {
                 httplib::Client c("127.0.0.1", port);
+                c.set_tcp_nodelay(true);
                 ready.arrive_and_wait();
                 const auto start = Clock::now();
                 auto r = c.Get(kAround, {{"Authorization", "Bearer " + tickets[i % tickets.size()]}});
@@ -235,14 +304,29 @@ void measureUnderSiege(const char* name, int port, const std::vector<std::string
             });
         for (auto& c : crowd) c.join();
         for (double w : waits) {
-            if (w < 0) ++failed;
+            if (w < 0) ++crowdFailed;
             else firstCalls.push_back(w);
         }
     }
     const Spread f = spreadOf(firstCalls);
-    std::printf("%-8s 64 connections at once, 5 rounds: first call p50 %.0f us p99 %.0f us max %.0f us\n",
-                name, f.p50, f.p99, f.max);
-    for (int fd : idle) ::close(fd);
+    std::printf("%-8s 64 connections at once, 5 rounds: first call p50 %.0f us p99 %.0f us max %.0f us, %ld failed\n",
+                name, f.p50, f.p99, f.max, crowdFailed);
+    const long highest = peak.stop();
+    slow.reset();
+    closeAll(idle);
+    const long after = settledKiB(server);
+    // The same number again: memory the first round freed is used again, not added to.
+    idle = openIdle(port, idleCount);
+    const long again = settledKiB(server);
+    closeAll(idle);
+    const long afterAgain = settledKiB(server);
+    std::printf(
+        "%-8s server memory: %.1f MiB before, %.1f MiB holding them (%.2f KiB per idle "
+        "connection), %.1f MiB at most during the calls, %.1f MiB after they closed; "
+        "%.1f MiB holding as many idle ones again, %.1f MiB after\n",
+        name, before / 1024.0, holding / 1024.0,
+        idleOpen == 0 ? 0.0 : static_cast<double>(holding - before) / static_cast<double>(idleOpen),
+        highest / 1024.0, after / 1024.0, again / 1024.0, afterAgain / 1024.0);
 }
 
 void measureWrites(const char* name, int port, const std::vector<std::string>& tickets,
@@ -254,6 +338,7 @@ void measureWrites(const char* name, int port, const std::vector<std::string>& t
         writers.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", port);
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
             const std::string auth = "Bearer " + tickets[static_cast<std::size_t>(t) % tickets.size()];
             for (int value = 2'000'000 + t * 1000; Clock::now() < end; ++value) {
                 const std::string body =
@@ -281,7 +366,8 @@ int main(int argc, char** argv) {
     const int idleCount = argc > 3 ? std::atoi(argv[3]) : 10000;
     const int slowCount = argc > 4 ? std::atoi(argv[4]) : 200;
     engine::ignoreBrokenPipes();
-    raiseDescriptorLimit();
+    engine::raiseDescriptorLimit();
+    pinTo("VANTOR_BENCH_CLIENT_CORES");
     std::vector<backend::service::SeedPlayer> seed;
     std::mt19937 random(1);
     for (int i = 0; i < players; ++i)
@@ -297,7 +383,7 @@ int main(int argc, char** argv) {
         [&] { return std::make_unique<backend::store::SqliteStore>(dir / "board.db"); }, child);
     if (port <= 0) return 1;
     auto sqliteTickets = tickets(port, players, 256);
-    measureUnderSiege("sqlite", port, sqliteTickets, seconds, idleCount, slowCount);
+    measureUnderSiege("sqlite", port, child, sqliteTickets, seconds, idleCount, slowCount);
     measureWrites("sqlite", port, sqliteTickets, seconds);
     stopChild(child);
     std::filesystem::remove_all(dir);
@@ -318,7 +404,7 @@ int main(int argc, char** argv) {
                         child);
     if (port <= 0) return 1;
     auto pgTickets = tickets(port, players, 256);
-    measureUnderSiege("postgres", port, pgTickets, seconds, idleCount, slowCount);
+    measureUnderSiege("postgres", port, child, pgTickets, seconds, idleCount, slowCount);
     measureWrites("postgres", port, pgTickets, seconds);
     stopChild(child);
     backend::store::PostgresStore(options).dropEverything();

@@ -19,7 +19,6 @@
 
 #include <hiredis/hiredis.h>
 #include <httplib.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +30,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,30 +40,11 @@
 #include "engine/BrokenPipes.h"
 #include "backend/store/RedisRankIndex.h"
 #include "backend/store/SqliteStore.h"
+#include "PinToCores.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Moves the calling thread (and the threads it starts from now on) to the cores listed in the
-// environment variable `variable`; does nothing when it is unset or empty.
-void pinTo(const char* variable) {
-    const char* list = std::getenv(variable);
-    if (!list || !*list) return;
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    std::stringstream items(list);
-    for (std::string item; std::getline(items, item, ',');) {
-        const auto dash = item.find('-');
-        const int first = std::atoi(item.c_str());
-        const int last = dash == std::string::npos ? first : std::atoi(item.c_str() + dash + 1);
-        for (int core = first; core <= last && core < CPU_SETSIZE; ++core) CPU_SET(core, &cores);
-    }
-    if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
-        std::fprintf(stderr, "cannot pin to %s=%s\n", variable, list);
-        std::exit(1);
-    }
-}
 
 struct Figures {
     double perSecond = 0;

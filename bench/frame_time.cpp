@@ -1,10 +1,11 @@
 // Frame time of the game and title scenes drawn by the SDL front end at 540 x 960 with Mesa's
 // software renderer, against the floor of an empty frame (clear and swap only) in a window of
 // the same size, and the time from start to the first drawn title frame (splash skipped): in
-// this process, and for a fresh `vantor --scene 1 --frames 1 --screenshot` process.
+// this process, and for a fresh `vantor --scene 1 --frames 1` process (against a process that
+// shows one empty frame).
 // Goals: 120 frames per second or better for both scenes with the default smoothing; the first
-// title frame within 150 ms. "redrawn" is the mean share of the pixels drawn again a frame. Run on
-// two renderer threads:
+// title frame within 100 ms as a whole process. "redrawn" is the mean share of the pixels drawn
+// again a frame. Run on two renderer threads:
 //   LP_NUM_THREADS=2 taskset -c 0,1 bench/bench_frame_time
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -191,38 +193,54 @@ BENCHMARK(BM_TitleSceneFrame)
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
-// The floor: a window of the same size and kind of context, cleared and swapped, nothing drawn.
-void BM_EmptyFrame(benchmark::State& state) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
+// A window of the game's size and kind of context with nothing drawn in it: the floor.
+struct EmptyWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    std::string error;
+
+    EmptyWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                  SDL_WINDOW_OPENGL);
+        gl = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!gl) error = SDL_GetError();
+        SDL_GL_SetSwapInterval(0);
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          540, 960, SDL_WINDOW_OPENGL);
-    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!gl) {
-        state.SkipWithError(SDL_GetError());
+    ~EmptyWindow() {
+        if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
     }
-    SDL_GL_SetSwapInterval(0);
-    auto frame = [&] {
+    bool ok() const { return gl != nullptr; }
+    void frame() {
         glClearColor(0.1f, 0.2f, 0.3f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
         glFinish();
-    };
-    for (int i = 0; i < 60; ++i) frame();
+    }
+};
+
+// The floor: a window of the same size and kind of context, cleared and swapped, nothing drawn.
+void BM_EmptyFrame(benchmark::State& state) {
+    EmptyWindow empty;
+    if (!empty.ok()) {
+        state.SkipWithError(empty.error.c_str());
+        return;
+    }
+    for (int i = 0; i < 60; ++i) empty.frame();
     std::vector<double> frames;
     for (auto _ : state) {
         auto start = Clock::now();
-        frame();
+        empty.frame();
         double ms = millisecondsSince(start);
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000);
@@ -230,38 +248,39 @@ void BM_EmptyFrame(benchmark::State& state) {
     double mid = median(frames);
     state.counters["median_ms"] = mid;
     state.counters["fps"] = mid > 0 ? 1000 / mid : 0;
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_EmptyFrame)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
+// What this program does when started with it: one empty frame shown, the line the process
+// benchmarks wait for, exit. The floor of a whole process.
+constexpr const char* kEmptyProgramArg = "--empty-gl-frame";
+constexpr const char* kFirstFrameLine = "First frame drawn";
+
+int runEmptyProgram() {
+    EmptyWindow empty;
+    if (!empty.ok()) return 1;
+    empty.frame();
+    std::fprintf(stderr, "%s\n", kFirstFrameLine);
+    return 0;
+}
+
+std::filesystem::path selfProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
 std::filesystem::path vantorProgram() {
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    std::filesystem::path apps = self.parent_path().parent_path() / "apps";
+    std::filesystem::path apps = selfProgram().parent_path().parent_path() / "apps";
     return std::filesystem::is_directory(apps / "vantor") ? apps / "vantor" / "vantor"
                                                           : apps / "vantor";
 }
 
-// A whole `vantor` process: start, window, title scene, one frame, PNG written, exit; and, as
-// first_frame_ms, from start to the log line of its first drawn frame.
-void BM_FirstTitleFrameProcess(benchmark::State& state) {
-    std::filesystem::path program = vantorProgram();
-    if (!std::filesystem::exists(program)) {
-        state.SkipWithError("the vantor program is not built");
+// Runs `args` as a process, once an iteration: its whole time as median_ms, and from start to
+// its log line of the first frame shown as first_frame_ms.
+void timeProcess(benchmark::State& state, std::vector<std::string> args) {
+    if (!std::filesystem::exists(args.front())) {
+        state.SkipWithError(("not built: " + args.front()).c_str());
         return;
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantor-bench-start";
-    std::filesystem::create_directories(dir);
-    std::vector<std::string> args{program.string(),
-                                  "--data",
-                                  dir.string(),
-                                  "--scene",
-                                  "1",
-                                  "--frames",
-                                  "1",
-                                  "--screenshot",
-                                  (dir / "title.png").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -278,12 +297,12 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
         posix_spawn_file_actions_addclose(&files, log[0]);
         auto start = Clock::now();
         pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+        int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
         close(log[1]);
         if (spawned != 0) {
             close(log[0]);
-            state.SkipWithError("cannot start vantor");
+            state.SkipWithError("cannot start the program");
             return;
         }
         // The log, read as it comes, until the program closes it.
@@ -292,15 +311,15 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
         char buffer[4096];
         for (ssize_t n; (n = read(log[0], buffer, sizeof buffer)) > 0;) {
             text.append(buffer, size_t(n));
-            if (firstFrame == 0 && text.find("First frame drawn") != std::string::npos)
+            if (firstFrame == 0 && text.find(kFirstFrameLine) != std::string::npos)
                 firstFrame = millisecondsSince(start);
         }
         close(log[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         double ms = millisecondsSince(start);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("vantor failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstFrame == 0) {
+            state.SkipWithError(("the program failed: " + text).c_str());
             return;
         }
         runs.push_back(ms);
@@ -309,6 +328,19 @@ void BM_FirstTitleFrameProcess(benchmark::State& state) {
     }
     state.counters["median_ms"] = median(runs);
     state.counters["first_frame_ms"] = median(firstFrames);
+    state.counters["min_first_frame_ms"] =
+        *std::min_element(firstFrames.begin(), firstFrames.end());
+    state.counters["max_first_frame_ms"] =
+        *std::max_element(firstFrames.begin(), firstFrames.end());
+}
+
+// A whole `vantor` process: start, window, title scene, one frame shown, exit. The first run
+// makes what later starts find made.
+void BM_FirstTitleFrameProcess(benchmark::State& state) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantor-bench-start";
+    std::filesystem::create_directories(dir);
+    timeProcess(
+        state, {vantorProgram().string(), "--data", dir.string(), "--scene", "1", "--frames", "1"});
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FirstTitleFrameProcess)
@@ -316,12 +348,19 @@ BENCHMARK(BM_FirstTitleFrameProcess)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
+// The floor of that: a process that opens the same window and context and shows one empty frame.
+void BM_EmptyProgramProcess(benchmark::State& state) {
+    timeProcess(state, {selfProgram().string(), kEmptyProgramArg});
+}
+BENCHMARK(BM_EmptyProgramProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // No display needed: the software renderer draws into an EGL pbuffer; no sound device.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc == 2 && std::string(argv[1]) == kEmptyProgramArg) return runEmptyProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

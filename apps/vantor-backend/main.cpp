@@ -20,6 +20,7 @@
 #include "backend/store/PostgresStore.h"
 #include "backend/store/SqliteStore.h"
 #include "engine/BrokenPipes.h"
+#include "engine/DescriptorLimit.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ std::string timestamp() {
 
 int main(int argc, char** argv) {
     engine::ignoreBrokenPipes();
+    // A descriptor per connection: hold as many as the system allows, not the shell's default.
+    engine::raiseDescriptorLimit();
     Options options;
     std::string problem;
     if (!parse(argc, argv, options, problem)) {

@@ -27,7 +27,8 @@ std::string usage() {
            "  --fullscreen        fill the screen\n"
            "  --scene N           start at the scene with build index N (default 0)\n"
            "  --screenshot PATH   render --frames frames, write the last one as PNG, exit\n"
-           "  --frames N          frames to render for --screenshot (default 60)\n"
+           "  --frames N          frames to render for --screenshot (default 60); without it,\n"
+           "                      show N frames in the window and exit\n"
            "  --seed N            seed of the game's random numbers\n"
            "  --fps N             frames per second, 0 for uncapped (default: vsync where the\n"
            "                      display paces it, else the display's refresh rate or 60)\n"
@@ -96,7 +97,6 @@ std::string parseCommandLine(const std::vector<std::string>& args, Options& o) {
             return "unknown option " + a;
         }
     }
-    if (o.frames > 0 && o.screenshot.empty()) return "--frames goes with --screenshot";
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     return "";
 }

@@ -20,8 +20,8 @@ struct Options {
     bool fullscreen = false;
     int scene = 0;
     std::string screenshot;  // with `frames`: render, write the last frame, exit
-    int frames = 0;
-    int fps = -1;  // -1: vsync where it paces, else the display's rate; 0: uncapped
+    int frames = 0;          // alone: show that many frames in the window, then exit
+    int fps = -1;            // -1: vsync where it paces, else the display's rate; 0: uncapped
     std::optional<std::uint64_t> seed;
     bool help = false;
     // The house video: the game's identifier at the service, and "plays", "fails" or

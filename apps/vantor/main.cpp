@@ -1,5 +1,7 @@
 // vantor: the game in a desktop window.
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,9 +19,11 @@
 #include "backend/InProcessBackendClient.h"
 #include "engine/BrokenPipes.h"
 #include "engine/DataFolderLock.h"
+#include "engine/MadeDataCache.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
 #include "engine/World.h"
+#include "game/assets/Sprites.h"
 #include "game/shell/SavedDataAtStart.h"
 #include "game/shell/pauser.h"
 #include "sdlfront/App.h"
@@ -67,6 +71,9 @@ bool savedAtExit(engine::PreferenceStore& prefs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One heap for every thread: the renderer's and the asset makers' threads would each get a
+    // heap of their own, kept for the whole run, a few megabytes of private memory in all.
+    mallopt(M_ARENA_MAX, 1);
     engine::ignoreBrokenPipes();
     Options options;
     std::string problem =
@@ -105,6 +112,9 @@ int main(int argc, char** argv) {
     world.usePreferences(
         std::make_unique<engine::PreferenceStore>(world.log(), data / "prefs.sqlite"));
     vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
+    // The sprites painted in code are read back on later starts of this same build.
+    vantor::assets::keepSpritesIn(
+        std::make_shared<engine::MadeDataCache>(data / "cache", engine::programBuildId()));
     auto platform = std::make_unique<engine::DesktopPlatform>(data, world.log());
     engine::DesktopPlatform* desktop = platform.get();
     world.usePlatform(std::move(platform));
@@ -154,6 +164,12 @@ int main(int argc, char** argv) {
         if (!written) std::cerr << "vantor: " << app.error() << "\n";
         bool saved = savedAtExit(world.prefs());
         return written && saved ? 0 : 1;
+    }
+    // A few frames shown in the window, then the end: how long the start takes, as a player
+    // sees it (bench_frame_time).
+    if (options.frames > 0) {
+        app.renderFrames(options.frames);
+        return savedAtExit(world.prefs()) ? 0 : 1;
     }
     app.setQuitCheck([desktop] { return desktop->quitRequested(); });
     // What was earned since the last save point survives the app being closed from outside, and

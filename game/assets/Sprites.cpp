@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
+#include "engine/MadeDataCache.h"
 #include "engine/Math.h"
 #include "game/assets/Parallel.h"
 
@@ -54,16 +56,21 @@ bool neverBlank(float, float, float, float) {
     return false;
 }
 
-// Paints every pixel but those for which `blank(x0, y0, x1, y1)` (the pixel's box, in the
-// painter's units) is sure that the painter gives nothing anywhere inside; those stay clear.
-template <class Painter, class Blank = decltype(&neverBlank)>
-engine::SpriteRef paint(const char* name, int width, int height, Painter painter,
-                        Blank blank = &neverBlank) {
+std::shared_ptr<engine::Sprite> clearSprite(const char* name, int width, int height) {
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = name;
     sprite->width = width;
     sprite->height = height;
     sprite->rgba.resize(static_cast<std::size_t>(width * height * 4));
+    return sprite;
+}
+
+// Paints every pixel but those for which `blank(x0, y0, x1, y1)` (the pixel's box, in the
+// painter's units) is sure that the painter gives nothing anywhere inside; those stay clear.
+template <class Painter, class Blank = decltype(&neverBlank)>
+engine::SpriteRef paint(const char* name, int width, int height, Painter painter,
+                        Blank blank = &neverBlank) {
+    auto sprite = clearSprite(name, width, height);
     auto w = static_cast<float>(width), h = static_cast<float>(height);
     // Bands of rows are painted side by side.
     constexpr int kBandRows = 8;
@@ -76,6 +83,27 @@ engine::SpriteRef paint(const char* name, int width, int height, Painter painter
             }
         }
     });
+    return sprite;
+}
+
+std::mutex cacheMutex;
+std::shared_ptr<const engine::MadeDataCache> spriteCache;
+
+// A sprite that is always the same picture: read from the cache when one is kept, else painted.
+template <class Painter, class Blank = decltype(&neverBlank)>
+engine::SpriteRef paintOnce(const char* name, int width, int height, Painter painter,
+                            Blank blank = &neverBlank) {
+    std::shared_ptr<const engine::MadeDataCache> cache;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        cache = spriteCache;
+    }
+    if (!cache) return paint(name, width, height, painter, blank);
+    auto sprite = clearSprite(name, width, height);
+    const std::string key =
+        "sprite-" + std::string(name) + "-" + std::to_string(width) + "x" + std::to_string(height);
+    sprite->rgba = cache->get(key, sprite->rgba.size(),
+                              [&] { return paint(name, width, height, painter, blank)->rgba; });
     return sprite;
 }
 
@@ -388,48 +416,48 @@ Color appIconAt(float x, float y, const AppIconColours& colours) {
 }  // namespace
 
 engine::SpriteRef heartSprite() {
-    static const engine::SpriteRef sprite = paint("heart", 64, 64, heartAt);
+    static const engine::SpriteRef sprite = paintOnce("heart", 64, 64, heartAt);
     return sprite;
 }
 
 engine::SpriteRef arrowSprite() {
-    static const engine::SpriteRef sprite = paint("arrow", 64, 64, arrowAt);
+    static const engine::SpriteRef sprite = paintOnce("arrow", 64, 64, arrowAt);
     return sprite;
 }
 
 engine::SpriteRef logoSprite() {
     static const engine::SpriteRef sprite =
-        paint("logo", kLogoColumns * 16, kLogoRows * 16, logoAt, logoBlank);
+        paintOnce("logo", kLogoColumns * 16, kLogoRows * 16, logoAt, logoBlank);
     return sprite;
 }
 
 engine::SpriteRef musicOnSprite() {
-    static const engine::SpriteRef sprite = paint("musicOn", 64, 64, musicOnAt);
+    static const engine::SpriteRef sprite = paintOnce("musicOn", 64, 64, musicOnAt);
     return sprite;
 }
 
 engine::SpriteRef musicOffSprite() {
-    static const engine::SpriteRef sprite = paint("musicOff", 64, 64, musicOffAt);
+    static const engine::SpriteRef sprite = paintOnce("musicOff", 64, 64, musicOffAt);
     return sprite;
 }
 
 engine::SpriteRef starSprite() {
-    static const engine::SpriteRef sprite = paint("star", 64, 64, starAt);
+    static const engine::SpriteRef sprite = paintOnce("star", 64, 64, starAt);
     return sprite;
 }
 
 engine::SpriteRef tapSprite() {
-    static const engine::SpriteRef sprite = paint("tap", 96, 96, tapAt);
+    static const engine::SpriteRef sprite = paintOnce("tap", 96, 96, tapAt);
     return sprite;
 }
 
 engine::SpriteRef coinSprite() {
-    static const engine::SpriteRef sprite = paint("coin", 96, 96, coinAt);
+    static const engine::SpriteRef sprite = paintOnce("coin", 96, 96, coinAt);
     return sprite;
 }
 
 engine::SpriteRef prismSprite() {
-    static const engine::SpriteRef sprite = paint("prism", 96, 96, prismAt);
+    static const engine::SpriteRef sprite = paintOnce("prism", 96, 96, prismAt);
     return sprite;
 }
 
@@ -442,18 +470,22 @@ std::string boldFontPath() {
 }
 
 engine::SpriteRef abilityOwnedSprite() {
-    static const engine::SpriteRef sprite = paint("abilityOwned", 96, 96, abilityOwnedAt);
+    static const engine::SpriteRef sprite = paintOnce("abilityOwned", 96, 96, abilityOwnedAt);
     return sprite;
 }
 
 engine::SpriteRef abilityLockedSprite() {
-    static const engine::SpriteRef sprite = paint("abilityLocked", 96, 96, abilityLockedAt);
+    static const engine::SpriteRef sprite = paintOnce("abilityLocked", 96, 96, abilityLockedAt);
     return sprite;
 }
 
+void keepSpritesIn(std::shared_ptr<const engine::MadeDataCache> cache) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    spriteCache = std::move(cache);
+}
+
 engine::SpriteRef appIconSprite(int size, const AppIconColours& colours) {
-    return paint("appIcon", size, size,
-                 [&](float x, float y) { return appIconAt(x, y, colours); });
+    return paint("appIcon", size, size, [&](float x, float y) { return appIconAt(x, y, colours); });
 }
 
 }  // namespace vantor::assets

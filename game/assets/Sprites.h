@@ -1,12 +1,21 @@
 #pragma once
 // Sprites drawn in code, and the bundled font.
 
+#include <memory>
 #include <string>
 
 #include "engine/Math.h"
 #include "engine/Sprite.h"
 
+namespace engine {
+class MadeDataCache;
+}
+
 namespace vantor::assets {
+
+// The fixed sprites below are read from `cache` from now on, and painted and kept there when it
+// has no good copy; without a cache (the default) they are painted.
+void keepSpritesIn(std::shared_ptr<const engine::MadeDataCache> cache);
 
 engine::SpriteRef heartSprite();
 engine::SpriteRef arrowSprite();  // pointing right; flip with a negative width

@@ -59,6 +59,7 @@ TEST(CommandLine, GoodOptionsSetTheirSettingAndLeaveTheRestAtTheDefaults) {
         {"--screenshot a.png", [](Options& o) { o.screenshot = "a.png", o.frames = 60; }},
         {"--screenshot a.png --frames 5", [](Options& o) { o.screenshot = "a.png", o.frames = 5; }},
         {"--frames 1 --screenshot a.png", [](Options& o) { o.screenshot = "a.png", o.frames = 1; }},
+        {"--frames 3", [](Options& o) { o.frames = 3; }},  // shown in the window, then exit
         {"--seed 0", [](Options& o) { o.seed = 0; }},
         {"--seed 18446744073709551615", [](Options& o) { o.seed = 18446744073709551615u; }},
         {"--help", [](Options& o) { o.help = true; }},

@@ -3,8 +3,12 @@
 // run against, a clock the tests move, the real HTTP server on a loopback port, and a server
 // that answers what a real one never would.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +29,21 @@
 #include "tests/support/TempDir.h"
 
 namespace backendtest {
+
+// A plain TCP connection to 127.0.0.1:`port`, or -1.
+inline int connectRaw(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // One kind of store, made fresh (or reopened) in a folder. A store for several instances
 // adds its entry to stores(). `open` gives nullptr when this machine lacks what the store

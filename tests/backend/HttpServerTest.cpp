@@ -8,10 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "BackendTestSupport.h"
@@ -23,6 +26,7 @@ namespace {
 
 namespace api = backend::api;
 using nlohmann::json;
+using backendtest::connectRaw;
 
 class HttpServerTest : public ::testing::Test {
 protected:
@@ -267,23 +271,10 @@ TEST_F(HttpServerTest, TooManyRequestsCarriesARetryTime) {
 
 namespace {
 
-// Opens a raw connection to the server.
-int connectRaw(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Sends `bytes` on a fresh connection (stopping early when the server closes it) and reads
-// until the server closes it or `wait` passes with nothing new.
-std::string exchangeRaw(int port, const std::string& bytes, int waitSeconds = 10) {
+// until the server closes it or `wait` passes with nothing new; `closed` tells which.
+std::string exchangeRaw(int port, const std::string& bytes, int waitSeconds = 10,
+                        bool* closed = nullptr) {
     const int fd = connectRaw(port);
     if (fd < 0) return "no connection";
     timeval wait{waitSeconds, 0};
@@ -297,6 +288,7 @@ std::string exchangeRaw(int port, const std::string& bytes, int waitSeconds = 10
     char buffer[4096];
     ssize_t n;
     while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, n);
+    if (closed) *closed = n == 0 || errno == ECONNRESET;
     ::close(fd);
     return answer;
 }
@@ -381,6 +373,9 @@ TEST_F(HttpServerTest, HostileRequestsNeverEarnAServerErrorOrStopTheServer) {
                                               "?start=1&start=2",
                                               "?max=1e3",
                                               "?max=10&x=" + std::string(200, 'y')};
+    // The answers after which the server closes the connection: a request it could not read.
+    const std::set<int> kClosing = {400, 413, 415, 431};
+    std::size_t framed[3] = {};  // chunked, compressed, pipelined
     auto c = client();
     for (int i = 0; i < cases; ++i) {
         std::string path = pick(paths);
@@ -434,7 +429,10 @@ TEST_F(HttpServerTest, HostileRequestsNeverEarnAServerErrorOrStopTheServer) {
             const std::string auth =
                 headers.empty() ? "" : "Authorization: " + headers.begin()->second + "\r\n";
             std::string raw;
-            switch (random() % 3) {
+            const unsigned framing = random() % 3;
+            ++framed[framing];
+            std::size_t requests = 1;
+            switch (framing) {
                 case 0: {
                     std::string chunks;
                     for (int k = 0, n = static_cast<int>(random() % 5); k <= n; ++k) {
@@ -459,16 +457,23 @@ TEST_F(HttpServerTest, HostileRequestsNeverEarnAServerErrorOrStopTheServer) {
                     const std::string one = "POST " + path + " HTTP/1.1\r\nHost: x\r\n" + auth +
                                             "Content-Length: " + std::to_string(body.size()) +
                                             "\r\n\r\n" + body;
-                    for (int k = 0, n = 1 + static_cast<int>(random() % 3); k < n; ++k) raw += one;
+                    requests = 2 + random() % 3;
+                    for (std::size_t k = 1; k < requests; ++k) raw += one;
                     raw += "GET " + path + pick(queries) + " HTTP/1.1\r\nHost: x\r\n" + auth +
                            "Connection: close\r\n\r\n";
                     break;
                 }
             }
-            const std::string answer = exchangeRaw(port, raw, 30);
+            bool closed = false;
+            const std::string answer = exchangeRaw(port, raw, 30, &closed);
             const std::vector<int> got = statuses(answer);
+            ASSERT_TRUE(closed) << "the connection hung after: " << raw.substr(0, 200);
             ASSERT_FALSE(got.empty()) << "no answer to: " << raw.substr(0, 200);
             for (int status : got) ASSERT_LT(status, 500) << raw.substr(0, 200);
+            // Every request is answered, up to one the server could not read (which it
+            // answers, then closes the connection).
+            ASSERT_TRUE(got.size() == requests || kClosing.contains(got.back()))
+                << got.size() << " answers to " << requests << " requests: " << raw.substr(0, 200);
             continue;
         }
         httplib::Result r = random() % 2 ? c.Post(path, headers, body, "application/json")
@@ -484,6 +489,8 @@ TEST_F(HttpServerTest, HostileRequestsNeverEarnAServerErrorOrStopTheServer) {
     auto health = client().Get(api::kHealthPath);
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
+    std::printf("%d hostile requests: %zu chunked, %zu compressed, %zu pipelined as raw bytes\n",
+                cases, framed[0], framed[1], framed[2]);
 }
 
 TEST_F(HttpServerTest, SlowAndBrokenClientsAreDroppedWhileOthersAreServed) {
@@ -571,6 +578,10 @@ TEST_F(HttpServerTest, EveryBodyIsCappedAndReadWholeWhateverItsFraming) {
          post(api::kLoginPath, "Content-Length: " + std::to_string(login.size() + 3) + "\r\n",
               login + "{}x"),
          400, api::kInvalidRequest},
+        {"a header many reads long, within its cap",
+         post(api::kLoginPath, "X-Pad: " + std::string(6000, 'p') + "\r\nTransfer-Encoding: chunked\r\n",
+              chunked(login)),
+         200, ""},
         {"a header over its cap",
          post(api::kLoginPath, "X-Pad: " + std::string(10000, 'p') + "\r\nContent-Length: 2\r\n",
               "{}"),

@@ -198,6 +198,46 @@ TEST_P(ServiceTest, ReadsOnManyThreadsDuringWritesSeeWholeBoardsAndEndExact) {
     }
 }
 
+// Scores sent at once from many threads, every round a tie: each call hears its own best, and
+// the board read back from the store is the board that was shown.
+TEST_P(ServiceTest, ScoresSentAtOnceKeepEachBestAndTheirOrderAcrossAReopen) {
+    constexpr int kPlayers = 16;
+    constexpr int kRounds = 40;
+    std::vector<Caller> callers;
+    for (int i = 0; i < kPlayers; ++i) callers.push_back(player(std::to_string(i), 0));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kPlayers; ++t)
+        writers.emplace_back([&, t] {
+            std::int32_t best = 0;
+            for (int round = 1; round <= kRounds; ++round) {
+                // Every player sends the same values; every other one is below its best.
+                const std::int32_t value = round % 2 == 0 ? round * 10 : std::max(0, round * 10 - 15);
+                best = std::max(best, value);
+                auto r = service->updateStatistic(callers[t], api::kHighScore, value);
+                if (!r.ok() || r.value->best != best) ++wrong;
+            }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(wrong, 0);
+    // A tie reached after all of them comes behind them.
+    player("late", kRounds * 10);
+    const auto shown = top(callers[0], 0, 100);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(kPlayers + 1));
+    for (const auto& row : shown) EXPECT_EQ(row.value, kRounds * 10);
+    EXPECT_EQ(shown.back().displayName, "p-late");
+
+    open(backendtest::roomyConfig(clock));
+    auto again = service->login("x", "0", false);
+    ASSERT_TRUE(again.ok());
+    const auto reread = top({"x", again.value->ticket}, 0, 100);
+    ASSERT_EQ(reread.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(reread[i].displayName, shown[i].displayName) << i;
+        EXPECT_EQ(reread[i].position, shown[i].position);
+    }
+}
+
 TEST_P(ServiceTest, NamesAreUniqueAcrossLetterCase) {
     Caller alice = player("alice");
     Caller bob = player("bob");

@@ -1,12 +1,14 @@
 // Opening and failing to open, screenshots on disk, and sound commands taken every frame.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,6 +60,43 @@ TEST(App, AScreenshotIsAPngOfTheLastFrame) {
     file.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+// The PNG is written a band of rows at a time: whatever the height, it decodes to the frame.
+TEST(App, AScreenshotHoldsExactlyTheFrameAtAnySize) {
+    const WindowSize sizes[] = {{540, 960}, {333, 97}, {64, 65}};
+    for (WindowSize size : sizes) {
+        SCOPED_TRACE(sizeName(size));
+        sdlfront::TestApp app(sized(size));
+        ASSERT_TRUE(app.ok()) << app.error();
+        addCamera(app.world(), engine::Color::hex(0x5b8fc7));
+        addCube(app.world(), {0, 0, 0}, engine::Color::hex(0xe83838), 2);
+        app.frames(2);
+        const auto path = screenshotDir() / "sizes.png";
+        ASSERT_TRUE(app.screenshot(path)) << app.error();
+        const sdlfront::FrameImage frame = app.capture();
+
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> decoded(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr))
+            << image.message;
+        EXPECT_EQ(int(image.width), frame.width);
+        EXPECT_EQ(int(image.height), frame.height);
+        EXPECT_TRUE(decoded == frame.rgba) << "the PNG is not the frame";
+    }
+}
+
+TEST(App, AScreenshotThatCannotBeWrittenSaysWhere) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    app.frames(1);
+    const auto folder = screenshotDir() / "a-folder.png";
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(app.screenshot(folder));
+    EXPECT_EQ(app.error(), "screenshot: cannot write " + folder.string());
 }
 
 TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {

@@ -146,28 +146,35 @@ TEST(PartialRedraw, AFrameWhereNothingChangedDrawsAndShowsNothing) {
     EXPECT_TRUE(app.app().stats().presented);
 }
 
+// A narrow window's line is wider than the box it would have, so the box must follow the line.
 TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
-    sdlfront::TestApp app;
-    ASSERT_TRUE(app.ok()) << app.error();
-    StillScene scene(app.world());
-    app.frames(2);
-    sdlfront::FrameImage without = app.capture();
-    const long whole = long(app.width()) * long(app.height());
-    app.pushKeyDown("f3");
-    app.pushKeyUp("f3");
-    app.frames(2);
-    ASSERT_TRUE(app.app().overlayShown());
-    long withOverlay = app.app().stats().redrawnPixels;
-    EXPECT_GT(withOverlay, 0);
-    EXPECT_LT(withOverlay, whole / 10);
-    app.pushKeyDown("f3");
-    app.pushKeyUp("f3");
-    app.frames(1);
-    EXPECT_FALSE(app.app().overlayShown());
-    EXPECT_EQ(app.app().stats().redrawnPixels, withOverlay) << "the box it leaves is made again";
-    app.frames(1);
-    EXPECT_EQ(app.app().stats().redrawnPixels, 0);
-    EXPECT_EQ(app.capture().rgba, without.rgba);
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{200, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        sdlfront::TestAppOptions options;
+        options.width = width;
+        options.height = height;
+        sdlfront::TestApp app(options);
+        ASSERT_TRUE(app.ok()) << app.error();
+        StillScene scene(app.world());
+        app.frames(2);
+        sdlfront::FrameImage without = app.capture();
+        const long whole = long(app.width()) * long(app.height());
+        app.pushKeyDown("f3");
+        app.pushKeyUp("f3");
+        app.frames(2);
+        ASSERT_TRUE(app.app().overlayShown());
+        long withOverlay = app.app().stats().redrawnPixels;
+        EXPECT_GT(withOverlay, 0);
+        EXPECT_LT(withOverlay, whole / 10);
+        app.pushKeyDown("f3");
+        app.pushKeyUp("f3");
+        app.frames(1);
+        EXPECT_FALSE(app.app().overlayShown());
+        EXPECT_GE(app.app().stats().redrawnPixels, withOverlay) << "the box it leaves is made again";
+        app.frames(1);
+        EXPECT_EQ(app.app().stats().redrawnPixels, 0);
+        EXPECT_EQ(app.capture().rgba, without.rgba);
+    }
 }
 
 TEST(PartialRedraw, AResizedWindowIsDrawnWhole) {

@@ -263,7 +263,6 @@ TEST_F(VantorProgram, BadOptionsStopBeforeTheGameWithExitCodeTwo) {
         {{"--scene", "two"}, "'two'"},
         {{"--scene", "9"}, "index 9"},
         {{"--frames", "0"}, "'0'"},
-        {{"--frames", "5"}, "--screenshot", false},
         {{"--screenshot"}, "--screenshot", false},
         {{"--seed", "-4"}, "'-4'"},
         {{"--seed", "1.5"}, "'1.5'"},
@@ -291,6 +290,47 @@ TEST_F(VantorProgram, BadOptionsStopBeforeTheGameWithExitCodeTwo) {
         EXPECT_FALSE(std::filesystem::exists(shot()));
         EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
     }
+}
+
+TEST_F(VantorProgram, FramesWithoutAScreenshotAreShownInTheWindowAndTheProgramEnds) {
+    std::filesystem::path data = dir.path() / "data";
+    ProgramRun r =
+        run({"--data", data.string(), "--scene", "1", "--frames", "2"}, Ending::Screenshot);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("First frame drawn"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "prefs.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(shot()));
+}
+
+// The sprites painted at the first start are kept in the data folder; later starts read them
+// and draw the very same frame, and a kept file that was damaged is painted again.
+TEST_F(VantorProgram, AStartFromKeptSpritesDrawsTheSameTitleAsOneThatPaintedThem) {
+    const std::filesystem::path data = dir.path() / "data", kept = data / "cache";
+    // The first start of a data folder shows a first-run title; the later ones are alike.
+    ASSERT_EQ(run(data, Ending::Screenshot, {"--scene", "1"}).exitCode, 0);
+    std::filesystem::remove_all(kept);
+    ASSERT_EQ(run(data, Ending::Screenshot, {"--scene", "1"}).exitCode, 0);
+    const std::string painted = readFile(shot());
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) files.push_back(entry);
+    ASSERT_FALSE(files.empty());
+    std::vector<std::string> whole;
+    for (const auto& file : files) whole.push_back(readFile(file));
+
+    std::filesystem::remove(shot());
+    ASSERT_EQ(run(data, Ending::Screenshot, {"--scene", "1"}).exitCode, 0);
+    EXPECT_TRUE(readFile(shot()) == painted) << "the frame from kept sprites differs";
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string damaged = whole[i];
+        damaged[damaged.size() / 2] ^= 0x5a;
+        std::ofstream(files[i], std::ios::binary | std::ios::trunc) << damaged;
+    }
+    std::filesystem::remove(shot());
+    ASSERT_EQ(run(data, Ending::Screenshot, {"--scene", "1"}).exitCode, 0);
+    EXPECT_TRUE(readFile(shot()) == painted) << "the frame after damaged kept sprites differs";
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(readFile(files[i]) == whole[i]) << files[i] << " was not written again";
 }
 
 TEST_F(VantorProgram, AFrameRateOutOfRangeIsRefusedNamingTheOption) {

@@ -74,6 +74,9 @@ private:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
     // Unparsed bytes held at once: a header and some of what follows it.
     static constexpr std::size_t kBufferBytes = 64 * 1024;
+    // What a waiting connection reads into: room for a usual request line and header, not
+    // more, since every idle connection holds this much (the buffer grows for a longer one).
+    static constexpr std::size_t kFirstReadBytes = 1024;
     // After an answer that closes the connection, what the client still sends is read and
     // dropped for this long (at most kDrainBytes), so that the close does not reset the
     // connection before the client has read the answer.
@@ -90,7 +93,7 @@ private:
         if (buffer_.size() > 0) return readHeader();
         socket().expires_after(options().idleTimeout);
         stream_.async_read_some(
-            buffer_.prepare(4096),
+            buffer_.prepare(kFirstReadBytes),
             [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
                 if (ec) return self->close();
                 self->buffer_.commit(n);

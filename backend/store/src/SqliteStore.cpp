@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <utility>
 #include <unordered_set>
 
 #include "backend/service/Api.h"
@@ -351,26 +352,78 @@ service::NameChange SqliteStore::setDisplayName(AccountId account, const std::st
 
 std::int32_t SqliteStore::submitBest(const std::string& statistic, AccountId account,
                                      std::int32_t value, std::int64_t nowMs) {
-    std::lock_guard lock(writeMutex_);
-    const std::int64_t seq = nextSeq_;
+    PendingBest mine{statistic, account, value, nowMs};
+    std::unique_lock queue(pendingMutex_);
+    pending_.push_back(&mine);
+    // The first to find no commit running commits every score queued by then; the others
+    // wait for it, and one of those left over commits the next batch.
+    while (!mine.done) {
+        if (committing_) {
+            batchDone_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        const std::vector<PendingBest*> batch = std::exchange(pending_, {});
+        queue.unlock();
+        commitBests(batch);
+        queue.lock();
+        for (PendingBest* p : batch) p->done = true;
+        committing_ = false;
+        batchDone_.notify_all();
+    }
+    if (mine.failure) std::rethrow_exception(mine.failure);
+    return mine.best;
+}
+
+void SqliteStore::applyBest(PendingBest& p, std::int64_t seq) {
     {
         Statement& upsert = statement(kUpsertBest);
         Use use(upsert);
-        upsert.bind(1, statistic).bind(2, account).bind(3, value).bind(4, seq).bind(5, nowMs);
+        upsert.bind(1, p.statistic).bind(2, p.account).bind(3, p.value).bind(4, seq).bind(5, p.nowMs);
         upsert.step();
     }
     if (sqlite3_changes(db_) > 0) {
-        // Committed (autocommit, full sync): only now does the index show it.
-        ++nextSeq_;
-        std::unique_lock memory(memoryMutex_);
-        indexBest(statistic, RankKey{value, seq, account});
-        return value;
+        p.best = p.value;
+        p.raised = RankKey{p.value, seq, p.account};
+        return;
     }
     Statement& best = statement(kBestOf);
     Use use(best);
-    best.bind(1, statistic).bind(2, account);
+    best.bind(1, p.statistic).bind(2, p.account);
     if (!best.step()) throw StoreError("a best vanished");
-    return static_cast<std::int32_t>(best.integer(0, api::kMinStatValue, api::kMaxStatValue));
+    p.best = static_cast<std::int32_t>(best.integer(0, api::kMinStatValue, api::kMaxStatValue));
+}
+
+void SqliteStore::commitBests(const std::vector<PendingBest*>& batch) {
+    std::lock_guard lock(writeMutex_);
+    std::int64_t seq = nextSeq_;
+    try {
+        exec("BEGIN IMMEDIATE");
+        for (PendingBest* p : batch) {
+            // A score that fails leaves the others of its batch alone.
+            exec("SAVEPOINT best");
+            try {
+                applyBest(*p, seq);
+            } catch (...) {
+                exec("ROLLBACK TO best");
+                p->raised.reset();
+                p->failure = std::current_exception();
+            }
+            exec("RELEASE best");
+            if (p->raised) ++seq;
+        }
+        exec("COMMIT");
+    } catch (...) {
+        // Nothing of the batch is kept, and every one of its calls hears why.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (PendingBest* p : batch) p->failure = std::current_exception();
+        return;
+    }
+    // Committed (full sync): only now does the index show the batch.
+    nextSeq_ = seq;
+    std::unique_lock memory(memoryMutex_);
+    for (const PendingBest* p : batch)
+        if (p->raised) indexBest(p->statistic, *p->raised);
 }
 
 std::vector<BoardRow> SqliteStore::rowsOf(const Board& board, std::int64_t start, int count) {

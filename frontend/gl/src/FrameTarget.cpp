@@ -55,6 +55,10 @@ bool FrameTarget::init(std::string& error) {
         error = copy_.error();
         return false;
     }
+    if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment)) {
+        error = present_.error();
+        return false;
+    }
     // One triangle that covers the screen.
     const float corners[] = {-1, -1, 3, -1, -1, 3};
     glGenVertexArrays(1, &triangleVao_);
@@ -87,8 +91,7 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     height_ = height;
     mode_ = mode;
     const int samples = mode == Antialiasing::Multisample ? 4 : 0;
-    // The finished frame laid out as the window's buffer is, when the driver tells: then
-    // finish() is a plain copy of memory.
+    // The finished frame laid out as the window's buffer is, when the driver tells.
     const GLenum order = windowOrder();
 
     glGenFramebuffers(1, &drawFbo_);
@@ -211,34 +214,28 @@ void FrameTarget::endFrame() {
 }
 
 void FrameTarget::finish(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (windowWidth == width_ && windowHeight == height_) {
-        // Same size and layout: the software renderer copies the memory, no shader runs.
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
-    drawTexture(copy_, resolveTexture_);
+    drawTexture(windowWidth == width_ && windowHeight == height_ ? present_ : copy_,
+                resolveTexture_);
 }
 
 std::vector<std::uint8_t> FrameTarget::read() const {
     std::vector<std::uint8_t> rgba(size_t(width_) * size_t(height_) * 4);
+    readRows(0, height_, rgba.data());
+    return rgba;
+}
+
+void FrameTarget::readRows(int first, int count, std::uint8_t* out) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, height_ - first - count, width_, count, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows start at the bottom; images start at the top. Turned in place: one frame of
-    // memory, not two.
+    // GL rows start at the bottom; images start at the top. Turned in place.
     const size_t row = size_t(width_) * 4;
-    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(rgba.begin() + long(size_t(top) * row),
-                         rgba.begin() + long(size_t(top + 1) * row),
-                         rgba.begin() + long(size_t(bottom) * row));
-    return rgba;
+    for (int top = 0, bottom = count - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(out + size_t(top) * row, out + size_t(top + 1) * row,
+                         out + size_t(bottom) * row);
 }
 
 }  // namespace sdlfront

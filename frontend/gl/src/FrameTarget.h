@@ -40,12 +40,14 @@ public:
     int reach() const { return mode_ == Antialiasing::Fxaa ? kFxaaReach : 0; }
     // The buffers hold a whole frame (false after they were made anew).
     bool holdsFrame() const { return holdsFrame_; }
-    // Copies the frame to the window's back buffer: a blit, which at the same size and layout
-    // is a copy of memory (a shader of ours draws it otherwise: the driver's own blit shader
-    // costs the software renderer a long set-up on first use).
+    // Copies the frame to the window's back buffer, with a shader of ours: the software
+    // renderer's blit into the window runs a shader of its own, which it builds anew at every
+    // start (tens of milliseconds of the first frame), while it keeps ours on disk.
     void finish(int windowWidth, int windowHeight);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
+    // `count` of its rows from row `first` down, into `out` (width() * 4 bytes a row).
+    void readRows(int first, int count, std::uint8_t* out) const;
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -58,7 +60,7 @@ private:
     bool calmBackground() const;
     void scissor(const PixelBox& box);
     void drawTexture(GlProgram& program, GLuint texture);
-    GlProgram fxaa_, copy_;
+    GlProgram fxaa_, copy_, present_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;

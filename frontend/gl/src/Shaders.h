@@ -181,7 +181,7 @@ void main() {
 }
 )";
 
-// Shows the finished frame in the window.
+// Shows the finished frame in a window of another size; copies the view as it is.
 inline const char* kCopyFragment = R"(
 precision highp float;
 in vec2 vUv;
@@ -189,6 +189,16 @@ uniform sampler2D uFrame;
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = vec4(texture(uFrame, vUv).rgb, 1.0);
+}
+)";
+
+// Shows the finished frame in a window of its own size, pixel for pixel.
+inline const char* kPresentFragment = R"(
+precision highp float;
+uniform sampler2D uFrame;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);
 }
 )";
 

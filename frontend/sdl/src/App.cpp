@@ -81,7 +81,7 @@ struct App::Impl {
     InputRouter input;
     int pixelWidth = 0, pixelHeight = 0;
     bool drawn = false;
-    bool lastOverlay = false;
+    PixelBox lastOverlay;  // the pixels the overlay covered in the last frame
     bool exposed = true;  // the window shows something else than the last frame: present
     bool presented = false;
 
@@ -245,13 +245,15 @@ void App::render() {
     FramePainter& painter = *s.painter;
     if (!painter.ready()) return;
     // The overlay is drawn over the finished frame: its box is made again from the scene below.
-    const PixelBox overlayBox = overlay_ || s.lastOverlay ? frameOverlayBox(w, h) : PixelBox{};
-    s.lastOverlay = overlay_;
+    PixelBox overlayBox = overlay_ ? frameOverlayBox(w, h) : PixelBox{};
+    overlayBox.add(s.lastOverlay);
     const PixelBox frameBox = painter.paint(world_, w, h, s.settings.antialiasing, overlayBox);
     stats_.redrawnPixels = frameBox.area();
-    if (overlay_)
-        drawFrameOverlay(painter.ui(), painter.text(), stats_,
-                         painter.scene().drawCalls() + painter.ui().drawCalls(), w, h);
+    s.lastOverlay = overlay_ ? drawFrameOverlay(painter.ui(), painter.text(), stats_,
+                                                painter.scene().drawCalls() +
+                                                    painter.ui().drawCalls(),
+                                                w, h)
+                             : PixelBox{};
     // A hidden window shows nothing: the frame stays in the target for read-back. A window
     // still showing the last frame needs it again only when it lost it; while vsync is being
     // probed every frame swaps, so that the swap's wait can be seen.
@@ -397,7 +399,19 @@ FrameImage App::capture() const {
 
 bool App::screenshot(const std::filesystem::path& path) {
     std::string problem;
-    if (!writePng(path, capture(), problem)) {
+    int width = 0, height = 0;  // nothing drawn yet: nothing to write
+    RowReader rows;
+    if (isOpen() && impl_->drawn) {
+        SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+        const FrameTarget& target = impl_->painter->target();
+        width = target.width();
+        height = target.height();
+        // Read back a band at a time as it is written: never a whole frame in memory.
+        rows = [&target](int first, int count, std::uint8_t* out) {
+            target.readRows(first, count, out);
+        };
+    }
+    if (!writePng(path, width, height, rows, problem)) {
         error_ = "screenshot: " + problem;
         return false;
     }

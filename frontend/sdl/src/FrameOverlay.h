@@ -11,7 +11,8 @@
 namespace sdlfront {
 
 PixelBox frameOverlayBox(int width, int height);
-void drawFrameOverlay(UiRenderer& ui, TextCache& text, const FrameStats& stats, size_t drawCalls,
-                      int width, int height);
+// Draws the overlay over the finished frame and gives the pixels it covered.
+PixelBox drawFrameOverlay(UiRenderer& ui, TextCache& text, const FrameStats& stats,
+                          size_t drawCalls, int width, int height);
 
 }  // namespace sdlfront

@@ -5,12 +5,17 @@
 // the file when it is opened, and so do the live sessions (by ticket hash). Thread-safe:
 // reads of boards and sessions share a lock on the memory and never touch the file; changes
 // go through the one connection in turn, are committed (full sync) and only then shown in
-// memory under a brief exclusive lock, so readers never wait for a disk write.
+// memory under a brief exclusive lock, so readers never wait for a disk write. Scores sent
+// while a commit is on the disk wait for it and then go together in the next transaction, so
+// one sync carries many of them; each call still returns only once its own score is on disk.
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -67,6 +72,17 @@ private:
         service::AccountId account = 0;
         std::int64_t expiresAtMs = 0;
     };
+    // A score waiting for the transaction that carries it, and what that gave it.
+    struct PendingBest {
+        const std::string& statistic;
+        service::AccountId account;
+        std::int32_t value;
+        std::int64_t nowMs;
+        std::int32_t best = 0;
+        std::optional<RankKey> raised;  // what the index shows once committed
+        std::exception_ptr failure;
+        bool done = false;
+    };
 
     void exec(const char* sql);
     void load();
@@ -75,6 +91,11 @@ private:
     Statement& statement(const char* sql);
     std::vector<service::BoardRow> rowsOf(const Board& board, std::int64_t start, int count);
     void indexBest(const std::string& statistic, const RankKey& key);
+    // Commits `batch` in one transaction and sets each one's best or its own failure (all of
+    // them fail when the transaction does).
+    void commitBests(const std::vector<PendingBest*>& batch);
+    // Writes one score in the open transaction, reached `seq`-th, and sets its best.
+    void applyBest(PendingBest& pending, std::int64_t seq);
 
     // Held for every use of the connection, its statements and nextSeq_.
     std::mutex writeMutex_;
@@ -88,6 +109,12 @@ private:
     std::map<std::string, Board, std::less<>> boards_;
     std::unordered_map<service::AccountId, std::string> names_;
     std::unordered_map<std::string, Session> sessions_;
+    // Scores waiting for a transaction, and whether one is being committed. Never held
+    // together with writeMutex_.
+    std::mutex pendingMutex_;
+    std::condition_variable batchDone_;
+    std::vector<PendingBest*> pending_;
+    bool committing_ = false;
 };
 
 }  // namespace backend::store
