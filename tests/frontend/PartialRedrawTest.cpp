@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "FrontendTestSupport.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -175,6 +177,31 @@ TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
         EXPECT_EQ(app.app().stats().redrawnPixels, 0);
         EXPECT_EQ(app.capture().rgba, without.rgba);
     }
+}
+
+// The background is drawn once and copied under later frames: a new colour or size must make
+// it again, as a window opened with them draws it.
+TEST_P(PartialRedraw, ANewBackgroundIsTheOneAFreshWindowDraws) {
+    auto fresh = [&](Color background, int width, int height) {
+        sdlfront::TestAppOptions options;
+        options.antialiasing = GetParam();
+        options.width = width;
+        options.height = height;
+        auto app = std::make_unique<sdlfront::TestApp>(options);
+        StillScene scene(app->world());
+        app->world().findComponent<engine::Camera>()->background = background;
+        app->frames(2);
+        return app;
+    };
+    const Color before = Color::hex(0x203040), after = Color::hex(0x5a2d6e);
+    auto app = fresh(before, 540, 960);
+    ASSERT_TRUE(app->ok()) << app->error();
+    app->world().findComponent<engine::Camera>()->background = after;
+    app->frames(1);
+    EXPECT_EQ(app->capture().rgba, fresh(after, 540, 960)->capture().rgba);
+    app->app().resize(400, 700);
+    app->frames(1);
+    EXPECT_EQ(app->capture().rgba, fresh(after, 400, 700)->capture().rgba);
 }
 
 TEST(PartialRedraw, AResizedWindowIsDrawnWhole) {

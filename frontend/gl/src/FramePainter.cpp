@@ -46,8 +46,13 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     frameBox = frameBox.clipped(w, h);
 
     if (!viewBox.empty()) {
-        target_->begin(viewBox);
-        scene_->render();
+        const bool backdrop = target_->takesBackdrop();
+        if (backdrop && !target_->holdsBackdrop(scene_->backdropKey())) {
+            target_->beginBackdrop(scene_->backdropKey());
+            scene_->drawBackdrop();
+        }
+        target_->begin(viewBox, backdrop);
+        scene_->render(backdrop);
     }
     if (!frameBox.empty()) {
         PixelBox drawn;

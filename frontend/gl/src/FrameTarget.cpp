@@ -1,6 +1,7 @@
 #include "FrameTarget.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Shaders.h"
 
@@ -69,6 +70,10 @@ bool FrameTarget::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
+    // Mesa's renderers that draw on the CPU.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    smoothOnlyEdges_ =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     return true;
 }
 
@@ -79,7 +84,11 @@ void FrameTarget::release() {
     glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteTextures(1, &resolveTexture_);
+    glDeleteFramebuffers(1, &backdropFbo_);
+    glDeleteTextures(1, &backdropTexture_);
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
+    backdropFbo_ = backdropTexture_ = 0;
+    backdropMade_ = false;
     width_ = height_ = 0;
     holdsFrame_ = false;
 }
@@ -113,6 +122,9 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GLint readOrder = GL_RGBA;
+    if (ok) glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readOrder);
+    readOrder_ = readOrder == GL_BGRA && readOrder == GLint(order) ? GL_BGRA : GL_RGBA;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     resolveTexture_ = makeTexture(width, height, order);
@@ -120,6 +132,15 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // A multisampled view cannot be copied into; it draws its background itself.
+    if (ok && mode != Antialiasing::Multisample) {
+        backdropTexture_ = makeTexture(width, height, order);
+        glGenFramebuffers(1, &backdropFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               backdropTexture_, 0);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) release();
     return ok;
@@ -134,24 +155,50 @@ void FrameTarget::scissor(const PixelBox& box) {
     glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void FrameTarget::begin(const PixelBox& box) {
+void FrameTarget::beginBackdrop(std::uint64_t key) {
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    backdropKey_ = key;
+    backdropMade_ = true;
+}
+
+void FrameTarget::begin(const PixelBox& box, bool backdrop) {
+    const bool copied = backdrop && takesBackdrop() && backdropMade_;
+    if (copied) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(0, 0, width_, height_);
     scissor(box);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(copied ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void FrameTarget::drawTexture(GlProgram& program, GLuint texture) {
-    glDisable(GL_DEPTH_TEST);
+void FrameTarget::drawTexture(GlProgram& program, GLuint texture,
+                              const std::vector<PixelBox>& parts) {
     glDisable(GL_BLEND);
     program.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform1i(program.uniform("uFrame"), 0);
     glBindVertexArray(triangleVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (parts.empty()) glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!parts.empty()) glEnable(GL_SCISSOR_TEST);
+    // The software renderer's cost of a draw grows with the draws before it in one batch:
+    // handed over in small batches, they cost the same each, and its threads start sooner.
+    constexpr size_t kBatch = 16;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const PixelBox& part = parts[i];
+        if (i > 0 && i % kBatch == 0) glFlush();
+        glScissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
 }
 
@@ -164,8 +211,35 @@ bool FrameTarget::calmBackground() const {
     return std::min(width_, height_) >= 200;
 }
 
+void FrameTarget::smoothEdges(const PixelBox& box) {
+    const PixelBox read = EdgeTiles::readBox(box, width_, height_);
+    readBack_.resize(size_t(read.area()) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
+                 GL_UNSIGNED_BYTE, readBack_.data());
+    const std::vector<PixelBox>& edges =
+        edgeTiles_.find(readBack_.data(), box, width_, height_, readOrder_ == GL_RGBA);
+    // All of the box is copied (memory to memory: both buffers have one layout), then the
+    // tiles found smoothed, each by the pass over the whole frame cut to it: the pixels it
+    // shades are shaded as that pass shades them (a smaller shape would interpolate its
+    // coordinates with other roundings).
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    if (!edges.empty()) {
+        fxaa_.use();
+        glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
+        drawTexture(fxaa_, colorTexture_, edges);
+    }
+    scissor(box);
+}
+
 void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
     scissor(box);
+    glDisable(GL_DEPTH_TEST);
     if (mode_ == Antialiasing::Multisample) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -177,6 +251,10 @@ void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glViewport(0, 0, width_, height_);
+    if (mode_ == Antialiasing::Fxaa && smoothOnlyEdges_) {
+        smoothEdges(box);
+        return;
+    }
     GlProgram& pass = mode_ == Antialiasing::Fxaa ? fxaa_ : copy_;
     pass.use();
     glUniform2f(pass.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
@@ -216,6 +294,7 @@ void FrameTarget::endFrame() {
 void FrameTarget::finish(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
     drawTexture(windowWidth == width_ && windowHeight == height_ ? present_ : copy_,
                 resolveTexture_);
 }

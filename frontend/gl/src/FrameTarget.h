@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Antialiasing.h"
+#include "EdgeTiles.h"
 #include "FrameChanges.h"
 #include "GlProgram.h"
-#include "Antialiasing.h"
 
 namespace sdlfront {
 
@@ -28,9 +29,17 @@ public:
     bool init(std::string& error);
     // (Re)creates the buffers when the size or the smoothing changes.
     bool prepare(int width, int height, Antialiasing antialiasing);
-    // Binds the buffer to draw the 3-D view into and clears it. Only the pixels in `box` are
-    // drawn until endFrame(): the rest keep the last frame's view.
-    void begin(const PixelBox& box);
+    // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
+    // backdrop into it. Only the pixels in `box` are drawn until endFrame(): the rest keep the
+    // last frame's view.
+    void begin(const PixelBox& box, bool backdrop = false);
+    // The view's unchanging background, drawn once into a buffer of its own and then copied
+    // under each frame (a copy of memory, where drawing it would shade every pixel): whether
+    // the target can hold one, whether it holds the one made for `key`, and the making of one
+    // (bound for drawing over the whole frame until begin()).
+    bool takesBackdrop() const { return backdropFbo_ != 0; }
+    bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
+    void beginBackdrop(std::uint64_t key);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
     // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
     // the background is copied as is, as the smoothing would leave it (see calmBackground()).
@@ -50,6 +59,9 @@ public:
     void readRows(int first, int count, std::uint8_t* out) const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // Whether FXAA shades only the tiles it can change (found from the view read back), or
+    // every pixel: the first is the default on a renderer that draws on the CPU.
+    void setSmoothOnlyEdges(bool on) { smoothOnlyEdges_ = on; }
 
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
@@ -59,11 +71,21 @@ private:
     // pixel to pixel at this size that the smoothing leaves it as it is.
     bool calmBackground() const;
     void scissor(const PixelBox& box);
-    void drawTexture(GlProgram& program, GLuint texture);
+    // Over the scissor box, or each of `parts` in turn.
+    void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
+    // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
+    void smoothEdges(const PixelBox& box);
     GlProgram fxaa_, copy_, present_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
+    EdgeTiles edgeTiles_;
+    std::vector<std::uint8_t> readBack_;
+    GLenum readOrder_ = GL_RGBA;
+    bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
+    GLuint backdropFbo_ = 0, backdropTexture_ = 0;
+    std::uint64_t backdropKey_ = 0;
+    bool backdropMade_ = false;
     int width_ = 0, height_ = 0;
     Antialiasing mode_ = Antialiasing::None;
     bool holdsFrame_ = false;

@@ -124,12 +124,20 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
+void SceneRenderer::drawBackdrop() {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_CULL_FACE);
+    drawBackground();
+    glDisable(GL_DEPTH_TEST);
+}
+
 void SceneRenderer::drawBackground() {
     Color base = background_;
     Color top = lighten(base, 0.2f);
     Color bottom{base.r * 0.7f, base.g * 0.7f, base.b * 0.78f, 1};
-    // Drawn at the far plane after the opaque meshes, so only the pixels they left uncovered
-    // pay for it.
+    // Drawn at the far plane after the opaque meshes, so that a renderer that skips what the
+    // depth test rejects shades only the pixels they left uncovered (the software renderer
+    // does not: there the backdrop is copied in instead, see FrameTarget).
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -402,6 +410,10 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
         frame.add(view_.farPlane);
     }
     frameKey_ = frame.value();
+    DrawKey backdrop;
+    backdrop.add(std::uint64_t(width_) << 32 | std::uint64_t(height_));
+    backdrop.add(&background_.r, 4);
+    backdropKey_ = backdrop.value();
     if (!haveView_) return;
 
     collect(world, view_.eye);
@@ -417,12 +429,12 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
 }
 
-void SceneRenderer::render() {
+void SceneRenderer::render(bool backdropDrawn) {
     drawCalls_ = 0;
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     if (!haveView_) {
-        drawBackground();
+        if (!backdropDrawn) drawBackground();
         return;
     }
 
@@ -431,7 +443,7 @@ void SceneRenderer::render() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawItems(opaque_);
-    drawBackground();
+    if (!backdropDrawn) drawBackground();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -40,7 +40,12 @@ public:
     // draw() in two halves. prepare() finds what the view draws: records() holds its draws
     // and frameKey() what they all share (camera, background, size); render() draws it.
     void prepare(engine::World& world, const AnimationDriver& animation, int width, int height);
-    void render();
+    // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture and only the
+    // draws over it are made.
+    void render(bool backdropDrawn = false);
+    // The background over the whole view, and what it depends on (its colour and the size).
+    void drawBackdrop();
+    std::uint64_t backdropKey() const { return backdropKey_; }
     const std::vector<DrawRecord>& records() const { return records_; }
     std::uint64_t frameKey() const { return frameKey_; }
     size_t drawCalls() const { return drawCalls_; }
@@ -80,7 +85,7 @@ private:
     std::vector<Item> items_;
     std::vector<const Item*> opaque_, transparent_;
     std::vector<DrawRecord> records_;
-    std::uint64_t frameKey_ = 0;
+    std::uint64_t frameKey_ = 0, backdropKey_ = 0;
     // One per quad: a batch blends its quads in order, as that many draws would.
     std::vector<DrawRecord> shadowRecords_, particleRecords_;
     // Of the frame being prepared.

@@ -1,0 +1,210 @@
+// FXAA shaded only where it can change a pixel: the tiles found from the frame read back must
+// hold every pixel the smoothing changes, and the frame must come out as a pass over every
+// pixel makes it, to the byte.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EdgeTiles.h"
+#include "FrameTarget.h"
+#include "sdltest/TestApp.h"
+
+namespace {
+
+using sdlfront::EdgeTiles;
+using sdlfront::PixelBox;
+
+// RGBA rows from the bottom, as GL reads them.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Picture(int w, int h, std::uint8_t grey) : width(w), height(h), rgba(size_t(w * h) * 4, grey) {
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    std::uint8_t* at(int x, int y) { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    void set(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+        std::uint8_t* p = at(x, y);
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    }
+    float luma(int x, int y) {
+        const std::uint8_t* p = at(x, y);
+        return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255;
+    }
+    // What FXAA does with the pixel: left as it is when its diagonal neighbours are calm and
+    // it is opaque (the smoothing writes alpha 1); off-screen neighbours are unknown.
+    bool smoothingChanges(int x, int y) {
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return true;
+        if (at(x, y)[3] != 255) return true;
+        float l[5] = {luma(x, y), luma(x - 1, y + 1), luma(x + 1, y + 1), luma(x - 1, y - 1),
+                      luma(x + 1, y - 1)};
+        float lo = *std::min_element(l, l + 5), hi = *std::max_element(l, l + 5);
+        return !(hi - lo < std::max(0.04f, hi * 0.12f));
+    }
+    // The box's pixels and their ring, as FrameTarget reads them back.
+    std::vector<std::uint8_t> read(const PixelBox& box) {
+        PixelBox r = EdgeTiles::readBox(box, width, height);
+        std::vector<std::uint8_t> out;
+        for (int y = r.y0; y < r.y1; ++y)
+            out.insert(out.end(), at(r.x0, y), at(r.x1 - 1, y) + 4);
+        return out;
+    }
+};
+
+bool inside(const PixelBox& b, int x, int y) {
+    return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+}
+
+long interiorArea(const std::vector<PixelBox>& boxes, int width, int height) {
+    long area = 0;
+    for (const PixelBox& b : boxes)
+        area += PixelBox{std::max(b.x0, 1), std::max(b.y0, 1), std::min(b.x1, width - 1),
+                         std::min(b.y1, height - 1)}
+                    .area();
+    return area;
+}
+
+// Grey columns of two shades, one after the other.
+std::function<void(Picture&)> stripes(std::uint8_t a, std::uint8_t b) {
+    return [=](Picture& p) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                std::uint8_t v = x % 2 ? a : b;
+                p.set(x, y, v, v, v);
+            }
+    };
+}
+
+struct PictureCase {
+    std::string name;
+    std::function<void(Picture&)> paint;
+    bool calmInside;  // nothing to smooth away from the screen's outer pixels
+};
+
+class EdgeTilesFind : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(EdgeTilesFind, HoldEveryPixelTheSmoothingChanges) {
+    const PixelBox boxes[] = {{0, 0, 120, 90}, {5, 7, 77, 61}, {16, 16, 32, 32}};
+    for (const PixelBox& box : boxes) {
+        SCOPED_TRACE("box " + std::to_string(box.x0) + "," + std::to_string(box.y0));
+        Picture picture(120, 90, 90);
+        GetParam().paint(picture);
+        std::vector<std::uint8_t> pixels = picture.read(box);
+        EdgeTiles tiles;
+        for (bool redFirst : {true, false}) {
+            if (!redFirst)  // the same picture, laid out BGRA
+                for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+            const std::vector<PixelBox>& found =
+                tiles.find(pixels.data(), box, picture.width, picture.height, redFirst);
+            for (const PixelBox& b : found) {
+                EXPECT_FALSE(b.empty());
+                EXPECT_TRUE(b.x0 >= box.x0 && b.y0 >= box.y0 && b.x1 <= box.x1 && b.y1 <= box.y1);
+            }
+            for (int y = box.y0; y < box.y1; ++y)
+                for (int x = box.x0; x < box.x1; ++x) {
+                    if (!picture.smoothingChanges(x, y)) continue;
+                    ASSERT_TRUE(std::any_of(found.begin(), found.end(),
+                                            [&](const PixelBox& b) { return inside(b, x, y); }))
+                        << "pixel " << x << "," << y << " is left out";
+                }
+            if (GetParam().calmInside) {
+                EXPECT_EQ(interiorArea(found, picture.width, picture.height), 0);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, EdgeTilesFind,
+    ::testing::Values(
+        PictureCase{"flat", [](Picture&) {}, true},
+        // Luma 0.35 to 0.38 over the picture: below the least contrast everywhere.
+        PictureCase{"gentleGradient",
+                    [](Picture& p) {
+                        for (int y = 0; y < p.height; ++y)
+                            for (int x = 0; x < p.width; ++x) {
+                                auto v = std::uint8_t(90 + (x + y) / 28);
+                                p.set(x, y, v, v, v);
+                            }
+                    },
+                    true},
+        // A spread of 0.05 is calm on bright pixels (12% of the luma), not on dark ones.
+        PictureCase{"brightSteps", stripes(230, 243), true},
+        PictureCase{"darkSteps", stripes(20, 33), false},
+        // A dot on a tile's last column is the neighbour of the next tile's first.
+        PictureCase{"dotOnATileEdge", [](Picture& p) { p.set(15, 40, 255, 255, 255); }, false},
+        PictureCase{"dotOnATileCorner", [](Picture& p) { p.set(31, 47, 0, 0, 0); }, false},
+        PictureCase{"translucentPixel", [](Picture& p) { p.set(60, 30, 90, 90, 90, 200); },
+                    false},
+        PictureCase{"blueOnlyEdge",
+                    [](Picture& p) {
+                        for (int y = 0; y < p.height; ++y)
+                            for (int x = 70; x < p.width; ++x) p.set(x, y, 90, 90, 255);
+                    },
+                    false},
+        PictureCase{"noise",
+                    [](Picture& p) {
+                        std::mt19937 random(7);
+                        for (int i = 0; i < 60; ++i) {
+                            int x = int(random() % 120), y = int(random() % 90);
+                            auto v = std::uint8_t(random() % 256);
+                            p.set(x, y, v, std::uint8_t(255 - v), v);
+                        }
+                    },
+                    false}),
+    [](const auto& shown) { return shown.param.name; });
+
+// The whole path on the renderer: a view with hard edges, soft steps, single pixels and a
+// translucent patch, smoothed through the tiles and by one pass over every pixel, whole and in
+// a part of the frame.
+TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    const int w = 300, h = 200;
+    sdlfront::FrameTarget target;
+    std::string error;
+    ASSERT_TRUE(target.init(error)) << error;
+    ASSERT_TRUE(target.prepare(w, h, sdlfront::Antialiasing::Fxaa));
+    auto paintView = [&](const PixelBox& box) {
+        target.begin(box);
+        glEnable(GL_SCISSOR_TEST);
+        std::mt19937 random(3);
+        for (int i = 0; i < 120; ++i) {
+            int x = int(random() % w), y = int(random() % h);
+            int size = i % 3 == 0 ? 1 : int(random() % 40) + 1;
+            float v = float(random() % 256) / 255;
+            glScissor(x, y, size, std::max(1, size / 2));
+            glClearColor(v, 1 - v * 0.5f, v * v, i % 17 == 0 ? 0.6f : 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClearColor(0, 0, 0, 1);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    const PixelBox parts[] = {PixelBox::whole(w, h), {37, 21, 190, 133}};
+    for (const PixelBox& part : parts) {
+        SCOPED_TRACE("part " + std::to_string(part.x0));
+        std::vector<std::uint8_t> frames[2];
+        for (int onlyEdges = 0; onlyEdges < 2; ++onlyEdges) {
+            target.setSmoothOnlyEdges(onlyEdges == 1);
+            paintView(PixelBox::whole(w, h));
+            target.resolve(PixelBox::whole(w, h), PixelBox::whole(w, h));
+            target.endFrame();
+            paintView(part);
+            target.resolve(part, part);
+            target.endFrame();
+            frames[onlyEdges] = target.read();
+        }
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        size_t differing = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+}  // namespace
