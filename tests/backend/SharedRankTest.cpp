@@ -5,19 +5,14 @@
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include "BackendTestSupport.h"
+#include "OwnRedis.h"
 #include "backend/service/Api.h"
 #include "backend/service/Service.h"
 #include "backend/store/OrderIndex.h"
@@ -30,6 +25,7 @@ namespace {
 using namespace backend::service;
 namespace api = backend::api;
 using backend::store::RedisRankIndex;
+using backendtest::OwnRedis;
 
 TEST(RankMemberTest, ReverseByteOrderOfMembersIsReachOrderThenAccount) {
     // Entries of one value: ZREVRANGE lists them by member from the greatest down.
@@ -234,89 +230,6 @@ TEST_F(SharedRankTest, ConcurrentWritersThroughBothInstancesKeepEachBestAndTheSa
     expectSameEverywhere(players);
 }
 
-// A Redis server of the test's own, with a password, that it can stop and start again on the
-// same port (the shared one of scripts/test-services must stay up for the other tests).
-class OwnRedis {
-public:
-    explicit OwnRedis(const std::filesystem::path& folder) : folder_(folder) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        ::close(fd);
-    }
-    ~OwnRedis() { stop(); }
-
-    static bool available() { return std::system("command -v redis-server >/dev/null") == 0; }
-    bool answersPing() const {
-        redisContext* c = redisConnect("127.0.0.1", port_);
-        if (!c) return false;
-        bool up = false;
-        if (!c->err) {
-            freeReplyObject(redisCommand(c, "AUTH %s", password_.c_str()));
-            auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
-            up = r && r->type == REDIS_REPLY_STATUS;
-            freeReplyObject(r);
-        }
-        redisFree(c);
-        return up;
-    }
-    bool refusesConnections() const {
-        redisContext* c = redisConnect("127.0.0.1", port_);
-        const bool refused = !c || c->err;
-        if (c) redisFree(c);
-        return refused;
-    }
-    std::string url() const {
-        return "redis://default:" + password_ + "@127.0.0.1:" + std::to_string(port_);
-    }
-    bool start() {
-        const std::string command = "redis-server --port " + std::to_string(port_) +
-                                    " --bind 127.0.0.1 --requirepass " + password_ +
-                                    " --save '' --appendonly no --daemonize yes --dir '" +
-                                    folder_.string() + "' --pidfile '" + pidFile() +
-                                    "' --logfile '" + (folder_ / "redis.log").string() + "'";
-        if (std::system(command.c_str()) != 0) return false;
-        // Up once it answers PING with the password.
-        return testsupport::waitUntil([this] { return answersPing(); });
-    }
-    void stop() {
-        std::ifstream in(pidFile());
-        long pid = 0;
-        if (!(in >> pid) || pid <= 0) return;
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
-        // Gone once its port takes a new connection no more.
-        testsupport::waitUntil([this] { return refusesConnections(); });
-        std::filesystem::remove(pidFile());
-    }
-    // Whether the board's index is complete in this Redis.
-    bool indexReady(const std::string& schema) const {
-        redisContext* c = redisConnect("127.0.0.1", port_);
-        if (!c || c->err) {
-            if (c) redisFree(c);
-            return false;
-        }
-        freeReplyObject(redisCommand(c, "AUTH %s", password_.c_str()));
-        const std::string key = "vantor:" + schema + ":board:HighScore:ready";
-        auto* r = static_cast<redisReply*>(redisCommand(c, "EXISTS %s", key.c_str()));
-        const bool ready = r && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
-        freeReplyObject(r);
-        redisFree(c);
-        return ready;
-    }
-
-private:
-    std::string pidFile() const { return (folder_ / "redis.pid").string(); }
-
-    std::filesystem::path folder_;
-    int port_ = 0;
-    std::string password_ = "restart-" + std::to_string(::getpid());
-};
-
 // Redis restarts while reads and writes go on: every call still succeeds (from PostgreSQL
 // while Redis is down), and once it is back, with the password it wants, the index is rebuilt
 // and used again.
@@ -327,11 +240,7 @@ TEST(RedisRestartTest, ThePasswordProtectedIndexComesBackAfterARestartUnderLoad)
     testsupport::TempDir dir;
     OwnRedis redis(dir.path());
     ASSERT_TRUE(redis.start());
-    backend::store::PostgresOptions options;
-    options.uri = backendtest::testPostgres();
-    options.schema = backendtest::schemaFor(dir.path());
-    options.redisUri = redis.url();
-    options.connections = 4;
+    backend::store::PostgresOptions options = backendtest::postgresWith(redis, dir.path());
     std::mutex logMutex;
     std::vector<std::string> log;
     options.log = [&](const std::string& line) {

@@ -43,9 +43,12 @@ struct ConnectionContext {
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 public:
+    // `reads`: the board reads of the connection's loop (nullptr: none).
     template <class... Args>
-    Connection(ConnectionContext& context, std::string address, Args&&... streamArgs)
+    Connection(ConnectionContext& context, service::LoopReads* reads, std::string address,
+               Args&&... streamArgs)
         : context_(context),
+          reads_(reads),
           address_(std::move(address)),
           stream_(std::forward<Args>(streamArgs)...),
           buffer_(kBufferBytes) {
@@ -185,7 +188,26 @@ private:
         const Router::Wait wait = context_.router.waitOf(request);
         if (wait == Router::Wait::Never)
             return finish(context_.router.answer(request), parser_->keep_alive());
-        // The store may block: a worker waits on it, and the answer comes back to this loop.
+        if (wait == Router::Wait::OnReads && reads_) return readOnLoop(std::move(request));
+        answerAway(wait, std::move(request));
+    }
+
+    // A read asked through the loop's own reads; the loop serves other connections until the
+    // answer comes (this connection is held until then, even when its peer has gone). What
+    // that path cannot answer goes to the readers.
+    void readOnLoop(Request request) {
+        reading_ = std::move(request);
+        const bool started = context_.router.answerOnLoop(
+            reading_, *reads_, [self = this->shared_from_this()](std::optional<Reply> reply) {
+                if (!reply)
+                    return self->answerAway(Router::Wait::OnReads, std::move(self->reading_));
+                self->finish(std::move(*reply), self->parser_->keep_alive());
+            });
+        if (!started) answerAway(Router::Wait::OnReads, std::move(reading_));
+    }
+
+    // The store may block: a worker waits on it, and the answer comes back to this loop.
+    void answerAway(Router::Wait wait, Request request) {
         auto& pool = wait == Router::Wait::OnWrites ? context_.workers : context_.readers;
         asio::post(pool, [self = this->shared_from_this(),
                                       request = std::move(request)]() mutable {
@@ -296,6 +318,8 @@ private:
     }
 
     ConnectionContext& context_;
+    service::LoopReads* reads_;
+    Request reading_;  // the request a loop read is answering
     std::string address_;
     Stream stream_;
     beast::flat_buffer buffer_;

@@ -48,6 +48,7 @@ public:
           loops_(makeLoops(options_.loopThreads)),
           acceptor_(*loops_.front()),
           retry_(*loops_.front()) {
+        for (auto& loop : loops_) loopReads_.push_back(service.loopReads(*loop));
         if (!options_.certFile.empty() && !options_.keyFile.empty()) loadTls();
     }
 
@@ -173,12 +174,19 @@ private:
         std::string address = peer.address().to_string();
         // The connection starts on its own loop, the only thread that ever touches it.
         const auto loop = socket.get_executor();
+        service::LoopReads* reads = readsOf(loop.context());
         if (tls_)
-            start(loop, std::make_shared<Connection<TlsStream>>(context_, std::move(address),
+            start(loop, std::make_shared<Connection<TlsStream>>(context_, reads, std::move(address),
                                                                 std::move(socket), *tls_));
         else
             start(loop, std::make_shared<Connection<beast::tcp_stream>>(
-                            context_, std::move(address), std::move(socket)));
+                            context_, reads, std::move(address), std::move(socket)));
+    }
+
+    service::LoopReads* readsOf(const asio::execution_context& loop) const {
+        for (std::size_t i = 0; i < loops_.size(); ++i)
+            if (loops_[i].get() == &loop) return loopReads_[i].get();
+        return nullptr;
     }
 
     template <class Loop, class Started>
@@ -201,6 +209,8 @@ private:
     std::size_t nextLoop_ = 0;
     // Last: their destruction ends the connections still held, which use everything above.
     std::vector<std::unique_ptr<asio::io_context>> loops_;
+    // The store's board reads of each loop (nullptr: none); they end before their loops.
+    std::vector<std::unique_ptr<service::LoopReads>> loopReads_;
     tcp::acceptor acceptor_;
     asio::steady_timer retry_;
 };

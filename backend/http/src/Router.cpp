@@ -203,6 +203,9 @@ struct Route {
     const char* method;
     Use use;
     Reply (*answer)(service::Service&, const Request&, const std::string& statistic);
+    // The answer through an event loop's reads, for calls that have one.
+    void (*answerOnLoop)(service::Service&, service::LoopReads&, const Request&,
+                         const std::string& statistic, Router::LoopDone done);
 };
 
 Reply login(service::Service& s, const Request& request, const std::string&) {
@@ -239,19 +242,58 @@ Reply statistics(service::Service& s, const Request& request, const std::string&
                       });
 }
 
-Reply board(service::Service& s, const Request& request, const std::string& statistic) {
+// A board's query: its start (0 for around-me) and row count, or the error of a malformed one.
+struct BoardQuery {
+    std::int64_t start = 0;
+    std::int64_t max = 0;
+    std::optional<Reply> error;
+};
+
+BoardQuery boardQuery(const Request& request, bool withStart) {
     const Query query(request.query);
-    auto start = query.integer("start", 0);
+    auto start = withStart ? query.integer("start", 0) : std::optional<std::int64_t>(0);
     auto max = query.integer("max", 10);
-    if (!start || !max)
-        return errorReply(request.path, badRequest("start and max must be whole numbers"));
-    return boardAnswer(request.path, s.leaderboard(callerOf(request), statistic, *start, *max));
+    if (start && max) return {*start, *max, std::nullopt};
+    return {0, 0,
+            errorReply(request.path, badRequest(withStart ? "start and max must be whole numbers"
+                                                          : "max must be a whole number"))};
+}
+
+Reply board(service::Service& s, const Request& request, const std::string& statistic) {
+    const BoardQuery q = boardQuery(request, true);
+    if (q.error) return *q.error;
+    return boardAnswer(request.path, s.leaderboard(callerOf(request), statistic, q.start, q.max));
 }
 
 Reply aroundMe(service::Service& s, const Request& request, const std::string& statistic) {
-    auto max = Query(request.query).integer("max", 10);
-    if (!max) return errorReply(request.path, badRequest("max must be a whole number"));
-    return boardAnswer(request.path, s.leaderboardAround(callerOf(request), statistic, *max));
+    const BoardQuery q = boardQuery(request, false);
+    if (q.error) return *q.error;
+    return boardAnswer(request.path, s.leaderboardAround(callerOf(request), statistic, q.max));
+}
+
+// The same calls through a loop's reads.
+service::Service::BoardDone boardAnswerTo(const std::string& endpoint, Router::LoopDone done) {
+    return
+        [endpoint, done = std::move(done)](std::optional<service::Result<service::BoardReply>> r) {
+            if (!r) return done(std::nullopt);
+            done(boardAnswer(endpoint, std::move(*r)));
+        };
+}
+
+void boardOnLoop(service::Service& s, service::LoopReads& reads, const Request& request,
+                 const std::string& statistic, Router::LoopDone done) {
+    const BoardQuery q = boardQuery(request, true);
+    if (q.error) return done(*q.error);
+    s.leaderboard(reads, callerOf(request), statistic, q.start, q.max,
+                  boardAnswerTo(request.path, std::move(done)));
+}
+
+void aroundMeOnLoop(service::Service& s, service::LoopReads& reads, const Request& request,
+                    const std::string& statistic, Router::LoopDone done) {
+    const BoardQuery q = boardQuery(request, false);
+    if (q.error) return done(*q.error);
+    s.leaderboardAround(reads, callerOf(request), statistic, q.max,
+                        boardAnswerTo(request.path, std::move(done)));
 }
 
 Reply health(service::Service&, const Request&, const std::string&) {
@@ -259,12 +301,12 @@ Reply health(service::Service&, const Request&, const std::string&) {
 }
 
 constexpr Route kRoutes[] = {
-    {Call::Login, "POST", Use::Writes, login},
-    {Call::DisplayName, "POST", Use::Writes, displayName},
-    {Call::Statistics, "POST", Use::Writes, statistics},
-    {Call::Board, "GET", Use::Reads, board},
-    {Call::AroundMe, "GET", Use::Reads, aroundMe},
-    {Call::Health, "GET", Use::Nothing, health},
+    {Call::Login, "POST", Use::Writes, login, nullptr},
+    {Call::DisplayName, "POST", Use::Writes, displayName, nullptr},
+    {Call::Statistics, "POST", Use::Writes, statistics, nullptr},
+    {Call::Board, "GET", Use::Reads, board, boardOnLoop},
+    {Call::AroundMe, "GET", Use::Reads, aroundMe, aroundMeOnLoop},
+    {Call::Health, "GET", Use::Nothing, health, nullptr},
 };
 
 const Route* routeOf(Call call) {
@@ -286,6 +328,28 @@ Router::Wait Router::waitOf(const Request& request) const {
     if (route->use == Use::Writes) return Wait::OnWrites;
     if (route->use == Use::Reads && service_.readsMayWait()) return Wait::OnReads;
     return Wait::Never;
+}
+
+bool Router::answerOnLoop(const Request& request, service::LoopReads& reads, LoopDone done) const {
+    const Target target = targetOf(request.path);
+    const Route* route = routeOf(target.call);
+    if (!route || !route->answerOnLoop || route->method != request.method) return false;
+    // A call that throws before its answer is given to the blocking call instead; whatever
+    // the started one still answers afterwards is dropped, so a request is answered once.
+    auto settled = std::make_shared<bool>(false);
+    LoopDone once = [settled, done = std::move(done)](std::optional<Reply> reply) {
+        if (*settled) return;
+        *settled = true;
+        done(std::move(reply));
+    };
+    try {
+        route->answerOnLoop(service_, reads, request, target.statistic, std::move(once));
+    } catch (const std::exception&) {
+        if (*settled) return true;
+        *settled = true;
+        return false;
+    }
+    return true;
 }
 
 Reply Router::answer(const Request& request) const {

@@ -23,6 +23,10 @@ Error storeFailure() {
     return error(503, api::kServiceUnavailable, "the service cannot reach its storage");
 }
 
+Error notAuthenticated() {
+    return error(401, api::kNotAuthenticated, "a valid session ticket is needed; log in again");
+}
+
 Error tooMany(int retryAfter) {
     Error e = error(429, api::kTooManyRequests, "too many requests; try again later");
     e.retryAfterSeconds = retryAfter;
@@ -91,6 +95,11 @@ long decode(const std::string& s, std::size_t& i) {
 }
 
 }  // namespace
+
+std::unique_ptr<LoopReads> Store::loopReads(boost::asio::io_context& loop) {
+    (void)loop;
+    return nullptr;
+}
 
 std::int64_t windowStart(std::int64_t position, std::int64_t total, int count) {
     std::int64_t start = position - count / 2;
@@ -229,21 +238,25 @@ Result<LoginReply> Service::login(const std::string& address, const std::string&
     }
 }
 
-std::optional<Error> Service::authenticate(const Caller& caller, AccountId& account) {
+std::optional<std::string> Service::ticketHashOf(const Caller& caller) {
     // Tickets are hex of a fixed length; anything else cannot be one, so it is not looked up.
     const std::size_t length = 2 * static_cast<std::size_t>(api::kTicketBytes);
-    bool wellFormed = caller.ticket.size() == length &&
-                      std::all_of(caller.ticket.begin(), caller.ticket.end(), [](char c) {
-                          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                      });
-    if (wellFormed) {
-        std::optional<AccountId> found = store_.sessionAccount(sha256Hex(caller.ticket), now());
-        if (found) {
+    const bool wellFormed = caller.ticket.size() == length &&
+                            std::all_of(caller.ticket.begin(), caller.ticket.end(), [](char c) {
+                                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                            });
+    if (!wellFormed) return std::nullopt;
+    return sha256Hex(caller.ticket);
+}
+
+std::optional<Error> Service::authenticate(const Caller& caller, AccountId& account) {
+    if (const auto hash = ticketHashOf(caller)) {
+        if (std::optional<AccountId> found = store_.sessionAccount(*hash, now())) {
             account = *found;
             return std::nullopt;
         }
     }
-    return error(401, api::kNotAuthenticated, "a valid session ticket is needed; log in again");
+    return notAuthenticated();
 }
 
 std::optional<Error> Service::admitWrite(const Caller& caller, AccountId account) {
@@ -309,11 +322,14 @@ Result<StatisticReply> Service::updateStatistic(const Caller& caller, const std:
 }
 
 std::optional<Error> Service::checkBoardRequest(const std::string& statistic,
-                                                std::int64_t maxResults) {
+                                                std::int64_t maxResults,
+                                                std::int64_t startPosition) {
     if (!knownStatistic(statistic))
         return error(400, api::kUnknownStatistic, "the only statistic is HighScore");
     if (maxResults < 1 || maxResults > api::kMaxBoardRows)
         return error(400, api::kInvalidRequest, "a board has 1 to 100 rows");
+    if (startPosition < 0)
+        return error(400, api::kInvalidRequest, "the start position is 0 or more");
     return std::nullopt;
 }
 
@@ -322,10 +338,8 @@ Result<BoardReply> Service::leaderboard(const Caller& caller, const std::string&
     try {
         AccountId account = 0;
         if (auto e = authenticate(caller, account)) return fail<BoardReply>(*e);
-        if (auto e = checkBoardRequest(statistic, maxResults)) return fail<BoardReply>(*e);
-        if (startPosition < 0)
-            return fail<BoardReply>(
-                error(400, api::kInvalidRequest, "the start position is 0 or more"));
+        if (auto e = checkBoardRequest(statistic, maxResults, startPosition))
+            return fail<BoardReply>(*e);
         return succeed(
             toReply(store_.boardFrom(statistic, startPosition, static_cast<int>(maxResults))));
     } catch (const std::exception&) {
@@ -344,6 +358,49 @@ Result<BoardReply> Service::leaderboardAround(const Caller& caller, const std::s
     } catch (const std::exception&) {
         return fail<BoardReply>(storeFailure());
     }
+}
+
+std::optional<AccountId> Service::knownCaller(const Caller& caller, const BoardDone& done) {
+    const auto hash = ticketHashOf(caller);
+    if (!hash) {
+        done(fail<BoardReply>(notAuthenticated()));
+        return std::nullopt;
+    }
+    std::optional<AccountId> account = store_.knownSessionAccount(*hash, now());
+    if (!account) done(std::nullopt);
+    return account;
+}
+
+namespace {
+
+// The rows as the answer, or nullopt passed on.
+LoopReads::Rows answerWith(Service::BoardDone done) {
+    return [done = std::move(done)](std::optional<std::vector<BoardRow>> rows) {
+        if (!rows) return done(std::nullopt);
+        done(succeed(toReply(std::move(*rows))));
+    };
+}
+
+}  // namespace
+
+void Service::leaderboard(LoopReads& reads, const Caller& caller, const std::string& statistic,
+                          std::int64_t startPosition, std::int64_t maxResults, BoardDone done) {
+    const std::optional<AccountId> account = knownCaller(caller, done);
+    if (!account) return;
+    if (auto e = checkBoardRequest(statistic, maxResults, startPosition))
+        return done(fail<BoardReply>(*e));
+    reads.boardFrom(statistic, startPosition, static_cast<int>(maxResults),
+                    answerWith(std::move(done)));
+}
+
+void Service::leaderboardAround(LoopReads& reads, const Caller& caller,
+                                const std::string& statistic, std::int64_t maxResults,
+                                BoardDone done) {
+    const std::optional<AccountId> account = knownCaller(caller, done);
+    if (!account) return;
+    if (auto e = checkBoardRequest(statistic, maxResults)) return done(fail<BoardReply>(*e));
+    reads.boardAround(statistic, *account, static_cast<int>(maxResults),
+                      answerWith(std::move(done)));
 }
 
 }  // namespace backend::service

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 #include "Pool.h"
+#include "RedisLoopReads.h"
 #include "SessionCache.h"
 #include "backend/service/Api.h"
 #include "backend/service/Service.h"
@@ -334,6 +335,16 @@ std::optional<AccountId> PostgresStore::sessionAccount(const std::string& ticket
     return r.integer(0, 0);
 }
 
+std::optional<AccountId> PostgresStore::knownSessionAccount(const std::string& ticketHash,
+                                                            std::int64_t nowMs) {
+    return sessions_->find(ticketHash, nowMs);
+}
+
+std::unique_ptr<service::LoopReads> PostgresStore::loopReads(boost::asio::io_context& loop) {
+    if (!index_) return nullptr;
+    return std::make_unique<RedisLoopReads>(loop, *index_);
+}
+
 void PostgresStore::removeExpiredSessions(std::int64_t nowMs) {
     auto c = pool_->take();
     c->run(kDeleteSessions, {std::to_string(nowMs)});
@@ -444,11 +455,7 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
 std::vector<BoardRow> PostgresStore::rowsOf(const std::string& statistic,
                                             const RankSlice& slice) {
     if (!slice.namesComplete) return withNames(statistic, slice.start, slice.rows);
-    std::vector<BoardRow> rows;
-    std::int64_t position = slice.start;
-    for (const RankEntry& e : slice.rows)
-        rows.push_back(BoardRow{position++, e.accountId, e.name, e.value});
-    return rows;
+    return boardRowsOf(slice);
 }
 
 std::vector<BoardRow> PostgresStore::withNames(const std::string& statistic, std::int64_t start,

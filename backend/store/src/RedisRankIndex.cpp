@@ -261,6 +261,8 @@ RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int c
         c->fillNames = loadScript(*c, kFillNames);
         c->claim = loadScript(*c, kClaim);
         c->takeToken = loadScript(*c, kTakeToken);
+        rangeHash_ = c->range;
+        aroundHash_ = c->around;
         return c;
     });
 }
@@ -374,9 +376,7 @@ void RedisRankIndex::forget(const std::string& board) {
     command(*c, {"DEL", key(board, ":ready")});
 }
 
-namespace {
-
-std::optional<RankSlice> sliceOf(const redisReply* r) {
+std::optional<RankSlice> RedisRankIndex::sliceOf(const redisReply* r) {
     if (r->type == REDIS_REPLY_NIL) return std::nullopt;
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 4 ||
         r->element[2]->type != REDIS_REPLY_ARRAY || r->element[3]->type != REDIS_REPLY_ARRAY ||
@@ -409,24 +409,65 @@ std::optional<RankSlice> sliceOf(const redisReply* r) {
     return slice;
 }
 
+std::vector<service::BoardRow> boardRowsOf(const RankSlice& slice) {
+    std::vector<service::BoardRow> rows;
+    rows.reserve(slice.rows.size());
+    std::int64_t position = slice.start;
+    for (const RankEntry& e : slice.rows)
+        rows.push_back(service::BoardRow{position++, e.accountId, e.name, e.value});
+    return rows;
+}
+
+std::vector<std::vector<std::string>> RedisRankIndex::readScriptLoads() const {
+    return {{"SCRIPT", "LOAD", kRange}, {"SCRIPT", "LOAD", kAround}};
+}
+
+std::vector<std::string> RedisRankIndex::rangeCommand(const std::string& board, std::int64_t start,
+                                                      int count) const {
+    return {"EVALSHA",
+            rangeHash_,
+            "3",
+            key(board, ""),
+            key(board, ":ready"),
+            key(board, ":names"),
+            std::to_string(start),
+            std::to_string(count)};
+}
+
+std::vector<std::string> RedisRankIndex::aroundCommand(const std::string& board,
+                                                       std::int64_t accountId, int count) const {
+    return {"EVALSHA",
+            aroundHash_,
+            "4",
+            key(board, ""),
+            key(board, ":members"),
+            key(board, ":ready"),
+            key(board, ":names"),
+            std::to_string(accountId),
+            std::to_string(count)};
+}
+
+namespace {
+
+// A read command's arguments after its script's hash.
+std::vector<std::string> scriptArguments(std::vector<std::string> command) {
+    return std::vector<std::string>(command.begin() + 2, command.end());
+}
+
 }  // namespace
 
 std::optional<RankSlice> RedisRankIndex::range(const std::string& board, std::int64_t start,
                                                int count) {
     auto c = pool_->take();
-    Reply r = runScript(c, c->range, kRange,
-                        {"3", key(board, ""), key(board, ":ready"), key(board, ":names"),
-                         std::to_string(start), std::to_string(count)});
+    Reply r = runScript(c, c->range, kRange, scriptArguments(rangeCommand(board, start, count)));
     return sliceOf(r.get());
 }
 
 std::optional<RankSlice> RedisRankIndex::around(const std::string& board, std::int64_t accountId,
                                                 int count) {
     auto c = pool_->take();
-    Reply r = runScript(c, c->around, kAround,
-                        {"4", key(board, ""), key(board, ":members"), key(board, ":ready"),
-                         key(board, ":names"), std::to_string(accountId),
-                         std::to_string(count)});
+    Reply r =
+        runScript(c, c->around, kAround, scriptArguments(aroundCommand(board, accountId, count)));
     return sliceOf(r.get());
 }
 

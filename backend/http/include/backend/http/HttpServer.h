@@ -3,9 +3,10 @@
 // limits below). Event-driven: a few loop threads hold every connection, so what it can hold is
 // bounded by memory, not by threads; the calls that may wait on the store's disk or network
 // (every write; the reads of a store whose reads may wait) run on bounded pools of workers,
-// so a slow store call never stalls the loop. Every error is a JSON object with a code,
-// a message and the endpoint; bad input never earns a 5xx. Optional TLS from a certificate and
-// key in PEM files.
+// so a slow store call never stalls the loop; a store that offers reads for the loops
+// (Store::loopReads) answers the board reads on the loop itself, without blocking it. Every error
+// is a JSON object with a code, a message and the endpoint; bad input never earns a 5xx. Optional
+// TLS from a certificate and key in PEM files.
 
 #include <chrono>
 #include <cstddef>

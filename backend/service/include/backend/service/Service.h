@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/service/LoopReads.h"
 #include "backend/service/RateLimiter.h"
 #include "backend/service/Store.h"
 
@@ -89,13 +90,35 @@ public:
     // always may).
     bool readsMayWait() const { return store_.readsMayWait(); }
 
+    // The board calls above through an event loop's reads (from loopReads): `done` runs on
+    // the loop's thread with the answer, or with nullopt when this path cannot give it (a
+    // session the store must look up, an index that does not answer now): then make the call
+    // above on a thread that may wait. `done` may run before these return.
+    using BoardDone = std::function<void(std::optional<Result<BoardReply>>)>;
+    void leaderboard(LoopReads& reads, const Caller& caller, const std::string& statistic,
+                     std::int64_t startPosition, std::int64_t maxResults, BoardDone done);
+    void leaderboardAround(LoopReads& reads, const Caller& caller, const std::string& statistic,
+                           std::int64_t maxResults, BoardDone done);
+    // The store's reads for an event loop; nullptr when it has none.
+    std::unique_ptr<LoopReads> loopReads(boost::asio::io_context& loop) {
+        return store_.loopReads(loop);
+    }
+
 private:
     std::int64_t now() const;
+    // The hash a well-formed ticket is stored under; nullopt for anything that cannot be one.
+    static std::optional<std::string> ticketHashOf(const Caller& caller);
     std::optional<Error> authenticate(const Caller& caller, AccountId& account);
+    // The account of a session the store has at hand; `done` gets the answer (a refused
+    // ticket) or nullopt (ask the blocking call) when there is none.
+    std::optional<AccountId> knownCaller(const Caller& caller, const BoardDone& done);
     std::optional<Error> admitWrite(const Caller& caller, AccountId account);
     // A token from the bucket: the store's shared one, or this instance's own.
     int take(RateLimiter& local, const std::string& bucket, std::int64_t at);
-    std::optional<Error> checkBoardRequest(const std::string& statistic, std::int64_t maxResults);
+    // The start position is checked too when given (a board from a position).
+    static std::optional<Error> checkBoardRequest(const std::string& statistic,
+                                                  std::int64_t maxResults,
+                                                  std::int64_t startPosition = 0);
 
     Store& store_;
     ServiceConfig config_;

@@ -5,14 +5,21 @@
 // a shared rank index. Every call that changes something is durable when it returns.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-
-#include "backend/service/RateLimiter.h"
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "backend/service/RateLimiter.h"
+
+namespace boost::asio {
+class io_context;
+}
+
 namespace backend::service {
+
+class LoopReads;
 
 using AccountId = std::int64_t;
 
@@ -52,6 +59,13 @@ public:
     // The account of a session that has not expired at `nowMs`.
     virtual std::optional<AccountId> sessionAccount(const std::string& ticketHash,
                                                     std::int64_t nowMs) = 0;
+    // As sessionAccount, when the answer is at hand without waiting on a disk or a network;
+    // nullopt otherwise (ask sessionAccount).
+    virtual std::optional<AccountId> knownSessionAccount(const std::string& ticketHash,
+                                                         std::int64_t nowMs) {
+        (void)ticketHash, (void)nowMs;
+        return std::nullopt;
+    }
     virtual void removeExpiredSessions(std::int64_t nowMs) = 0;
 
     // `nameKey` is the case-folded form that no two accounts may share.
@@ -84,6 +98,9 @@ public:
     // Whether the reads (sessions and boards) may wait on a disk or a network. A server runs
     // the calls that may wait away from the threads that serve its connections.
     virtual bool readsMayWait() const { return true; }
+    // Board reads for the event loop `loop`, answered on its thread without blocking it; the
+    // loop owns them and ends them before it ends. nullptr when the store has none.
+    virtual std::unique_ptr<LoopReads> loopReads(boost::asio::io_context& loop);
 };
 
 // The first position of the `count` rows around `position` on a board of `total` rows: the

@@ -47,6 +47,9 @@ public:
                     std::int64_t expiresAtMs) override;
     std::optional<service::AccountId> sessionAccount(const std::string& ticketHash,
                                                      std::int64_t nowMs) override;
+    // Sessions this instance has cached (see sessionAccount).
+    std::optional<service::AccountId> knownSessionAccount(const std::string& ticketHash,
+                                                          std::int64_t nowMs) override;
     void removeExpiredSessions(std::int64_t nowMs) override;
     service::NameChange setDisplayName(service::AccountId account, const std::string& name,
                                        const std::string& nameKey) override;
@@ -65,6 +68,8 @@ public:
     void seed(const std::vector<service::SeedPlayer>& players, std::int64_t nowMs);
     // Removes the schema with everything in it and the index of HighScore (benchmarks).
     void dropEverything();
+    // With Redis: the board reads go to the index over a connection of the loop's own.
+    std::unique_ptr<service::LoopReads> loopReads(boost::asio::io_context& loop) override;
     // Whether ranks come from the shared index.
     bool hasRankIndex() const { return index_ != nullptr; }
 

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "backend/service/Store.h"
+
+struct redisReply;
+
 namespace backend::store {
 
 // A Redis address taken apart; the password is never logged.
@@ -45,6 +49,9 @@ struct RankSlice {
     std::vector<RankEntry> rows;  // reachedSeq is not read back
     bool namesComplete = true;    // false when a row's name is missing from the index
 };
+
+// The board rows of a slice, with the names it carries.
+std::vector<service::BoardRow> boardRowsOf(const RankSlice& slice);
 
 class RedisRankIndex {
 public:
@@ -97,6 +104,19 @@ public:
     // when the account is not on the board); nullopt while the board's index is not complete.
     std::optional<RankSlice> around(const std::string& board, std::int64_t accountId, int count);
 
+    // The board reads for connections of a caller's own (an event loop's): the address, the
+    // commands a fresh connection sends before any other (the read scripts loaded, as a
+    // restarted Redis lacks them), each read as one command, and the reading of its answer:
+    // nullopt while the board's index is not complete; throws service::StoreError on an
+    // answer this index does not give (an error).
+    const RedisUrl& address() const { return address_; }
+    std::vector<std::vector<std::string>> readScriptLoads() const;
+    std::vector<std::string> rangeCommand(const std::string& board, std::int64_t start,
+                                          int count) const;
+    std::vector<std::string> aroundCommand(const std::string& board, std::int64_t accountId,
+                                           int count) const;
+    static std::optional<RankSlice> sliceOf(const redisReply* reply);
+
     struct Connection;
 
 private:
@@ -106,6 +126,9 @@ private:
     RedisUrl address_;
     std::string prefix_;
     std::unique_ptr<Connections> pool_;
+    // The hashes of the read scripts (a script's hash is that of its text, the same in every
+    // Redis).
+    std::string rangeHash_, aroundHash_;
 };
 
 }  // namespace backend::store
