@@ -150,12 +150,9 @@ TEST(PartialRedraw, AFrameWhereNothingChangedDrawsAndShowsNothing) {
 
 // A narrow window's line is wider than the box it would have, so the box must follow the line.
 TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
-    for (auto [width, height] : {std::pair{540, 960}, std::pair{200, 960}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        sdlfront::TestAppOptions options;
-        options.width = width;
-        options.height = height;
-        sdlfront::TestApp app(options);
+    for (WindowSize size : {WindowSize{540, 960}, WindowSize{200, 960}}) {
+        SCOPED_TRACE(sizeName(size));
+        sdlfront::TestApp app(sized(size));
         ASSERT_TRUE(app.ok()) << app.error();
         StillScene scene(app.world());
         app.frames(2);
