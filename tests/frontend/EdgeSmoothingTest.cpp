@@ -9,7 +9,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "EdgeTiles.h"
@@ -173,16 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const auto& shown) { return shown.param.name; });
 
-// A thin line is smoothed in boxes about as narrow as the pixels it makes FXAA change, not in
-// whole tiles around it.
+// Thin lines are smoothed in boxes about as narrow as the pixels they make FXAA change, not in
+// whole tiles around them, and a straight one in one box.
 TEST(EdgeTilesFind, HugThinLines) {
-    const std::pair<const char*, std::function<void(Picture&)>> lines[] = {
-        {"upright", [](Picture& p) { for (int y = 0; y < p.height; ++y) p.set(50, y, 255, 255, 255); }},
-        {"level", [](Picture& p) { for (int x = 0; x < p.width; ++x) p.set(x, 41, 255, 255, 255); }}};
-    for (const auto& [name, paint] : lines) {
-        SCOPED_TRACE(name);
-        Picture picture(120, 90, 90);
-        paint(picture);
+    auto upright = [](Picture& p, int x, int from) {
+        for (int y = from; y < p.height; ++y) p.set(x, y, 255, 255, 255);
+    };
+    struct Lines {
+        const char* name;
+        std::function<void(Picture&)> paint;
+        size_t boxes;  // inside the screen's outer pixels
+    };
+    const Lines cases[] = {
+        {"upright", [&](Picture& p) { upright(p, 50, 0); }, 1},
+        {"level", [](Picture& p) { for (int x = 0; x < p.width; ++x) p.set(x, 41, 255, 255, 255); }, 1},
+        // The line on the left starts rows later than the one on the right.
+        {"twoUpright", [&](Picture& p) { upright(p, 90, 0), upright(p, 20, 30); }, 2}};
+    for (const Lines& lines : cases) {
+        SCOPED_TRACE(lines.name);
+        Picture picture(120, 96, 90);  // whole bands of rows
+        lines.paint(picture);
         const PixelBox box = PixelBox::whole(picture.width, picture.height);
         long changing = 0;
         for (int y = 1; y < picture.height - 1; ++y)
@@ -192,6 +201,10 @@ TEST(EdgeTilesFind, HugThinLines) {
         const std::vector<PixelBox>& found =
             tiles.find(pixels.data(), box, picture.width, picture.height, true);
         EXPECT_LE(interiorArea(found, picture.width, picture.height), 3 * changing);
+        const auto inner = std::count_if(found.begin(), found.end(), [&](const PixelBox& b) {
+            return interiorArea({b}, picture.width, picture.height) > 0;
+        });
+        EXPECT_EQ(size_t(inner), lines.boxes);
     }
 }
 

@@ -206,6 +206,9 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
         std::stable_partition(boxes_.begin() + long(open), boxes_.end(),
                               [y1](const PixelBox& b) { return b.y1 != y1; });
         while (open < boxes_.size() && boxes_[open].y1 != y1) ++open;
+        // From left to right, as the next band's runs come.
+        std::sort(boxes_.begin() + long(open), boxes_.end(),
+                  [](const PixelBox& a, const PixelBox& b) { return a.x0 < b.x0; });
     }
     addScreenRing(box, width, height);
     return boxes_;

@@ -22,10 +22,10 @@ public:
     // The rows are searched in bands of kSize, each band's pixels to smooth gathered into
     // runs of whole blocks of kBlock columns (the software renderer shades 4 x 4 pixels at a
     // time, so a narrower box costs as much), over the band's rows that hold them.
-    static constexpr int kSize = 16, kBlock = 4;
+    static constexpr int kSize = 8, kBlock = 4;
     // Boxes are joined when that adds fewer pixels than this: on the software renderer a draw
-    // (each box is one) costs about as much as smoothing a few hundred pixels.
-    static constexpr long kWasteBudget = 256;
+    // (each box is one) costs about as much as smoothing a hundred or two pixels.
+    static constexpr long kWasteBudget = 128;
 
     // The pixels find() reads for `box`: the box and the ring of neighbours around it.
     static PixelBox readBox(const PixelBox& box, int width, int height) {
