@@ -128,6 +128,11 @@ void SceneRenderer::drawBackdrop() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     drawBackground();
+    if (haveView_ && stillCount_ > 0) {
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        drawItems(std::span(opaque_).first(stillCount_));
+    }
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -238,30 +243,49 @@ void SceneRenderer::orderItems(bool transparent, std::vector<const Item*>& order
     });
 }
 
+std::uint64_t SceneRenderer::drawKeyOf(const Item& item) const {
+    const auto& material = item.renderer->sharedMaterial();
+    engine::Material look = material ? *material : engine::Material{};
+    const GpuMesh& mesh = *item.mesh;
+    DrawKey key;
+    key.add(mesh.upload);
+    key.add(item.model.m, 16);
+    key.add(&look.color.r, 4);
+    key.add(&look.emission.r, 3);
+    key.add(look.shininess);
+    key.add(std::uint64_t(mesh.boxLike));
+    key.add(item.alpha);
+    return key.value();
+}
+
+// The opaque draws that look as they did in the last frame go first, each part keeping its
+// near-to-far order. Opaque draws with the depth test make the same pixels in any order (the
+// nearest wins) but where two meet at exactly one depth.
+void SceneRenderer::putStillFirst() {
+    auto still = [this](const Item* item) {
+        auto last = lastOpaqueKeys_.find(item->renderer);
+        return last != lastOpaqueKeys_.end() && last->second == item->key;
+    };
+    auto movers = std::stable_partition(opaque_.begin(), opaque_.end(), still);
+    stillCount_ = size_t(movers - opaque_.begin());
+    lastOpaqueKeys_.clear();
+    for (const Item* item : opaque_) lastOpaqueKeys_[item->renderer] = item->key;
+}
+
 void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
     for (const Item* item : order) {
-        const auto& material = item->renderer->sharedMaterial();
-        engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
-        DrawKey key;
-        key.add(mesh.upload);
-        key.add(item->model.m, 16);
-        key.add(&look.color.r, 4);
-        key.add(&look.emission.r, 3);
-        key.add(look.shininess);
-        key.add(std::uint64_t(mesh.boxLike));
-        key.add(item->alpha);
         Vec3 corners[8];
         for (int corner = 0; corner < 8; ++corner)
             corners[corner] =
                 item->model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
                                             corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
                                             corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
-        records_.push_back({key.value(), screenBox(corners, 8)});
+        records_.push_back({item->key, screenBox(corners, 8)});
     }
 }
 
-void SceneRenderer::drawItems(const std::vector<const Item*>& order) {
+void SceneRenderer::drawItems(std::span<const Item* const> order) {
     if (order.empty()) return;
     const CameraView& view = view_;
     meshProgram_.use();
@@ -392,6 +416,7 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.clear();
     items_.clear();
     opaque_.clear();
+    stillCount_ = 0;
     transparent_.clear();
     shadows_->clear();
     particles_->clear();
@@ -418,7 +443,9 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
 
     collect(world, view_.eye);
     applyPoses(animation, world.now());
+    for (Item& item : items_) item.key = drawKeyOf(item);
     orderItems(false, opaque_);
+    putStillFirst();
     orderItems(true, transparent_);
     collectShadows();
     collectParticles(world);
@@ -427,6 +454,11 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.insert(records_.end(), shadowRecords_.begin(), shadowRecords_.end());
     recordItems(transparent_);
     records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
+    if (stillCount_ > 0) {
+        backdrop.add(frameKey_);
+        for (size_t i = 0; i < stillCount_; ++i) backdrop.add(opaque_[i]->key);
+        backdropKey_ = backdrop.value();
+    }
 }
 
 void SceneRenderer::render(bool backdropDrawn) {
@@ -442,7 +474,7 @@ void SceneRenderer::render(bool backdropDrawn) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(opaque_);
+    drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0));
     if (!backdropDrawn) drawBackground();
 
     glEnable(GL_BLEND);

@@ -4,7 +4,9 @@
 // blobs under the animated figures, and the particle effects.
 
 #include <memory>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AnimationDriver.h"
@@ -40,10 +42,13 @@ public:
     // draw() in two halves. prepare() finds what the view draws: records() holds its draws
     // and frameKey() what they all share (camera, background, size); render() draws it.
     void prepare(engine::World& world, const AnimationDriver& animation, int width, int height);
-    // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture and only the
-    // draws over it are made.
+    // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture (colour and depth)
+    // and only the draws over it are made.
     void render(bool backdropDrawn = false);
-    // The background over the whole view, and what it depends on (its colour and the size).
+    // The background over the whole view with the still meshes on it (opaque ones that look as
+    // they did in the frame before), and what it depends on (its colour, the size, the view
+    // and those draws). The still meshes come first in the draw order, so a frame drawn over
+    // it is the frame render() would draw whole.
     void drawBackdrop();
     std::uint64_t backdropKey() const { return backdropKey_; }
     const std::vector<DrawRecord>& records() const { return records_; }
@@ -64,13 +69,16 @@ private:
         float alpha = 1;
         float lift = 0;  // the pose's hop height
         float depth = 0;
+        std::uint64_t key = 0;  // sums up the draw (see DrawRecord)
     };
     void drawBackground();
     void collect(engine::World& world, engine::Vec3 eye);
     void applyPoses(const AnimationDriver& animation, float now);
+    std::uint64_t drawKeyOf(const Item& item) const;
     void orderItems(bool transparent, std::vector<const Item*>& order);
+    void putStillFirst();
     void recordItems(const std::vector<const Item*>& order);
-    void drawItems(const std::vector<const Item*>& order);
+    void drawItems(std::span<const Item* const> order);
     void collectShadows();
     void collectParticles(engine::World& world);
     void drawQuads(SoftQuadBatch& quads, bool offset);
@@ -84,6 +92,10 @@ private:
     GLuint backgroundVao_ = 0, backgroundVbo_ = 0;
     std::vector<Item> items_;
     std::vector<const Item*> opaque_, transparent_;
+    // The first stillCount_ of opaque_ are still (drawn into the backdrop); the opaque draws'
+    // keys of the last frame tell them.
+    size_t stillCount_ = 0;
+    std::unordered_map<const engine::MeshRenderer*, std::uint64_t> lastOpaqueKeys_;
     std::vector<DrawRecord> records_;
     std::uint64_t frameKey_ = 0, backdropKey_ = 0;
     // One per quad: a batch blends its quads in order, as that many draws would.
