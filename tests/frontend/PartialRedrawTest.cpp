@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -170,7 +171,8 @@ TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
         app.pushKeyUp("f3");
         app.frames(1);
         EXPECT_FALSE(app.app().overlayShown());
-        EXPECT_GE(app.app().stats().redrawnPixels, withOverlay) << "the box it leaves is made again";
+        EXPECT_GE(app.app().stats().redrawnPixels, withOverlay)
+            << "the box it leaves is made again";
         app.frames(1);
         EXPECT_EQ(app.app().stats().redrawnPixels, 0);
         EXPECT_EQ(app.capture().rgba, without.rgba);
@@ -241,6 +243,8 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
              if (step < 2) camera(world).setPosition({0.3f * float(step + 1), 8, -6});
          }},
     };
+    // Past the frames a mesh waits unchanged before it joins the backdrop.
+    constexpr int kSettled = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sdlfront::TestAppOptions options;
@@ -248,19 +252,21 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
         sdlfront::TestApp app(options);
         ASSERT_TRUE(app.ok()) << app.error();
         StillScene scene(app.world());
-        app.frames(3);
-        for (int step = 0; step < 3; ++step) {
+        app.frames(kSettled);
+        // Three steps, then the scene left to settle again.
+        for (int step = 0; step < 4; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
-            c.step(scene, app.world(), step);
-            app.frames(1);
+            if (step < 3) c.step(scene, app.world(), step);
+            app.frames(step < 3 ? 1 : kSettled);
             sdlfront::TestApp fresh(options);
             StillScene same(fresh.world());
-            for (int done = 0; done <= step; ++done) c.step(same, fresh.world(), done);
+            for (int done = 0; done <= std::min(step, 2); ++done) c.step(same, fresh.world(), done);
             fresh.frames(1);
             sdlfront::FrameImage kept = app.capture(), drawn = fresh.capture();
             ASSERT_EQ(kept.rgba.size(), drawn.rgba.size());
             size_t differing = 0;
-            for (size_t k = 0; k < kept.rgba.size(); ++k) differing += kept.rgba[k] != drawn.rgba[k];
+            for (size_t k = 0; k < kept.rgba.size(); ++k)
+                differing += kept.rgba[k] != drawn.rgba[k];
             EXPECT_EQ(differing, 0u);
         }
     }

@@ -162,10 +162,10 @@ void FrameTarget::scissor(const PixelBox& box) {
     glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void FrameTarget::beginBackdrop(std::uint64_t key) {
+void FrameTarget::beginBackdrop(std::uint64_t key, const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
     glViewport(0, 0, width_, height_);
-    glDisable(GL_SCISSOR_TEST);
+    scissor(box);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     backdropKey_ = key;

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "ParticleField.h"
 #include "Shaders.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -13,7 +14,6 @@
 #include "engine/ParticleEffect.h"
 #include "engine/RigidBody.h"
 #include "engine/World.h"
-#include "ParticleField.h"
 
 namespace sdlfront {
 
@@ -21,6 +21,9 @@ namespace {
 
 using engine::Color;
 using engine::Vec3;
+
+// A mesh joins the backdrop after this many frames unchanged (not one that pauses now and then).
+constexpr int kStillFrames = 8;
 
 const Vec3 kKeyDirection = Vec3{-0.4f, 0.88f, 0.22f}.normalized();
 const Vec3 kFillDirection = Vec3{0.5f, 0.3f, -0.8f}.normalized();
@@ -258,18 +261,26 @@ std::uint64_t SceneRenderer::drawKeyOf(const Item& item) const {
     return key.value();
 }
 
-// The opaque draws that look as they did in the last frame go first, each part keeping its
-// near-to-far order. Opaque draws with the depth test make the same pixels in any order (the
-// nearest wins) but where two meet at exactly one depth.
+// The still opaque draws go first, each part keeping its near-to-far order. Opaque draws with
+// the depth test make the same pixels in any order (the nearest wins) but where two meet at
+// exactly one depth.
 void SceneRenderer::putStillFirst() {
-    auto still = [this](const Item* item) {
-        auto last = lastOpaqueKeys_.find(item->renderer);
-        return last != lastOpaqueKeys_.end() && last->second == item->key;
-    };
-    auto movers = std::stable_partition(opaque_.begin(), opaque_.end(), still);
+    std::unordered_map<const engine::MeshRenderer*, Seen> now;
+    for (const Item* item : opaque_) {
+        auto last = seen_.find(item->renderer);
+        bool same = last != seen_.end() && last->second.key == item->key;
+        now[item->renderer] = {item->key,
+                               same ? std::min(last->second.sameFor + 1, kStillFrames) : 0};
+    }
+    seen_ = std::move(now);
+    auto movers = std::stable_partition(opaque_.begin(), opaque_.end(), [this](const Item* item) {
+        return seen_[item->renderer].sameFor >= kStillFrames;
+    });
     stillCount_ = size_t(movers - opaque_.begin());
-    lastOpaqueKeys_.clear();
-    for (const Item* item : opaque_) lastOpaqueKeys_[item->renderer] = item->key;
+}
+
+std::vector<DrawRecord> SceneRenderer::stillRecords() const {
+    return {records_.begin(), records_.begin() + std::ptrdiff_t(stillCount_)};
 }
 
 void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
@@ -456,7 +467,6 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
     if (stillCount_ > 0) {
         backdrop.add(frameKey_);
-        for (size_t i = 0; i < stillCount_; ++i) backdrop.add(opaque_[i]->key);
         backdropKey_ = backdrop.value();
     }
 }

@@ -45,12 +45,14 @@ public:
     // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture (colour and depth)
     // and only the draws over it are made.
     void render(bool backdropDrawn = false);
-    // The background over the whole view with the still meshes on it (opaque ones that look as
-    // they did in the frame before), and what it depends on (its colour, the size, the view
-    // and those draws). The still meshes come first in the draw order, so a frame drawn over
-    // it is the frame render() would draw whole.
+    // The background with the still meshes on it: opaque ones that have looked the same for a
+    // few frames. They come first in the draw order, so a frame drawn over it is the frame
+    // render() would draw whole. Drawn in the bound buffer's scissor box.
     void drawBackdrop();
+    // What all of the backdrop depends on (its colour, the size, and the view when meshes are
+    // on it); stillRecords() tells which part of it a change of the still meshes changes.
     std::uint64_t backdropKey() const { return backdropKey_; }
+    std::vector<DrawRecord> stillRecords() const;
     const std::vector<DrawRecord>& records() const { return records_; }
     std::uint64_t frameKey() const { return frameKey_; }
     size_t drawCalls() const { return drawCalls_; }
@@ -92,10 +94,14 @@ private:
     GLuint backgroundVao_ = 0, backgroundVbo_ = 0;
     std::vector<Item> items_;
     std::vector<const Item*> opaque_, transparent_;
-    // The first stillCount_ of opaque_ are still (drawn into the backdrop); the opaque draws'
-    // keys of the last frame tell them.
+    // The first stillCount_ of opaque_ are still (drawn into the backdrop): each opaque draw's
+    // key, and for how many frames before this one it has been the same, tell them.
+    struct Seen {
+        std::uint64_t key = 0;
+        int sameFor = 0;
+    };
     size_t stillCount_ = 0;
-    std::unordered_map<const engine::MeshRenderer*, std::uint64_t> lastOpaqueKeys_;
+    std::unordered_map<const engine::MeshRenderer*, Seen> seen_;
     std::vector<DrawRecord> records_;
     std::uint64_t frameKey_ = 0, backdropKey_ = 0;
     // One per quad: a batch blends its quads in order, as that many draws would.
