@@ -232,9 +232,8 @@ const std::vector<PixelBox>& FrameTarget::findEdges(const PixelBox& box, const P
     const int upperFirstRow = EdgeTiles::readBox(upper, width_, height_).y0;
     const std::uint8_t* upperPixels = readBack_.data() + size_t(upperFirstRow - read.y0) * rowBytes;
     const std::vector<PixelBox>* upperEdges = nullptr;
-    helper_.start([&] {
-        upperEdges = &edgeTiles_[1].find(upperPixels, upper, width_, height_, redFirst);
-    });
+    helper_.start(
+        [&] { upperEdges = &edgeTiles_[1].find(upperPixels, upper, width_, height_, redFirst); });
     edges_ = edgeTiles_[0].find(readBack_.data(), lower, width_, height_, redFirst);
     helper_.wait();
     edges_.insert(edges_.end(), upperEdges->begin(), upperEdges->end());

@@ -6,8 +6,6 @@
 // window's own buffer keeps the read-back exact on every video driver (hidden windows, EGL
 // pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
-#include "GlApi.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "Antialiasing.h"
 #include "EdgeTiles.h"
 #include "FrameChanges.h"
+#include "GlApi.h"
 #include "GlProgram.h"
 #include "HelperThread.h"
 
