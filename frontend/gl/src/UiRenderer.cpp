@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Shaders.h"
@@ -21,6 +23,22 @@ using engine::Color;
 using engine::Rect;
 
 const Color kFieldTextColor{0.12f, 0.12f, 0.18f, 1};
+
+// The features each UI program is built with: colour only; sprites and text; rounded colour;
+// all (fills, and rounded sprites).
+const char* const kProgramFeatures[] = {
+    "",
+    "#define UI_TEXTURE\n",
+    "#define UI_ROUND\n",
+    "#define UI_FILL\n#define UI_TEXTURE\n#define UI_ROUND\n",
+};
+enum ProgramIndex : size_t { kPlain, kTextured, kRounded, kAll };
+
+size_t programFor(bool textured, float radius, int fill) {
+    if (fill != 0 || (textured && radius > 0)) return kAll;
+    if (textured) return kTextured;
+    return radius > 0 ? kRounded : kPlain;
+}
 
 }  // namespace
 
@@ -44,9 +62,13 @@ bool shows(const engine::Component* c) {
 }  // namespace
 
 bool UiRenderer::init(std::string& error) {
-    if (!program_.build(shaders::kUiVertex, shaders::kUiFragment)) {
-        error = program_.error();
-        return false;
+    static_assert(std::size(kProgramFeatures) == kPrograms);
+    for (size_t i = 0; i < kPrograms; ++i) {
+        if (!programs_[i].build(shaders::kUiVertex,
+                                std::string(kProgramFeatures[i]) + shaders::kUiFragment)) {
+            error = programs_[i].error();
+            return false;
+        }
     }
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &vao_);
@@ -75,19 +97,25 @@ void UiRenderer::submit() {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("uScreen"), float(width_), float(height_));
-    glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
+    size_t used = kPrograms;
     for (const Quad& q : quads_) {
-        glUniform4fv(program_.uniform("uRect"), 1, q.rect);
-        glUniform4fv(program_.uniform("uColor"), 1, q.color);
-        glUniform4fv(program_.uniform("uUv"), 1, q.uv);
-        glUniform1i(program_.uniform("uTextured"), q.textured);
-        glUniform1f(program_.uniform("uRadius"), q.radius);
-        glUniform1i(program_.uniform("uFillMethod"), q.fill);
-        glUniform1f(program_.uniform("uFillAmount"), q.fillAmount);
+        GlProgram& program = programs_[q.program];
+        if (q.program != used) {
+            used = q.program;
+            program.use();
+            glUniform2f(program.uniform("uScreen"), float(width_), float(height_));
+            glUniform1i(program.uniform("uTexture"), 0);
+        }
+        // A uniform the program was built without is not there (-1): setting it does nothing.
+        glUniform4fv(program.uniform("uRect"), 1, q.rect);
+        glUniform4fv(program.uniform("uColor"), 1, q.color);
+        glUniform4fv(program.uniform("uUv"), 1, q.uv);
+        glUniform1i(program.uniform("uTextured"), q.textured);
+        glUniform1f(program.uniform("uRadius"), q.radius);
+        glUniform1i(program.uniform("uFillMethod"), q.fill);
+        glUniform1f(program.uniform("uFillAmount"), q.fillAmount);
         glBindTexture(GL_TEXTURE_2D, q.texture);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
@@ -113,7 +141,9 @@ void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool fli
            int(fill),
            std::min(radius, std::min(r.width, r.height) * 0.5f),
            std::clamp(fillAmount, 0.0f, 1.0f),
-           texture ? texture : white_};
+           texture ? texture : white_,
+           0};
+    q.program = programFor(q.textured != 0, q.radius, q.fill);
     quads_.push_back(q);
     DrawKey key;
     key.add(q.rect, 4);

@@ -60,6 +60,7 @@ private:
         int textured, fill;
         float radius, fillAmount;
         GLuint texture;
+        size_t program;  // which of programs_ draws it
     };
     // `content` names what the texture holds (0: the texture's own name does).
     void addQuad(engine::Rect rect, engine::Color color, float radius, GLuint texture, bool flipX,
@@ -72,7 +73,9 @@ private:
                         TextCache& text, engine::Rect rect, float scale, UiLook look,
                         float realTime);
 
-    GlProgram program_;
+    // The UI program built with each set of features a quad may need, fewest first.
+    static constexpr size_t kPrograms = 4;
+    GlProgram programs_[kPrograms];
     TextureCache sprites_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     std::vector<Quad> quads_;
