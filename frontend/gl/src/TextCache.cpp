@@ -12,8 +12,8 @@
 #include <system_error>
 #include <vector>
 
-#include "TextureReach.h"
 #include "TextureCache.h"
+#include "TextureReach.h"
 
 namespace sdlfront {
 

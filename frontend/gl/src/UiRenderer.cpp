@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "TextureReach.h"
 #include "Shaders.h"
+#include "TextureReach.h"
 #include "engine/Button.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
