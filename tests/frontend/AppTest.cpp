@@ -102,6 +102,7 @@ TEST(App, AScreenshotThatCannotBeWrittenSaysWhere) {
 TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
+    app.frames(1);  // sound opens once the first frame is shown
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     auto clip =
@@ -145,9 +146,51 @@ TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     EXPECT_EQ(app.app().playingSounds(), 1) << "only the one-shot is left";
 }
 
+// The first frame is shown before sound opens; what a scene plays from its start waits for it.
+TEST(App, APlayAskedForBeforeSoundOpensSoundsOnceItDoes) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    EXPECT_FALSE(app.app().audioActive()) << "sound waits for the first frame";
+    auto clip =
+        std::make_shared<engine::AudioClip>("tone", 44100, std::vector<float>(22050, 0.25f));
+    engine::AudioSource* music = nullptr;
+    app.world().create("music", [&](engine::Object& o) {
+        music = &o.add<engine::AudioSource>();
+        music->clip = clip;
+        music->loop = true;
+    });
+    music->play();
+    music->playOneShot(clip);
+    app.frames(1);
+    if (!app.app().audioActive())
+        VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
+    app.frames(1);
+    EXPECT_EQ(app.app().playingSounds(), 2) << "both plays of the first frame were kept";
+}
+
+// With sound off the commands are still taken every frame, so no source piles them up.
+TEST(App, WithSoundOffPlaysAreTakenAndDropped) {
+    sdlfront::TestAppOptions options;
+    options.audio = false;
+    sdlfront::TestApp app(options);
+    ASSERT_TRUE(app.ok()) << app.error();
+    engine::AudioSource* music = nullptr;
+    app.world().create("music", [&](engine::Object& o) {
+        music = &o.add<engine::AudioSource>();
+        music->clip =
+            std::make_shared<engine::AudioClip>("tone", 44100, std::vector<float>(100, 0.25f));
+    });
+    music->play();
+    app.frames(2);
+    EXPECT_FALSE(app.app().audioActive());
+    EXPECT_TRUE(music->takeCommands().empty());
+    EXPECT_EQ(app.app().playingSounds(), 0);
+}
+
 TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
+    app.frames(1);
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     std::atomic<bool> release{false};
