@@ -99,6 +99,17 @@ TEST(App, AScreenshotThatCannotBeWrittenSaysWhere) {
     EXPECT_EQ(app.error(), "screenshot: cannot write " + folder.string());
 }
 
+// An object whose audio source loops `clip`.
+engine::AudioSource* loopingSource(sdlfront::TestApp& app, const engine::AudioClipRef& clip) {
+    engine::AudioSource* source = nullptr;
+    app.world().create("music", [&](engine::Object& o) {
+        source = &o.add<engine::AudioSource>();
+        source->clip = clip;
+        source->loop = true;
+    });
+    return source;
+}
+
 TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
@@ -153,12 +164,7 @@ TEST(App, APlayAskedForBeforeSoundOpensSoundsOnceItDoes) {
     EXPECT_FALSE(app.app().audioActive()) << "sound waits for the first frame";
     auto clip =
         std::make_shared<engine::AudioClip>("tone", 44100, std::vector<float>(22050, 0.25f));
-    engine::AudioSource* music = nullptr;
-    app.world().create("music", [&](engine::Object& o) {
-        music = &o.add<engine::AudioSource>();
-        music->clip = clip;
-        music->loop = true;
-    });
+    engine::AudioSource* music = loopingSource(app, clip);
     music->play();
     music->playOneShot(clip);
     app.frames(1);
@@ -200,12 +206,7 @@ TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
         while (!release) std::this_thread::yield();
         return std::vector<float>(22050, 0.25f);
     });
-    engine::AudioSource* music = nullptr;
-    app.world().create("music", [&](engine::Object& o) {
-        music = &o.add<engine::AudioSource>();
-        music->clip = clip;
-        music->loop = true;
-    });
+    engine::AudioSource* music = loopingSource(app, clip);
     music->play();
     app.frames(3);
     EXPECT_EQ(app.app().playingSounds(), 0) << "the frames went on while the clip was made";
