@@ -82,7 +82,7 @@ struct App::Impl {
     int pixelWidth = 0, pixelHeight = 0;
     bool drawn = false;
     PixelBox lastOverlay;  // the pixels the overlay covered in the last frame
-    bool exposed = true;   // the window shows something else than the last frame: present
+    bool exposed = true;  // the window shows something else than the last frame: present
     bool presented = false;
 
     ~Impl() {
@@ -249,10 +249,11 @@ void App::render() {
     overlayBox.add(s.lastOverlay);
     const PixelBox frameBox = painter.paint(world_, w, h, s.settings.antialiasing, overlayBox);
     stats_.redrawnPixels = frameBox.area();
-    s.lastOverlay =
-        overlay_ ? drawFrameOverlay(painter.ui(), painter.text(), stats_,
-                                    painter.scene().drawCalls() + painter.ui().drawCalls(), w, h)
-                 : PixelBox{};
+    s.lastOverlay = overlay_ ? drawFrameOverlay(painter.ui(), painter.text(), stats_,
+                                                painter.scene().drawCalls() +
+                                                    painter.ui().drawCalls(),
+                                                w, h)
+                             : PixelBox{};
     // A hidden window shows nothing: the frame stays in the target for read-back. A window
     // still showing the last frame needs it again only when it lost it; while vsync is being
     // probed every frame swaps, so that the swap's wait can be seen.
