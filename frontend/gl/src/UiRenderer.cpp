@@ -43,8 +43,8 @@ bool shows(const engine::Component* c) {
 
 }  // namespace
 
-bool UiRenderer::init(std::string& error) {
-    if (!program_.build(shaders::kUiVertex, shaders::kUiFragment)) {
+bool UiRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
+    if (!program_.build(shaders::kUiVertex, shaders::kUiFragment, kept)) {
         error = program_.error();
         return false;
     }

@@ -167,7 +167,7 @@ bool App::open(const AppSettings& settings) {
     SDL_GL_SetSwapInterval(0);  // run() turns vsync on (startPacing) and checks that it paces
 
     std::string problem;
-    if (!s.painter->init(problem)) {
+    if (!s.painter->init(problem, settings.keptPrograms.get())) {
         error_ = "cannot build the shaders: " + problem;
         SDL_GL_DeleteContext(s.gl);
         s.gl = nullptr;
