@@ -31,16 +31,17 @@ public:
     // (Re)creates the buffers when the size or the smoothing changes.
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
-    // backdrop into it. Only the pixels in `box` are drawn until endFrame(): the rest keep the
-    // last frame's view.
+    // backdrop into it (colour and depth). Only the pixels in `box` are drawn until endFrame(): the
+    // rest keep the last frame's view.
     void begin(const PixelBox& box, bool backdrop = false);
-    // The view's unchanging background, drawn once into a buffer of its own and then copied
-    // under each frame (a copy of memory, where drawing it would shade every pixel): whether
-    // the target can hold one, whether it holds the one made for `key`, and the making of one
-    // (bound for drawing over the whole frame until begin()).
+    // The view's unchanging background (with whatever else does not change, and its depth),
+    // drawn once into a buffer of its own and then copied under each frame (a copy of memory,
+    // where drawing it would shade every pixel): whether the target can hold one, whether it
+    // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound
+    // with their depth cleared, for drawing in `box` until begin()).
     bool takesBackdrop() const { return backdropFbo_ != 0; }
     bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
-    void beginBackdrop(std::uint64_t key);
+    void beginBackdrop(std::uint64_t key, const PixelBox& box);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
     // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
     // the background is copied as is, as the smoothing would leave it (see calmBackground()).
@@ -60,7 +61,7 @@ public:
     void readRows(int first, int count, std::uint8_t* out) const;
     int width() const { return width_; }
     int height() const { return height_; }
-    // Whether FXAA shades only the tiles it can change (found from the view read back), or
+    // Whether FXAA shades only the boxes it can change (found from the view read back), or
     // every pixel: the first is the default on a renderer that draws on the CPU.
     void setSmoothOnlyEdges(bool on) { smoothOnlyEdges_ = on; }
 
@@ -84,7 +85,7 @@ private:
     bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
-    GLuint backdropFbo_ = 0, backdropTexture_ = 0;
+    GLuint backdropFbo_ = 0, backdropTexture_ = 0, backdropDepth_ = 0;
     std::uint64_t backdropKey_ = 0;
     bool backdropMade_ = false;
     int width_ = 0, height_ = 0;
