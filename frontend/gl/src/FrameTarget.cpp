@@ -41,16 +41,16 @@ FrameTarget::~FrameTarget() {
     glDeleteVertexArrays(1, &triangleVao_);
 }
 
-bool FrameTarget::init(std::string& error) {
-    if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment)) {
+bool FrameTarget::init(std::string& error, const engine::MadeDataCache* kept) {
+    if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment, kept)) {
         error = fxaa_.error();
         return false;
     }
-    if (!copy_.build(shaders::kFullScreenVertex, shaders::kCopyFragment)) {
+    if (!copy_.build(shaders::kFullScreenVertex, shaders::kCopyFragment, kept)) {
         error = copy_.error();
         return false;
     }
-    if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment)) {
+    if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment, kept)) {
         error = present_.error();
         return false;
     }

@@ -62,11 +62,11 @@ bool shows(const engine::Component* c) {
 
 }  // namespace
 
-bool UiRenderer::init(std::string& error) {
+bool UiRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
     static_assert(std::size(kProgramFeatures) == kPrograms);
     for (size_t i = 0; i < kPrograms; ++i) {
         if (!programs_[i].build(shaders::kUiVertex,
-                                std::string(kProgramFeatures[i]) + shaders::kUiFragment)) {
+                                std::string(kProgramFeatures[i]) + shaders::kUiFragment, kept)) {
             error = programs_[i].error();
             return false;
         }

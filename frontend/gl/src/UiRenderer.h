@@ -34,7 +34,8 @@ struct UiLook {
 
 class UiRenderer {
 public:
-    bool init(std::string& error);
+    // `kept`: where the linked programs are kept between starts (none: compiled each time).
+    bool init(std::string& error, const engine::MadeDataCache* kept = nullptr);
     void draw(engine::World& world, TextCache& text, int width, int height, float realTime);
     // draw() in two halves: collect() finds what the UI draws (records() tells), submit()
     // draws it.
