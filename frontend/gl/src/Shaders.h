@@ -201,13 +201,18 @@ void main() {
 }
 )";
 
-// Shows the finished frame in a window of its own size, pixel for pixel.
+// Shows the finished frame in a window of its own size, pixel for pixel. The texel is found
+// from the interpolated coordinate (a pixel's centre lies half a texel into its own texel, far
+// from rounding into a neighbour), not from gl_FragCoord: the software renderer then sets its
+// triangles up as for the background and the UI, and a first frame builds no code of its own
+// for it.
 inline const char* kPresentFragment = R"(
 precision highp float;
+in vec2 vUv;
 uniform sampler2D uFrame;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texelFetch(uFrame, ivec2(vUv * vec2(textureSize(uFrame, 0))), 0);
 }
 )";
 
