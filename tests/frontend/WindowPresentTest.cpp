@@ -1,0 +1,111 @@
+// The window shows the finished frame pixel for pixel after every present: drawn from the frame
+// itself, or from the window's copy of it, which takes only the pixels changed since the last
+// present.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FrameTarget.h"
+#include "sdltest/TestApp.h"
+
+namespace {
+
+using sdlfront::Antialiasing;
+using sdlfront::PixelBox;
+
+struct Step {
+    std::string name;
+    PixelBox painted;  // empty: nothing drawn this frame
+    bool presented = true;
+    Antialiasing mode = Antialiasing::Fxaa;  // another one makes the buffers anew
+};
+
+// Patches of random colours in `box` over a cleared view, smoothed, then translucent patches
+// drawn over the smoothed frame as the UI is.
+void paint(sdlfront::FrameTarget& target, const PixelBox& box, unsigned seed) {
+    std::mt19937 random(seed);
+    auto patches = [&](int count, float alpha) {
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < count; ++i) {
+            const int x = box.x0 + int(random() % unsigned(box.x1 - box.x0));
+            const int y = box.y0 + int(random() % unsigned(box.y1 - box.y0));
+            const int size = int(random() % 60) + 1;
+            const float v = float(random() % 256) / 255;
+            const PixelBox patch = PixelBox{x, y, x + size, y + size / 2 + 1}.clipped(
+                box.x1, box.y1);
+            glScissor(patch.x0, patch.y0, patch.x1 - patch.x0, patch.y1 - patch.y0);
+            glClearColor(v, 1 - v * 0.5f, v * v, alpha);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClearColor(0, 0, 0, 1);
+    };
+    target.begin(box);
+    patches(80, 1);
+    target.resolve(box, box);
+    patches(20, 0.6f);
+    target.endFrame();
+}
+
+// How many pixels of the window's back buffer differ from the frame in red, green or blue
+// (the window may keep no alpha).
+long windowDiffers(const sdlfront::FrameTarget& target) {
+    const int w = target.width(), h = target.height();
+    std::vector<std::uint8_t> window(size_t(w) * size_t(h) * 4);
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    const std::vector<std::uint8_t> frame = target.read();  // rows from the top
+    long differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* a = &window[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const std::uint8_t* b = &frame[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+            differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+        }
+    return differing;
+}
+
+class WindowPresent : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowPresent, ShowsTheWholeFrameAfterEveryPresent) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    const int w = app.width(), h = app.height();
+    sdlfront::FrameTarget target;
+    std::string error;
+    ASSERT_TRUE(target.init(error)) << error;
+    target.setShowsThroughCopy(GetParam());
+    const PixelBox whole = PixelBox::whole(w, h);
+    const Step steps[] = {
+        {"whole frame", whole},
+        {"a part", {37, 21, 190, 133}},
+        {"a part not shown", {300, 500, 420, 700}, false},
+        {"another part, both shown", {10, 800, 60, 950}},
+        {"the top row and the right column", {0, h - 1, w, h}},
+        {"the right column", {w - 1, 0, w, h}},
+        {"nothing changed", {}},
+        {"buffers made anew, a part drawn", {200, 300, 260, 330}, true, Antialiasing::None},
+        {"whole frame again", whole, true, Antialiasing::None},
+    };
+    unsigned seed = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(target.prepare(w, h, step.mode));
+        if (!step.painted.empty()) paint(target, step.painted, seed++);
+        if (!step.presented) continue;
+        target.finish(w, h);
+        EXPECT_EQ(windowDiffers(target), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheFrameOrACopy, WindowPresent, ::testing::Bool(),
+                         [](const auto& shown) {
+                             return std::string(shown.param ? "ThroughCopy" : "FromTheFrame");
+                         });
+
+}  // namespace
