@@ -1,10 +1,11 @@
 // The window shows the finished frame pixel for pixel after every present: drawn from the frame
-// itself, or from the window's copy of it, which takes only the pixels changed since the last
-// present.
+// itself (OpenGL or OpenGL ES), or from the window's copy of it, which takes only the pixels
+// changed since the last present.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,16 +71,28 @@ long windowDiffers(const sdlfront::FrameTarget& target) {
     return differing;
 }
 
-class WindowPresent : public ::testing::TestWithParam<bool> {};
+struct Way {
+    std::string name;
+    bool openGlEs = false;
+    bool throughCopy = false;
+};
+
+void PrintTo(const Way& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class WindowPresent : public ::testing::TestWithParam<Way> {};
 
 TEST_P(WindowPresent, ShowsTheWholeFrameAfterEveryPresent) {
-    sdlfront::TestApp app;
+    sdlfront::TestAppOptions options;
+    options.openGlEs = GetParam().openGlEs;
+    sdlfront::TestApp app(options);
     ASSERT_TRUE(app.ok()) << app.error();
     const int w = app.width(), h = app.height();
     sdlfront::FrameTarget target;
     std::string error;
     ASSERT_TRUE(target.init(error)) << error;
-    target.setShowsThroughCopy(GetParam());
+    target.setShowsThroughCopy(GetParam().throughCopy);
     const PixelBox whole = PixelBox::whole(w, h);
     const Step steps[] = {
         {"whole frame", whole},
@@ -103,9 +116,10 @@ TEST_P(WindowPresent, ShowsTheWholeFrameAfterEveryPresent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FromTheFrameOrACopy, WindowPresent, ::testing::Bool(),
-                         [](const auto& shown) {
-                             return std::string(shown.param ? "ThroughCopy" : "FromTheFrame");
-                         });
+INSTANTIATE_TEST_SUITE_P(FromTheFrameOrACopy, WindowPresent,
+                         ::testing::Values(Way{"ThroughCopy", false, true},
+                                           Way{"FromTheFrame", false, false},
+                                           Way{"FromTheFrameOnOpenGlEs", true, false}),
+                         [](const auto& way) { return way.param.name; });
 
 }  // namespace
