@@ -36,8 +36,8 @@ void paint(sdlfront::FrameTarget& target, const PixelBox& box, unsigned seed) {
             const int y = box.y0 + int(random() % unsigned(box.y1 - box.y0));
             const int size = int(random() % 60) + 1;
             const float v = float(random() % 256) / 255;
-            const PixelBox patch = PixelBox{x, y, x + size, y + size / 2 + 1}.clipped(
-                box.x1, box.y1);
+            const PixelBox patch =
+                PixelBox{x, y, x + size, y + size / 2 + 1}.clipped(box.x1, box.y1);
             glScissor(patch.x0, patch.y0, patch.x1 - patch.x0, patch.y1 - patch.y0);
             glClearColor(v, 1 - v * 0.5f, v * v, alpha);
             glClear(GL_COLOR_BUFFER_BIT);

@@ -323,7 +323,8 @@ GLuint FrameTarget::refreshShown() {
     unshown_ = {};
     if (box.empty()) return shownTexture_;
     // Through memory laid out as the whole frame, which both calls address by its row length.
-    std::uint8_t* first = shownRows_.data() + (size_t(box.y0) * size_t(width_) + size_t(box.x0)) * 4;
+    std::uint8_t* first =
+        shownRows_.data() + (size_t(box.y0) * size_t(width_) + size_t(box.x0)) * 4;
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ROW_LENGTH, width_);

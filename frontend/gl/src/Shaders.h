@@ -194,7 +194,8 @@ void main() {
 
 // Shows the finished frame in a window of its own size, pixel for pixel (sampled unfiltered
 // at texel centres): a plain texture read, the form the software renderer copies rather than
-// shades.
+// shades. (Its path for the read with alpha set to 1 swaps red and blue from a B, G, R, A
+// texture into a window without alpha.)
 inline const char* kPresentFragment = R"(
 precision highp float;
 in vec2 vUv;
