@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "FrameTarget.h"
+#include "game/data/FirstRunSetup.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/ShellScenes.h"
+#include "game/shell/SceneIndex.h"
 #include "sdltest/TestApp.h"
 
 namespace {
@@ -51,16 +55,14 @@ void paint(sdlfront::FrameTarget& target, const PixelBox& box, unsigned seed) {
     target.endFrame();
 }
 
-// How many pixels of the window's back buffer differ from the frame in red, green or blue
-// (the window may keep no alpha).
-long windowDiffers(const sdlfront::FrameTarget& target) {
-    const int w = target.width(), h = target.height();
+// How many pixels of the window's back buffer differ in red, green or blue (the window may
+// keep no alpha) from `frame`, RGBA rows from the top.
+long windowDiffers(const std::vector<std::uint8_t>& frame, int w, int h) {
     std::vector<std::uint8_t> window(size_t(w) * size_t(h) * 4);
     glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
-    const std::vector<std::uint8_t> frame = target.read();  // rows from the top
     long differing = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -112,7 +114,28 @@ TEST_P(WindowPresent, ShowsTheWholeFrameAfterEveryPresent) {
         if (!step.painted.empty()) paint(target, step.painted, seed++);
         if (!step.presented) continue;
         target.finish(w, h);
-        EXPECT_EQ(windowDiffers(target), 0);
+        EXPECT_EQ(windowDiffers(target.read(), w, h), 0);
+    }
+}
+
+// The program's own frames in a shown window: the title's cast moving (frames drawn in part)
+// and the frame overlay coming and going (drawn over the finished frame).
+TEST(WindowPresent, ShowsEachFrameOfTheProgram) {
+    sdlfront::TestAppOptions options;
+    options.hidden = false;
+    sdlfront::TestApp app(options);
+    ASSERT_TRUE(app.ok()) << app.error();
+    vantor::firstRunSetup(app.world().prefs());
+    vantor::registerScenes(app.world());
+    vantor::registerShellScenes(app.world());
+    ASSERT_TRUE(app.world().loadSceneNow(vantor::sceneIndex::title));
+    const char* keys[] = {"", "", "f3", "", "f3", ""};
+    for (const char* key : keys) {
+        SCOPED_TRACE(std::string("after key '") + key + "'");
+        if (*key) app.pushKeyDown(key);
+        app.frames(5);
+        if (*key) app.pushKeyUp(key);
+        EXPECT_EQ(windowDiffers(app.capture().rgba, app.width(), app.height()), 0);
     }
 }
 
