@@ -101,7 +101,7 @@ TEST_P(WindowPresent, ShowsTheWholeFrameAfterEveryPresent) {
         {"a part", {37, 21, 190, 133}},
         {"a part not shown", {300, 500, 420, 700}, false},
         {"another part, both shown", {10, 800, 60, 950}},
-        {"the top row and the right column", {0, h - 1, w, h}},
+        {"the top row", {0, h - 1, w, h}},
         {"the right column", {w - 1, 0, w, h}},
         {"nothing changed", {}},
         {"buffers made anew, a part drawn", {200, 300, 260, 330}, true, Antialiasing::None},
