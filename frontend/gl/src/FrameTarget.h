@@ -52,8 +52,16 @@ public:
     bool holdsFrame() const { return holdsFrame_; }
     // Copies the frame to the window's back buffer, with a shader of ours: the software
     // renderer's blit into the window runs a shader of its own, which it builds anew at every
-    // start (tens of milliseconds of the first frame), while it keeps ours on disk.
+    // start (tens of milliseconds of the first frame), while it keeps ours on disk. The frame is
+    // drawn as a rectangle sampled unfiltered at texel centres, pixel for pixel.
     void finish(int windowWidth, int windowHeight);
+    // Whether the window is shown from a copy of the frame laid out as the window is (B, G, R,
+    // A), which Mesa's llvmpipe then copies row by row; else from the frame itself, which it
+    // shades pixel by pixel (its fast path takes only that layout, while the view's buffers
+    // keep R, G, B, A: it blends the two layouts with other roundings). The copy takes the
+    // pixels resolved since the last present, reordered on the way by the read-back. The
+    // default on llvmpipe; desktop OpenGL only (OpenGL ES reads no B, G, R, A).
+    void setShowsThroughCopy(bool on);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
     // `count` of its rows from row `first` down, into `out` (width() * 4 bytes a row).
@@ -76,8 +84,16 @@ private:
     void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
     // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
     void smoothEdges(const PixelBox& box);
+    // Brings the window's copy of the frame up to date; returns its texture.
+    GLuint refreshShown();
     GlProgram fxaa_, copy_, present_;
-    GLuint triangleVao_ = 0, triangleVbo_ = 0;
+    GLuint triangleVao_ = 0, triangleVbo_ = 0, rectangleVao_ = 0, rectangleVbo_ = 0;
+    GLuint nearest_ = 0;
+    bool showsThroughCopy_ = false;
+    GLuint shownTexture_ = 0;
+    std::vector<std::uint8_t> shownRows_;
+    // What resolve() changed since the copy was brought up to date.
+    PixelBox unshown_;
     EdgeTiles edgeTiles_;
     std::vector<std::uint8_t> readBack_;
     GLenum readOrder_ = GL_RGBA;

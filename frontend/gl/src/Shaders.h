@@ -201,13 +201,17 @@ void main() {
 }
 )";
 
-// Shows the finished frame in a window of its own size, pixel for pixel.
+// Shows the finished frame in a window of its own size, pixel for pixel (sampled unfiltered
+// at texel centres): a plain texture read, the form the software renderer copies rather than
+// shades. (Its path for the read with alpha set to 1 swaps red and blue from a B, G, R, A
+// texture into a window without alpha.)
 inline const char* kPresentFragment = R"(
 precision highp float;
+in vec2 vUv;
 uniform sampler2D uFrame;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texture(uFrame, vUv);
 }
 )";
 
