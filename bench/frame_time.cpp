@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/AutoPlayer.h"
@@ -135,6 +136,34 @@ BENCHMARK(BM_GameSceneFrame)
     ->Args({int(sdlfront::Antialiasing::Multisample), 0})
     ->Args({int(sdlfront::Antialiasing::None), 0})
     ->Args({int(sdlfront::Antialiasing::None), 1})
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+// A game frame drawn whole with the view changed a hair each frame (its far plane steps back
+// and forth): the still meshes' backdrop is made again every frame, as when the camera moves.
+void BM_GameSceneFrameMovingView(benchmark::State& state) {
+    auto shown = shownApp(state, sdlfront::Antialiasing::Fxaa);
+    if (!shown) return;
+    sdlfront::TestApp& app = *shown;
+    startScene(app, vantor::sceneIndex::game);
+    app.frames(60);
+    glFinish();
+    auto* camera = app.world().findComponent<engine::Camera>();
+    const float farPlane = camera->farPlane;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        camera->farPlane = frames.size() % 2 ? farPlane : farPlane * 1.0001f;
+        auto start = Clock::now();
+        app.frames(1);
+        glFinish();
+        double ms = millisecondsSince(start);
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["median_ms"] = median(frames);
+}
+BENCHMARK(BM_GameSceneFrameMovingView)
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);

@@ -101,10 +101,12 @@ bool cameraView(engine::World& world, int width, int height, CameraView& out) {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment)) {
-        error = meshProgram_.error();
-        return false;
-    }
+    for (auto [program, fragment] : {std::pair{&meshProgram_, shaders::kMeshFragment},
+                                     std::pair{&edgedMeshProgram_, shaders::kEdgedMeshFragment}})
+        if (!program->build(shaders::kMeshVertex, fragment)) {
+            error = program->error();
+            return false;
+        }
     if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment)) {
         error = softProgram_.error();
         return false;
@@ -299,28 +301,33 @@ void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
 void SceneRenderer::drawItems(std::span<const Item* const> order) {
     if (order.empty()) return;
     const CameraView& view = view_;
-    meshProgram_.use();
-    Color fog = lighten(background_, 0.1f);
-    uniformVec3(meshProgram_, "uFogColor", {fog.r, fog.g, fog.b});
-    glUniform2f(meshProgram_.uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
-    uniformMatrix(meshProgram_, "uViewProjection", view.viewProjection);
-    uniformVec3(meshProgram_, "uCameraPosition", view.eye);
-    uniformVec3(meshProgram_, "uKeyDirection", kKeyDirection);
-    uniformVec3(meshProgram_, "uFillDirection", kFillDirection);
+    const Color fog = lighten(background_, 0.1f);
+    for (GlProgram* program : {&meshProgram_, &edgedMeshProgram_}) {
+        program->use();
+        uniformVec3(*program, "uFogColor", {fog.r, fog.g, fog.b});
+        glUniform2f(program->uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
+        uniformMatrix(*program, "uViewProjection", view.viewProjection);
+        uniformVec3(*program, "uCameraPosition", view.eye);
+        uniformVec3(*program, "uKeyDirection", kKeyDirection);
+        uniformVec3(*program, "uFillDirection", kFillDirection);
+    }
+    const GlProgram* inUse = &edgedMeshProgram_;
     for (const Item* item : order) {
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
-        uniformMatrix(meshProgram_, "uModel", item->model);
-        uniformMatrix(meshProgram_, "uNormalMatrix", normalMatrix(item->model));
-        uniformVec3(meshProgram_, "uBoundsCenter", (mesh.boundsMin + mesh.boundsMax) * 0.5f);
-        uniformVec3(meshProgram_, "uBoundsHalf", (mesh.boundsMax - mesh.boundsMin) * 0.5f);
-        glUniform4f(meshProgram_.uniform("uColor"), look.color.r, look.color.g, look.color.b,
+        GlProgram& program = mesh.boxLike ? edgedMeshProgram_ : meshProgram_;
+        if (&program != inUse) program.use();
+        inUse = &program;
+        uniformMatrix(program, "uModel", item->model);
+        uniformMatrix(program, "uNormalMatrix", normalMatrix(item->model));
+        uniformVec3(program, "uBoundsCenter", (mesh.boundsMin + mesh.boundsMax) * 0.5f);
+        uniformVec3(program, "uBoundsHalf", (mesh.boundsMax - mesh.boundsMin) * 0.5f);
+        glUniform4f(program.uniform("uColor"), look.color.r, look.color.g, look.color.b,
                     look.color.a);
-        uniformVec3(meshProgram_, "uEmission", {look.emission.r, look.emission.g, look.emission.b});
-        glUniform1f(meshProgram_.uniform("uShininess"), look.shininess);
-        glUniform1f(meshProgram_.uniform("uEdges"), mesh.boxLike ? 1.0f : 0.0f);
-        glUniform1f(meshProgram_.uniform("uAlpha"), item->alpha);
+        uniformVec3(program, "uEmission", {look.emission.r, look.emission.g, look.emission.b});
+        glUniform1f(program.uniform("uShininess"), look.shininess);
+        glUniform1f(program.uniform("uAlpha"), item->alpha);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;

@@ -88,7 +88,8 @@ private:
                  engine::Color color, float softness, std::vector<DrawRecord>& records);
     PixelBox screenBox(const engine::Vec3* corners, int count) const;
 
-    GlProgram meshProgram_, softProgram_, backgroundProgram_;
+    // Meshes, and box-like ones (with their edges darkened).
+    GlProgram meshProgram_, edgedMeshProgram_, softProgram_, backgroundProgram_;
     MeshCache meshes_;
     std::unique_ptr<SoftQuadBatch> shadows_, particles_;
     GLuint backgroundVao_ = 0, backgroundVbo_ = 0;
