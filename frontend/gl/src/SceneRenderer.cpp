@@ -265,13 +265,18 @@ std::uint64_t SceneRenderer::drawKeyOf(const Item& item) const {
 
 // The still opaque draws go first, each part keeping its near-to-far order. Opaque draws with
 // the depth test make the same pixels in any order (the nearest wins) but where two meet at
-// exactly one depth.
+// exactly one depth. A mesh is still while it and the view stay the same: while the view
+// moves, the meshes are drawn over the background as they come (the backdrop would be made
+// again each frame), and they join it once the view rests.
 void SceneRenderer::putStillFirst() {
     std::unordered_map<const engine::MeshRenderer*, Seen> now;
     for (const Item* item : opaque_) {
+        DrawKey seenKey;
+        seenKey.add(frameKey_);
+        seenKey.add(item->key);
         auto last = seen_.find(item->renderer);
-        bool same = last != seen_.end() && last->second.key == item->key;
-        now[item->renderer] = {item->key,
+        bool same = last != seen_.end() && last->second.key == seenKey.value();
+        now[item->renderer] = {seenKey.value(),
                                same ? std::min(last->second.sameFor + 1, kStillFrames) : 0};
     }
     seen_ = std::move(now);

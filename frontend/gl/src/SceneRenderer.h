@@ -45,8 +45,8 @@ public:
     // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture (colour and depth)
     // and only the draws over it are made.
     void render(bool backdropDrawn = false);
-    // The background with the still meshes on it: opaque ones that have looked the same for a
-    // few frames. They come first in the draw order, so a frame drawn over it is the frame
+    // The background with the still meshes on it: opaque ones that have looked the same, in a
+    // view that stayed the same, for a few frames. They come first in the draw order, so a frame drawn over it is the frame
     // render() would draw whole. Drawn in the bound buffer's scissor box.
     void drawBackdrop();
     // What all of the backdrop depends on (its colour, the size, and the view when meshes are
@@ -96,7 +96,8 @@ private:
     std::vector<Item> items_;
     std::vector<const Item*> opaque_, transparent_;
     // The first stillCount_ of opaque_ are still (drawn into the backdrop): each opaque draw's
-    // key, and for how many frames before this one it has been the same, tell them.
+    // key with the view's, and for how many frames before this one it has been the same, tell
+    // them.
     struct Seen {
         std::uint64_t key = 0;
         int sameFor = 0;
