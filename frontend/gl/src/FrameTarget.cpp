@@ -231,7 +231,7 @@ void FrameTarget::smoothEdges(const PixelBox& box) {
     const std::vector<PixelBox>& edges =
         edgeTiles_.find(readBack_.data(), box, width_, height_, readOrder_ == GL_RGBA);
     // All of the box is copied (memory to memory: both buffers have one layout), then the
-    // tiles found smoothed, each by the pass over the whole frame cut to it: the pixels it
+    // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
     // shades are shaded as that pass shades them (a smaller shape would interpolate its
     // coordinates with other roundings).
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);

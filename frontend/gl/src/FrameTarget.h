@@ -60,7 +60,7 @@ public:
     void readRows(int first, int count, std::uint8_t* out) const;
     int width() const { return width_; }
     int height() const { return height_; }
-    // Whether FXAA shades only the tiles it can change (found from the view read back), or
+    // Whether FXAA shades only the boxes it can change (found from the view read back), or
     // every pixel: the first is the default on a renderer that draws on the CPU.
     void setSmoothOnlyEdges(bool on) { smoothOnlyEdges_ = on; }
 
