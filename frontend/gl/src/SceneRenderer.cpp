@@ -129,14 +129,14 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
-void SceneRenderer::drawBackdrop() {
+void SceneRenderer::drawBackdrop(const PixelBox& within) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     drawBackground();
     if (haveView_ && stillCount_ > 0) {
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
-        drawItems(std::span(opaque_).first(stillCount_));
+        drawItems(std::span(opaque_).first(stillCount_), within);
     }
     glDisable(GL_DEPTH_TEST);
 }
@@ -290,20 +290,24 @@ std::vector<DrawRecord> SceneRenderer::stillRecords() const {
     return {records_.begin(), records_.begin() + std::ptrdiff_t(stillCount_)};
 }
 
-void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
-    for (const Item* item : order) {
-        const GpuMesh& mesh = *item->mesh;
-        Vec3 corners[8];
-        for (int corner = 0; corner < 8; ++corner)
-            corners[corner] =
-                item->model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
-                                            corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
-                                            corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
-        records_.push_back({item->key, screenBox(corners, 8)});
-    }
+PixelBox SceneRenderer::screenBoxOf(const Item& item) const {
+    const GpuMesh& mesh = *item.mesh;
+    Vec3 corners[8];
+    for (int corner = 0; corner < 8; ++corner)
+        corners[corner] =
+            item.model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                       corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                       corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
+    return screenBox(corners, 8);
 }
 
-void SceneRenderer::drawItems(std::span<const Item* const> order) {
+void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
+    for (const Item* item : order) records_.push_back({item->key, item->box});
+}
+
+// A draw whose pixels all lie outside the scissor box changes none; the software renderer
+// would still work out its vertices and triangles.
+void SceneRenderer::drawItems(std::span<const Item* const> order, const PixelBox& within) {
     if (order.empty()) return;
     const CameraView& view = view_;
     const Color fog = lighten(background_, 0.1f);
@@ -318,6 +322,7 @@ void SceneRenderer::drawItems(std::span<const Item* const> order) {
     }
     const GlProgram* inUse = &edgedMeshProgram_;
     for (const Item* item : order) {
+        if (!item->box.meets(within)) continue;
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
@@ -399,8 +404,11 @@ void SceneRenderer::addQuad(SoftQuadBatch& quads, Vec3 center, Vec3 a, Vec3 b, C
     records.push_back({key.value(), screenBox(corners, 4)});
 }
 
-void SceneRenderer::drawQuads(SoftQuadBatch& quads, bool offset) {
-    if (quads.empty()) return;
+void SceneRenderer::drawQuads(SoftQuadBatch& quads, const std::vector<DrawRecord>& records,
+                              bool offset, const PixelBox& within) {
+    if (std::none_of(records.begin(), records.end(),
+                     [&](const DrawRecord& r) { return r.box.meets(within); }))
+        return;
     softProgram_.use();
     uniformMatrix(softProgram_, "uViewProjection", view_.viewProjection);
     if (offset) {
@@ -429,7 +437,7 @@ void SceneRenderer::collectParticles(engine::World& world) {
 void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation, int width,
                          int height) {
     prepare(world, animation, width, height);
-    render();
+    render(false, PixelBox::whole(width_, height_));
 }
 
 void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animation, int width,
@@ -466,7 +474,10 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
 
     collect(world, view_.eye);
     applyPoses(animation, world.now());
-    for (Item& item : items_) item.key = drawKeyOf(item);
+    for (Item& item : items_) {
+        item.key = drawKeyOf(item);
+        item.box = screenBoxOf(item);
+    }
     orderItems(false, opaque_);
     putStillFirst();
     orderItems(true, transparent_);
@@ -483,7 +494,7 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     }
 }
 
-void SceneRenderer::render(bool backdropDrawn) {
+void SceneRenderer::render(bool backdropDrawn, const PixelBox& within) {
     drawCalls_ = 0;
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
@@ -496,15 +507,15 @@ void SceneRenderer::render(bool backdropDrawn) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0));
+    drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0), within);
     if (!backdropDrawn) drawBackground();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawQuads(*shadows_, true);
-    drawItems(transparent_);
-    drawQuads(*particles_, false);
+    drawQuads(*shadows_, shadowRecords_, true, within);
+    drawItems(transparent_, within);
+    drawQuads(*particles_, particleRecords_, false, within);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 

@@ -43,12 +43,14 @@ public:
     // and frameKey() what they all share (camera, background, size); render() draws it.
     void prepare(engine::World& world, const AnimationDriver& animation, int width, int height);
     // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture (colour and depth)
-    // and only the draws over it are made.
-    void render(bool backdropDrawn = false);
+    // and only the draws over it are made. Draws that cannot reach `within` (the pixels the
+    // frame draws) are left out.
+    void render(bool backdropDrawn, const PixelBox& within);
     // The background with the still meshes on it: opaque ones that have looked the same, in a
-    // view that stayed the same, for a few frames. They come first in the draw order, so a frame drawn over it is the frame
-    // render() would draw whole. Drawn in the bound buffer's scissor box.
-    void drawBackdrop();
+    // view that stayed the same, for a few frames. They come first in the draw order, so a frame
+    // drawn over it is the frame render() would draw whole. Drawn in `within`, the bound buffer's
+    // scissor box.
+    void drawBackdrop(const PixelBox& within);
     // What all of the backdrop depends on (its colour, the size, and the view when meshes are
     // on it); stillRecords() tells which part of it a change of the still meshes changes.
     std::uint64_t backdropKey() const { return backdropKey_; }
@@ -72,6 +74,7 @@ private:
         float lift = 0;  // the pose's hop height
         float depth = 0;
         std::uint64_t key = 0;  // sums up the draw (see DrawRecord)
+        PixelBox box;           // the pixels it can reach
     };
     void drawBackground();
     void collect(engine::World& world, engine::Vec3 eye);
@@ -80,13 +83,15 @@ private:
     void orderItems(bool transparent, std::vector<const Item*>& order);
     void putStillFirst();
     void recordItems(const std::vector<const Item*>& order);
-    void drawItems(std::span<const Item* const> order);
+    void drawItems(std::span<const Item* const> order, const PixelBox& within);
     void collectShadows();
     void collectParticles(engine::World& world);
-    void drawQuads(SoftQuadBatch& quads, bool offset);
+    void drawQuads(SoftQuadBatch& quads, const std::vector<DrawRecord>& records, bool offset,
+                   const PixelBox& within);
     void addQuad(SoftQuadBatch& quads, engine::Vec3 center, engine::Vec3 axisA, engine::Vec3 axisB,
                  engine::Color color, float softness, std::vector<DrawRecord>& records);
     PixelBox screenBox(const engine::Vec3* corners, int count) const;
+    PixelBox screenBoxOf(const Item& item) const;
 
     // Meshes, and box-like ones (with their edges darkened).
     GlProgram meshProgram_, edgedMeshProgram_, softProgram_, backgroundProgram_;
