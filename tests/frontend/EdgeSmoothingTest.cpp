@@ -214,7 +214,7 @@ TEST(EdgeTilesFind, HugThinLines) {
 TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    const int w = 300, h = 200;
+    const int w = 400, h = 300;  // large enough to be searched in two halves
     sdlfront::FrameTarget target;
     std::string error;
     ASSERT_TRUE(target.init(error)) << error;

@@ -16,6 +16,7 @@
 #include "EdgeTiles.h"
 #include "FrameChanges.h"
 #include "GlProgram.h"
+#include "HelperThread.h"
 
 namespace sdlfront {
 
@@ -67,6 +68,9 @@ public:
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
+    // The least box searched in two halves: waking the helper costs about as much as searching
+    // some tens of thousands of pixels.
+    static constexpr long kSplitSearchArea = 1L << 16;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
@@ -76,9 +80,15 @@ private:
     void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
     // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
     void smoothEdges(const PixelBox& box);
+    // The boxes to smooth in `box`, from readBack_ (which holds `read`). A large box is
+    // searched in two halves of rows, the upper on helper_: the renderer's threads wait for the
+    // search, and the cores they run on are free.
+    const std::vector<PixelBox>& findEdges(const PixelBox& box, const PixelBox& read);
     GlProgram fxaa_, copy_, present_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
-    EdgeTiles edgeTiles_;
+    EdgeTiles edgeTiles_[2];
+    std::vector<PixelBox> edges_;
+    HelperThread helper_;
     std::vector<std::uint8_t> readBack_;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
