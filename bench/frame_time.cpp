@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,13 +85,16 @@ BENCHMARK(BM_FirstTitleFrameInProcess)
     ->Unit(benchmark::kMillisecond);
 
 // Frames redraw only what changed; `whole` asks for the whole frame every time (what a frame
-// costs when everything on screen moves).
-void timeFrames(benchmark::State& state, sdlfront::TestApp& app, bool whole) {
+// costs when everything on screen moves). `change`, when given, runs before each frame with its
+// number.
+void timeFrames(benchmark::State& state, sdlfront::TestApp& app, bool whole,
+                const std::function<void(size_t)>& change = {}) {
     std::vector<double> frames;
     double redrawn = 0;
     const double pixels = double(app.width()) * double(app.height());
     for (auto _ : state) {
         if (whole) app.app().redrawAll();
+        if (change) change(frames.size());
         auto start = Clock::now();
         app.frames(1);
         glFinish();  // the frame counts once the renderer has drawn all of it
@@ -151,17 +155,8 @@ void BM_GameSceneFrameMovingView(benchmark::State& state) {
     glFinish();
     auto* camera = app.world().findComponent<engine::Camera>();
     const float farPlane = camera->farPlane;
-    std::vector<double> frames;
-    for (auto _ : state) {
-        camera->farPlane = frames.size() % 2 ? farPlane : farPlane * 1.0001f;
-        auto start = Clock::now();
-        app.frames(1);
-        glFinish();
-        double ms = millisecondsSince(start);
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["median_ms"] = median(frames);
+    timeFrames(state, app, false,
+               [&](size_t frame) { camera->farPlane = frame % 2 ? farPlane : farPlane * 1.0001f; });
 }
 BENCHMARK(BM_GameSceneFrameMovingView)
     ->UseManualTime()
