@@ -20,13 +20,12 @@ struct PixelBox {
     // The pixels a rectangle of real coordinates can reach, one more on each side for rounding.
     static PixelBox around(float left, float bottom, float right, float top);
     bool empty() const { return x0 >= x1 || y0 >= y1; }
-    bool meets(const PixelBox& o) const {
-        return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-    }
     long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
     void add(const PixelBox& other);
     PixelBox grown(int by) const;
     PixelBox clipped(int width, int height) const;
+    // The pixels in both boxes.
+    PixelBox overlap(const PixelBox& other) const;
     bool operator==(const PixelBox&) const = default;
 };
 

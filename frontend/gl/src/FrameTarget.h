@@ -27,7 +27,8 @@ public:
     FrameTarget& operator=(const FrameTarget&) = delete;
     ~FrameTarget();
 
-    bool init(std::string& error);
+    // `kept`: where the linked programs are kept between starts (none: compiled each time).
+    bool init(std::string& error, const engine::MadeDataCache* kept = nullptr);
     // (Re)creates the buffers when the size or the smoothing changes.
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the

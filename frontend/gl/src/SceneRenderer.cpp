@@ -100,18 +100,18 @@ bool cameraView(engine::World& world, int width, int height, CameraView& out) {
     return true;
 }
 
-bool SceneRenderer::init(std::string& error) {
+bool SceneRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
     for (auto [program, fragment] : {std::pair{&meshProgram_, shaders::kMeshFragment},
                                      std::pair{&edgedMeshProgram_, shaders::kEdgedMeshFragment}})
-        if (!program->build(shaders::kMeshVertex, fragment)) {
+        if (!program->build(shaders::kMeshVertex, fragment, kept)) {
             error = program->error();
             return false;
         }
-    if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment)) {
+    if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment, kept)) {
         error = softProgram_.error();
         return false;
     }
-    if (!backgroundProgram_.build(shaders::kBackgroundVertex, shaders::kBackgroundFragment)) {
+    if (!backgroundProgram_.build(shaders::kBackgroundVertex, shaders::kBackgroundFragment, kept)) {
         error = backgroundProgram_.error();
         return false;
     }
@@ -322,7 +322,7 @@ void SceneRenderer::drawItems(std::span<const Item* const> order, const PixelBox
     }
     const GlProgram* inUse = &edgedMeshProgram_;
     for (const Item* item : order) {
-        if (!item->box.meets(within)) continue;
+        if (item->box.overlap(within).empty()) continue;
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
@@ -407,7 +407,7 @@ void SceneRenderer::addQuad(SoftQuadBatch& quads, Vec3 center, Vec3 a, Vec3 b, C
 void SceneRenderer::drawQuads(SoftQuadBatch& quads, const std::vector<DrawRecord>& records,
                               bool offset, const PixelBox& within) {
     if (std::none_of(records.begin(), records.end(),
-                     [&](const DrawRecord& r) { return r.box.meets(within); }))
+                     [&](const DrawRecord& r) { return !r.box.overlap(within).empty(); }))
         return;
     softProgram_.use();
     uniformMatrix(softProgram_, "uViewProjection", view_.viewProjection);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TextureCache.h"
+#include "TextureReach.h"
 
 namespace sdlfront {
 
@@ -239,6 +240,7 @@ TextTexture TextCache::render(const std::string& text, const TextStyle& style) {
     out.texture = uploadRgba(rgba.data(), fill.width, fill.height, fill.width * 4);
     out.width = fill.width;
     out.height = fill.height;
+    out.visible = visibleTexels(rgba.data(), fill.width, fill.height, fill.width * 4);
     return out;
 }
 
