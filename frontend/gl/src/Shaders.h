@@ -51,15 +51,24 @@ void main() {
 inline const char* kMeshFragment = R"(
 precision highp float;
 in vec4 vLit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vLit;
+}
+)";
+
+// Box-like meshes: their edges darkened.
+inline const char* kEdgedMeshFragment = R"(
+precision highp float;
+in vec4 vLit;
 in vec3 vBox;
-uniform float uEdges;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 a = abs(vBox);
     float largest = max(a.x, max(a.y, a.z));
     float smallest = min(a.x, min(a.y, a.z));
     float middle = a.x + a.y + a.z - largest - smallest;
-    float edge = 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
+    float edge = 1.0 - 0.32 * smoothstep(0.78, 0.97, middle);
     fragColor = vec4(vLit.rgb * edge, vLit.a);
 }
 )";
