@@ -162,11 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The whole path on the renderer: a view with hard edges, soft steps, single pixels and a
 // translucent patch, smoothed through the tiles and by one pass over every pixel, whole and in
-// a part of the frame.
+// parts of the frame. The frame is taller than the band of rows read back at a time (256), and
+// one part crosses a band's edge.
 TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    const int w = 300, h = 200;
+    const int w = 300, h = 330;
     sdlfront::FrameTarget target;
     std::string error;
     ASSERT_TRUE(target.init(error)) << error;
@@ -186,7 +187,7 @@ TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
         glClearColor(0, 0, 0, 1);
         glDisable(GL_SCISSOR_TEST);
     };
-    const PixelBox parts[] = {PixelBox::whole(w, h), {37, 21, 190, 133}};
+    const PixelBox parts[] = {PixelBox::whole(w, h), {37, 21, 190, 133}, {52, 203, 261, 301}};
     for (const PixelBox& part : parts) {
         SCOPED_TRACE("part " + std::to_string(part.x0));
         std::vector<std::uint8_t> frames[2];
