@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Private memory (RssAnon) of a whole `vantor` run: the peak and the steady figure, sampled
-# from /proc/PID/status every 2 ms, and where it goes (the process's smaps at one moment,
-# summed by mapping: the heap, anonymous mappings, libraries' written pages).
+# from /proc/PID/status every few milliseconds, and where it goes late in the run (the
+# process's smaps, taken every half second and the last one kept, summed by mapping: the heap,
+# anonymous mappings, the pages written in libraries' own mappings).
 # Uses two software-renderer threads on two cores, a 540 x 960 off-screen window.
-#   bench/private_memory.sh [vantor program] [scene] [frames] [breakdown at seconds]
+#   bench/private_memory.sh [vantor program] [scene] [frames]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$top/build/apps/vantor}
 scene=${2:-3}
 frames=${3:-600}
-at=${4:-2.5}  # seconds, with one decimal
 [ -d "$program" ] && program=$program/vantor
 data=$(mktemp -d)
 samples=$data/samples
@@ -24,15 +24,17 @@ pid=$!
 # sleep.
 exec {never}<> <(:)
 start=$EPOCHREALTIME
-breakdown=""
+breakdown="" taken=0
 while kill -0 "$pid" 2>/dev/null; do
     now=$EPOCHREALTIME
     mapfile -t status <"/proc/$pid/status" 2>/dev/null || break
     for line in "${status[@]}"; do
         [[ $line == RssAnon:* ]] && echo "$now ${line//[!0-9]/}" >>"$samples"
     done
-    if [ -z "$breakdown" ] && (( ${now/./} - ${start/./} >= ${at/./}00000 )); then
-        breakdown=$(cat /proc/$pid/smaps 2>/dev/null || true)
+    half=$(( (${now/./} - ${start/./}) / 500000 ))
+    if (( half > taken )); then
+        smaps=$(cat /proc/$pid/smaps 2>/dev/null || true)
+        [ -n "$smaps" ] && breakdown=$smaps taken=$half
     fi
     read -r -t 0.002 -u "$never" || true
 done
@@ -48,7 +50,7 @@ awk -v t0="$start" -v steady="$steady" '
                peak / 1024, when, steady / 1024, NR, last
     }' "$samples"
 [ -n "$breakdown" ] || exit 0
-echo "breakdown at $at s (private anonymous kB by mapping):"
+echo "breakdown at $(awk -v h="$taken" 'BEGIN { printf "%.1f", h / 2 }') s (private anonymous kB by mapping):"
 # A mapping's Anonymous pages: the heap, the stacks, plain anonymous mappings (by size, as the
 # render buffers are), and the pages written in each library's own mappings.
 echo "$breakdown" | awk '

@@ -14,7 +14,6 @@ bool FramePainter::init(std::string& problem) {
     scene_ = std::move(scene);
     ui_ = std::move(ui);
     target_ = std::move(target);
-    glReleaseShaderCompiler();
     return true;
 }
 

@@ -48,14 +48,6 @@ FrameTarget::~FrameTarget() {
 }
 
 bool FrameTarget::init(std::string& error) {
-    if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment)) {
-        error = fxaa_.error();
-        return false;
-    }
-    if (!copy_.build(shaders::kFullScreenVertex, shaders::kCopyFragment)) {
-        error = copy_.error();
-        return false;
-    }
     if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment)) {
         error = present_.error();
         return false;
@@ -93,9 +85,29 @@ void FrameTarget::release() {
     holdsFrame_ = false;
 }
 
+GlProgram* FrameTarget::fullScreenPass(GlProgram& program, const char* fragment) {
+    if (!program.linked() && program.error().empty()) {
+        program.build(shaders::kFullScreenVertex, fragment);
+        GlProgram::releaseCompiler();
+    }
+    return program.linked() ? &program : nullptr;
+}
+
+GlProgram* FrameTarget::smoothing() {
+    return fullScreenPass(fxaa_, shaders::kFxaaFragment);
+}
+
+GlProgram* FrameTarget::plainCopy() {
+    return fullScreenPass(copy_, shaders::kCopyFragment);
+}
+
 bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     if (width == width_ && height == height_ && mode == mode_ && drawFbo_) return true;
     release();
+    if (mode == Antialiasing::Fxaa && !smoothing()) return false;
+    if (mode == Antialiasing::None && !plainCopy()) return false;
+    // The first frame's buffers come after every program the renderer builds at the start.
+    GlProgram::releaseCompiler();
     width_ = width;
     height_ = height;
     mode_ = mode;
@@ -305,8 +317,8 @@ void FrameTarget::finish(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_DEPTH_TEST);
-    drawTexture(windowWidth == width_ && windowHeight == height_ ? present_ : copy_,
-                resolveTexture_);
+    GlProgram* pass = windowWidth == width_ && windowHeight == height_ ? &present_ : plainCopy();
+    if (pass) drawTexture(*pass, resolveTexture_);
 }
 
 std::vector<std::uint8_t> FrameTarget::read() const {

@@ -27,7 +27,8 @@ public:
     ~FrameTarget();
 
     bool init(std::string& error);
-    // (Re)creates the buffers when the size or the smoothing changes.
+    // (Re)creates the buffers when the size or the smoothing changes; false when they, or the
+    // pass the smoothing draws with, cannot be made.
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
     // backdrop into it. Only the pixels in `box` are drawn until endFrame(): the rest keep the
@@ -78,6 +79,13 @@ private:
     void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
     // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
     void smoothEdges(const PixelBox& box);
+    // The smoothing pass and the plain copy (no smoothing, or a window of another size) are
+    // built when a frame first needs them, each once: a linked program holds about a megabyte
+    // of the software renderer's memory, and a run mostly uses one of the two. Null when it
+    // cannot be built.
+    GlProgram* fullScreenPass(GlProgram& program, const char* fragment);
+    GlProgram* smoothing();
+    GlProgram* plainCopy();
     GlProgram fxaa_, copy_, present_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
     EdgeTiles edgeTiles_;

@@ -60,6 +60,7 @@ bool GlProgram::build(const std::string& vertexSource, const std::string& fragme
         error_ = std::string("link: ") + log;
         return false;
     }
+    linked_ = true;
     return true;
 }
 
