@@ -69,7 +69,6 @@ private:
     static constexpr int kFxaaReach = 6;
     // Rows read back at a time for EdgeTiles: a whole number of its tiles.
     static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
-    static_assert(kReadBandRows % EdgeTiles::kSize == 0);
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
