@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The whole path on the renderer: a view with hard edges, soft steps, single pixels and a
 // translucent patch, smoothed through the tiles and by one pass over every pixel, whole and in
-// parts of the frame. The frame is taller than the band of rows read back at a time (256), and
-// one part crosses a band's edge.
+// parts of the frame. The frame is taller than the band of rows read back at a time (128), and
+// each part crosses a band's edge.
 TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();

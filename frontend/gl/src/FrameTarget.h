@@ -68,7 +68,7 @@ private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
     // Rows read back at a time for EdgeTiles: a whole number of its tiles.
-    static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
+    static constexpr int kReadBandRows = 8 * EdgeTiles::kSize;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
