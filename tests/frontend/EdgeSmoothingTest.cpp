@@ -137,6 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A spread of 0.05 is calm on bright pixels (12% of the luma), not on dark ones.
         PictureCase{"brightSteps", stripes(230, 243), true},
         PictureCase{"darkSteps", stripes(20, 33), false},
+        // 0.102 is under 12% of the brighter shade (0.106), though over 12% of the darker.
+        PictureCase{"stepsUnderTheBrighterShadesContrast", stripes(200, 226), true},
+        // Colours far apart of one luma: FXAA sees no contrast.
+        PictureCase{"coloursOfOneLuma",
+                    [](Picture& p) {
+                        for (int y = 0; y < p.height; ++y)
+                            for (int x = 0; x < p.width; ++x) {
+                                if (x % 2) p.set(x, y, 200, 60, 80);  // luma 0.408
+                                else p.set(x, y, 40, 140, 90);        // luma 0.409
+                            }
+                    },
+                    true},
         // A dot on a tile's last column is the neighbour of the next tile's first.
         PictureCase{"dotOnATileEdge", [](Picture& p) { p.set(15, 40, 255, 255, 255); }, false},
         PictureCase{"dotOnATileCorner", [](Picture& p) { p.set(31, 47, 0, 0, 0); }, false},
@@ -160,14 +172,49 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const auto& shown) { return shown.param.name; });
 
-// The whole path on the renderer: a view with hard edges, soft steps, single pixels and a
-// translucent patch, smoothed through the tiles and by one pass over every pixel, whole and in
-// parts of the frame. The frame is taller than the band of rows read back at a time (128), and
-// each part crosses a band's edge.
+// Thin lines are smoothed in boxes about as narrow as the pixels they make FXAA change, not in
+// whole tiles around them, and a straight one in one box.
+TEST(EdgeTilesFind, HugThinLines) {
+    auto upright = [](Picture& p, int x, int from) {
+        for (int y = from; y < p.height; ++y) p.set(x, y, 255, 255, 255);
+    };
+    struct Lines {
+        const char* name;
+        std::function<void(Picture&)> paint;
+        size_t boxes;  // inside the screen's outer pixels
+    };
+    const Lines cases[] = {
+        {"upright", [&](Picture& p) { upright(p, 50, 0); }, 1},
+        {"level", [](Picture& p) { for (int x = 0; x < p.width; ++x) p.set(x, 41, 255, 255, 255); }, 1},
+        // The line on the left starts rows later than the one on the right.
+        {"twoUpright", [&](Picture& p) { upright(p, 90, 0), upright(p, 20, 30); }, 2}};
+    for (const Lines& lines : cases) {
+        SCOPED_TRACE(lines.name);
+        Picture picture(120, 96, 90);  // whole bands of rows
+        lines.paint(picture);
+        const PixelBox box = PixelBox::whole(picture.width, picture.height);
+        long changing = 0;
+        for (int y = 1; y < picture.height - 1; ++y)
+            for (int x = 1; x < picture.width - 1; ++x) changing += picture.smoothingChanges(x, y);
+        std::vector<std::uint8_t> pixels = picture.read(box);
+        EdgeTiles tiles;
+        const std::vector<PixelBox>& found =
+            tiles.find(pixels.data(), box, picture.width, picture.height, true);
+        EXPECT_LE(interiorArea(found, picture.width, picture.height), 3 * changing);
+        const auto inner = std::count_if(found.begin(), found.end(), [&](const PixelBox& b) {
+            return interiorArea({b}, picture.width, picture.height) > 0;
+        });
+        EXPECT_EQ(size_t(inner), lines.boxes);
+    }
+}
+
+// The whole path on the renderer: a view with hard edges, soft steps, steps about FXAA's least
+// contrast, single pixels and a translucent patch, smoothed through the tiles and by one pass
+// over every pixel, whole and in a part of the frame.
 TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    const int w = 300, h = 330;
+    const int w = 400, h = 300;  // large enough to be searched in two halves
     sdlfront::FrameTarget target;
     std::string error;
     ASSERT_TRUE(target.init(error)) << error;
@@ -184,10 +231,23 @@ TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
             glClearColor(v, 1 - v * 0.5f, v * v, i % 17 == 0 ? 0.6f : 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
+        // Patches of columns in two colours, their luma apart by about the least contrast
+        // (0.035 to 0.043), by about 12% of the brighter (0.102, 0.114), and not at all.
+        const std::uint8_t patches[][2][3] = {
+            {{60, 60, 60}, {69, 69, 69}},       {{60, 60, 60}, {70, 70, 70}},
+            {{60, 60, 60}, {71, 71, 71}},       {{200, 200, 200}, {226, 226, 226}},
+            {{200, 200, 200}, {229, 229, 229}}, {{200, 60, 80}, {40, 140, 90}}};
+        for (int i = 0; i < 6; ++i)
+            for (int x = 0; x < 20; ++x) {
+                const std::uint8_t* c = patches[i][x % 2];
+                glScissor(45 + i * 20 + x, 100, 1, 28);
+                glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
         glClearColor(0, 0, 0, 1);
         glDisable(GL_SCISSOR_TEST);
     };
-    const PixelBox parts[] = {PixelBox::whole(w, h), {37, 21, 190, 133}, {52, 203, 261, 301}};
+    const PixelBox parts[] = {PixelBox::whole(w, h), {37, 21, 190, 133}};
     for (const PixelBox& part : parts) {
         SCOPED_TRACE("part " + std::to_string(part.x0));
         std::vector<std::uint8_t> frames[2];

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "FrontendTestSupport.h"
@@ -169,7 +171,8 @@ TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
         app.pushKeyUp("f3");
         app.frames(1);
         EXPECT_FALSE(app.app().overlayShown());
-        EXPECT_GE(app.app().stats().redrawnPixels, withOverlay) << "the box it leaves is made again";
+        EXPECT_GE(app.app().stats().redrawnPixels, withOverlay)
+            << "the box it leaves is made again";
         app.frames(1);
         EXPECT_EQ(app.app().stats().redrawnPixels, 0);
         EXPECT_EQ(app.capture().rgba, without.rgba);
@@ -199,6 +202,74 @@ TEST_P(PartialRedraw, ANewBackgroundIsTheOneAFreshWindowDraws) {
     app->app().resize(400, 700);
     app->frames(1);
     EXPECT_EQ(app->capture().rgba, fresh(after, 400, 700)->capture().rgba);
+}
+
+// Meshes that did not change are drawn once into the kept backdrop, under the frames after.
+// Whatever leaves, joins or remakes it, each frame must be the one a fresh window draws of the
+// same scene (there nothing is still yet, so every mesh is drawn).
+TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
+    using Step = std::function<void(StillScene&, engine::World&, int step)>;
+    auto camera = [](engine::World& world) -> engine::Transform& {
+        return world.findComponent<engine::Camera>()->transform();
+    };
+    struct Case {
+        const char* name;
+        Step step;
+    } cases[] = {
+        {"a still cube moves once",
+         [](StillScene& s, engine::World&, int step) {
+             if (step == 0) s.mover->transform().setPosition({1.4f, 0.2f, 0.6f});
+         }},
+        {"a still cube changes colour",
+         [](StillScene& s, engine::World&, int step) {
+             if (step == 0)
+                 s.mover->get<engine::MeshRenderer>()->setSharedMaterial(
+                     engine::makeMaterial("cube", Color::hex(0x7a3dff)));
+         }},
+        {"a still cube goes and comes back",
+         [](StillScene& s, engine::World&, int step) {
+             if (step != 1) s.mover->setActive(step == 2);
+         }},
+        {"a body moves for two frames and comes to rest in front",
+         [](StillScene& s, engine::World&, int step) {
+             if (step < 2) s.flyer->transform().setPosition({0.4f * float(step), 1.2f, -1.2f});
+         }},
+        {"a body moves behind a still cube, partly hidden",
+         [](StillScene& s, engine::World&, int step) {
+             s.flyer->transform().setPosition({0.3f * float(step), -0.4f, 1.6f});
+         }},
+        {"the camera moves for two frames",
+         [&](StillScene&, engine::World& world, int step) {
+             if (step < 2) camera(world).setPosition({0.3f * float(step + 1), 8, -6});
+         }},
+    };
+    // Past the frames a mesh waits unchanged before it joins the backdrop.
+    constexpr int kSettled = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdlfront::TestAppOptions options;
+        options.antialiasing = GetParam();
+        sdlfront::TestApp app(options);
+        ASSERT_TRUE(app.ok()) << app.error();
+        StillScene scene(app.world());
+        app.frames(kSettled);
+        // Three steps, then the scene left to settle again.
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            if (step < 3) c.step(scene, app.world(), step);
+            app.frames(step < 3 ? 1 : kSettled);
+            sdlfront::TestApp fresh(options);
+            StillScene same(fresh.world());
+            for (int done = 0; done <= std::min(step, 2); ++done) c.step(same, fresh.world(), done);
+            fresh.frames(1);
+            sdlfront::FrameImage kept = app.capture(), drawn = fresh.capture();
+            ASSERT_EQ(kept.rgba.size(), drawn.rgba.size());
+            size_t differing = 0;
+            for (size_t k = 0; k < kept.rgba.size(); ++k)
+                differing += kept.rgba[k] != drawn.rgba[k];
+            EXPECT_EQ(differing, 0u);
+        }
+    }
 }
 
 TEST(PartialRedraw, AResizedWindowIsDrawnWhole) {

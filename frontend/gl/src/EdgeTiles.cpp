@@ -7,68 +7,132 @@ namespace sdlfront {
 
 namespace {
 
-// FXAA's luma weights and least contrast (see kFxaaFragment), and a margin for the shader's
-// own rounding.
-constexpr float kRed = 0.299f, kGreen = 0.587f, kBlue = 0.114f;
-constexpr float kLeastContrast = 0.04f, kRelativeContrast = 0.12f;
-constexpr float kMargin = 1.0f / 1024;
+// Luma in 1/128ths of a byte's step (0..32640), so that it fits 16 bits, which the compiler
+// works on eight at a time: FXAA's weights (see kFxaaFragment) in 1/32768ths, its least
+// contrast (0.04 and 12% of the brightest luma, each rounded down), and a margin far above
+// the rounding of the shader and of this luma (under 4 steps).
+constexpr std::uint16_t kRed = 9798, kGreen = 19235, kBlue = 3736;
+constexpr std::int16_t kLeastContrast = 1305;     // 0.04 * 255 * 128
+constexpr std::int32_t kRelativeContrast = 7864;  // 0.12 * 65536
+constexpr std::int16_t kMargin = 32;              // 1/1024 of the whole range
 
-float luma(const std::uint8_t* rgb, bool redFirst) {
-    float r = rgb[redFirst ? 0 : 2], g = rgb[1], b = rgb[redFirst ? 2 : 0];
-    return (kRed * r + kGreen * g + kBlue * b) / 255;
+// The loops below go in chunks of a fixed size, copied apart from the arrays they come from,
+// with plain min and max of values, so that the compiler works on many pixels at once.
+constexpr size_t kChunk = 32;
+
+std::int16_t lesser(std::int16_t a, std::int16_t b) {
+    return a < b ? a : b;
+}
+
+std::int16_t greater(std::int16_t a, std::int16_t b) {
+    return a < b ? b : a;
+}
+
+// A byte times a weight in 1/32768ths, in 1/128ths: the high half of a 16-bit product.
+std::uint16_t weighted(std::uint8_t byte, std::uint16_t weight) {
+    return std::uint16_t((std::uint32_t(std::uint16_t(byte << 8)) * weight) >> 16);
+}
+
+void lumaRow(const std::uint8_t* rgba, size_t count, bool redFirst, std::int16_t* luma,
+             std::uint8_t* translucent) {
+    const std::uint16_t first = redFirst ? kRed : kBlue, third = redFirst ? kBlue : kRed;
+    auto one = [&](const std::uint8_t* p, size_t k, std::int16_t* l, std::uint8_t* t) {
+        l[k] = std::int16_t(weighted(p[4 * k], first) + weighted(p[4 * k + 1], kGreen) +
+                            weighted(p[4 * k + 2], third));
+        t[k] = std::uint8_t(p[4 * k + 3] != 255);
+    };
+    size_t i = 0;
+    for (; i + kChunk <= count; i += kChunk) {
+        std::uint8_t in[kChunk * 4], t[kChunk];
+        std::int16_t l[kChunk];
+        std::memcpy(in, rgba + i * 4, sizeof in);
+        for (size_t k = 0; k < kChunk; ++k) one(in, k, l, t);
+        std::memcpy(luma + i, l, sizeof l);
+        std::memcpy(translucent + i, t, sizeof t);
+    }
+    for (; i < count; ++i) one(rgba + i * 4, 0, luma + i, translucent + i);
+}
+
+// 1 where FXAA may change a pixel with these luma of its diagonal neighbours and its own.
+std::int16_t changes(std::int16_t nw, std::int16_t ne, std::int16_t sw, std::int16_t se,
+                     std::int16_t middle) {
+    const std::int16_t lo = lesser(lesser(lesser(nw, ne), lesser(sw, se)), middle);
+    const std::int16_t hi = greater(greater(greater(nw, ne), greater(sw, se)), middle);
+    const auto relative = std::int16_t((std::int32_t(hi) * kRelativeContrast) >> 16);
+    const auto limit = std::int16_t(greater(kLeastContrast, relative) - kMargin);
+    return std::int16_t(std::int16_t(hi - lo) >= limit);
+}
+
+// Marks in `changed` the pixels FXAA may change: pixel k has the luma `middle[k]`, its
+// neighbours those of the rows above and below at k - 1 and k + 1; translucent pixels change
+// (the smoothing writes them opaque). Whether it marked any.
+bool markRow(const std::int16_t* above, const std::int16_t* middle, const std::int16_t* below,
+             const std::uint8_t* translucent, size_t count, std::uint8_t* changed) {
+    std::uint8_t any = 0;
+    size_t i = 0;
+    for (; i + kChunk <= count; i += kChunk) {
+        std::int16_t nw[kChunk], ne[kChunk], sw[kChunk], se[kChunk], m[kChunk], f[kChunk];
+        std::memcpy(nw, above + i - 1, sizeof nw);
+        std::memcpy(ne, above + i + 1, sizeof ne);
+        std::memcpy(sw, below + i - 1, sizeof sw);
+        std::memcpy(se, below + i + 1, sizeof se);
+        std::memcpy(m, middle + i, sizeof m);
+        for (size_t k = 0; k < kChunk; ++k) f[k] = changes(nw[k], ne[k], sw[k], se[k], m[k]);
+        // Apart from the loop above: the compiler works on values of one width in a loop.
+        std::uint8_t t[kChunk], c[kChunk];
+        std::memcpy(t, translucent + i, sizeof t);
+        std::memcpy(c, changed + i, sizeof c);
+        for (size_t k = 0; k < kChunk; ++k) {
+            const auto mark = std::uint8_t(t[k] | std::uint8_t(f[k]));
+            c[k] = std::uint8_t(c[k] | mark);
+            any = std::uint8_t(any | mark);
+        }
+        std::memcpy(changed + i, c, sizeof c);
+    }
+    for (; i < count; ++i) {
+        const auto mark = std::uint8_t(translucent[i] | changes(above[i - 1], above[i + 1],
+                                                                below[i - 1], below[i + 1],
+                                                                middle[i]));
+        changed[i] = std::uint8_t(changed[i] | mark);
+        any = std::uint8_t(any | mark);
+    }
+    return any != 0;
 }
 
 int tileFloor(int v) {
     return v / EdgeTiles::kSize * EdgeTiles::kSize;
 }
 
-// In chunks of a fixed size held apart from one another, so that the compiler folds many bytes
-// at once.
-void foldRow(std::uint8_t* low, std::uint8_t* high, const std::uint8_t* row, size_t bytes) {
-    constexpr size_t kChunk = 32;
-    size_t i = 0;
-    for (; i + kChunk <= bytes; i += kChunk) {
-        std::uint8_t lo[kChunk], hi[kChunk], in[kChunk];
-        std::memcpy(lo, low + i, kChunk);
-        std::memcpy(hi, high + i, kChunk);
-        std::memcpy(in, row + i, kChunk);
-        for (size_t k = 0; k < kChunk; ++k) {
-            lo[k] = std::min(lo[k], in[k]);
-            hi[k] = std::max(hi[k], in[k]);
-        }
-        std::memcpy(low + i, lo, kChunk);
-        std::memcpy(high + i, hi, kChunk);
-    }
-    for (; i < bytes; ++i) {
-        low[i] = std::min(low[i], row[i]);
-        high[i] = std::max(high[i], row[i]);
-    }
-}
-
 }  // namespace
 
-void EdgeTiles::foldRows(const std::uint8_t* pixels, const PixelBox& read, int rowFrom,
-                         int rowTo) {
-    const size_t bytes = size_t(read.x1 - read.x0) * 4;
-    const std::uint8_t* first = pixels + size_t(rowFrom - read.y0) * bytes;
-    std::copy(first, first + bytes, low_.begin());
-    std::copy(first, first + bytes, high_.begin());
-    for (int y = rowFrom + 1; y < rowTo; ++y)
-        foldRow(low_.data(), high_.data(), pixels + size_t(y - read.y0) * bytes, bytes);
+const std::int16_t* EdgeTiles::lumaOf(const std::uint8_t* pixels, int y, const PixelBox& read,
+                               bool redFirst) {
+    const size_t width = size_t(read.x1 - read.x0);
+    for (; lumaRows_ <= y; ++lumaRows_) {
+        const size_t slot = size_t(lumaRows_ % 3) * width;
+        lumaRow(pixels + size_t(lumaRows_ - read.y0) * width * 4, width, redFirst,
+                luma_.data() + slot, translucent_.data() + slot);
+    }
+    return luma_.data() + size_t(y % 3) * width;
 }
 
-// Columns x0..x1 of the folded band: opaque, and within a luma range FXAA leaves alone.
-bool EdgeTiles::calm(int x0, int x1, const PixelBox& read, bool redFirst) const {
-    std::uint8_t lo[4] = {255, 255, 255, 255}, hi[4] = {0, 0, 0, 0};
-    for (size_t i = size_t(x0 - read.x0) * 4; i < size_t(x1 - read.x0) * 4; i += 4)
-        for (int c = 0; c < 4; ++c) {
-            lo[c] = std::min(lo[c], low_[i + size_t(c)]);
-            hi[c] = std::max(hi[c], high_[i + size_t(c)]);
-        }
-    // The smoothing writes opaque pixels; a copy would keep a lower alpha.
-    if (lo[3] != 255) return false;
-    float lowest = luma(lo, redFirst), highest = luma(hi, redFirst);
-    return highest - lowest < std::max(kLeastContrast, lowest * kRelativeContrast) - kMargin;
+PixelBox EdgeTiles::markRows(const std::uint8_t* pixels, int y0, int y1, const PixelBox& box,
+                             const PixelBox& read, int width, bool redFirst) {
+    PixelBox marked;
+    // The outer columns are smoothed anyway (addScreenRing).
+    const int x0 = std::max(box.x0, 1), x1 = std::min(box.x1, width - 1);
+    if (x0 >= x1) return marked;
+    const size_t from = size_t(x0 - read.x0), count = size_t(x1 - x0);
+    const size_t readWidth = size_t(read.x1 - read.x0);
+    for (int y = y0; y < y1; ++y) {
+        const std::int16_t* below = lumaOf(pixels, y - 1, read, redFirst) + from;
+        const std::int16_t* middle = lumaOf(pixels, y, read, redFirst) + from;
+        const std::int16_t* above = lumaOf(pixels, y + 1, read, redFirst) + from;
+        const std::uint8_t* translucent = translucent_.data() + size_t(y % 3) * readWidth + from;
+        if (markRow(above, middle, below, translucent, count, changed_.data() + (x0 - box.x0)))
+            marked.add({x0, y, x1, y + 1});
+    }
+    return marked;
 }
 
 void EdgeTiles::addScreenRing(const PixelBox& box, int width, int height) {
@@ -92,14 +156,14 @@ bool EdgeTiles::joined(PixelBox& box, const PixelBox& run) {
     return true;
 }
 
-void EdgeTiles::findRuns(int y0, int y1, const PixelBox& box, const PixelBox& read,
-                         bool redFirst) {
+void EdgeTiles::findRuns(int y0, int y1, const PixelBox& box) {
     runs_.clear();
-    for (int tx = tileFloor(box.x0); tx < box.x1; tx += kSize) {
-        const int x0 = std::max(tx, box.x0), x1 = std::min(tx + kSize, box.x1);
-        if (calm(std::max(x0 - 1, read.x0), std::min(x1 + 1, read.x1), read, redFirst)) continue;
-        const PixelBox tile{x0, y0, x1, y1};
-        if (runs_.empty() || !joined(runs_.back(), tile)) runs_.push_back(tile);
+    const std::uint8_t* changed = changed_.data() - box.x0;
+    for (int bx = box.x0 / kBlock * kBlock; bx < box.x1; bx += kBlock) {
+        const int x0 = std::max(bx, box.x0), x1 = std::min(bx + kBlock, box.x1);
+        if (std::find(changed + x0, changed + x1, std::uint8_t(1)) == changed + x1) continue;
+        const PixelBox block{x0, y0, x1, y1};
+        if (runs_.empty() || !joined(runs_.back(), block)) runs_.push_back(block);
     }
 }
 
@@ -108,13 +172,25 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
     boxes_.clear();
     if (box.empty()) return boxes_;
     const PixelBox read = readBox(box, width, height);
-    low_.resize(size_t(read.x1 - read.x0) * 4);
-    high_.resize(low_.size());
-    size_t open = 0;  // boxes from here on reach the tile row below
+    luma_.resize(size_t(read.x1 - read.x0) * 3);
+    translucent_.resize(luma_.size());
+    changed_.resize(size_t(box.x1 - box.x0));
+    // Rows below the first inner row of the box are not worked out.
+    lumaRows_ = std::max(box.y0, 1) - 1;
+    size_t open = 0;  // boxes from here on reach the band below
     for (int ty = tileFloor(box.y0); ty < box.y1; ty += kSize) {
         const int y0 = std::max(ty, box.y0), y1 = std::min(ty + kSize, box.y1);
-        foldRows(pixels, read, std::max(y0 - 1, read.y0), std::min(y1 + 1, read.y1));
-        findRuns(y0, y1, box, read, redFirst);
+        std::fill(changed_.begin(), changed_.end(), std::uint8_t(0));
+        // The outer rows are smoothed anyway (addScreenRing).
+        const PixelBox marked =
+            markRows(pixels, std::max(y0, 1), std::min(y1, height - 1), box, read, width, redFirst);
+        if (marked.empty()) {
+            runs_.clear();
+        } else {
+            // The rows with pixels to smooth, in whole blocks.
+            findRuns(std::max(y0, marked.y0 / kBlock * kBlock),
+                     std::min(y1, (marked.y1 + kBlock - 1) / kBlock * kBlock), box);
+        }
         // Each run grows a box of the row below (each at most once), or starts its own.
         const size_t below = boxes_.size();
         size_t next = open;
@@ -130,6 +206,9 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
         std::stable_partition(boxes_.begin() + long(open), boxes_.end(),
                               [y1](const PixelBox& b) { return b.y1 != y1; });
         while (open < boxes_.size() && boxes_[open].y1 != y1) ++open;
+        // From left to right, as the next band's runs come.
+        std::sort(boxes_.begin() + long(open), boxes_.end(),
+                  [](const PixelBox& a, const PixelBox& b) { return a.x0 < b.x0; });
     }
     addScreenRing(box, width, height);
     return boxes_;

@@ -1,10 +1,11 @@
 #pragma once
-// Where FXAA can change a frame, found from the frame read back: 8 x 8 tiles whose pixels and
-// their diagonal neighbours all lie within a luma range narrower than FXAA's least contrast
-// are left exactly as they are by it (every pixel's own range is inside the tile's), so only
-// the other tiles, and the screen's outer pixels (whose neighbours lie off the screen), need
-// the smoothing. On a renderer that draws on the CPU, reading a frame back costs a copy of
-// memory, while each shaded pixel costs the shader's every texture fetch.
+// Where FXAA can change a frame, found from the frame read back. FXAA leaves an opaque pixel
+// exactly as it is when the luma of the pixel and of its four diagonal neighbours spans less
+// than its least contrast (the larger of 0.04 and 12% of the brightest of the five): the
+// pixels it may change are found one by one and gathered into boxes, and the screen's outer
+// pixels (whose neighbours lie off the screen) are always smoothed. On a renderer that draws
+// on the CPU, reading a frame back costs a copy of memory, while each shaded pixel costs the
+// shader's every texture fetch.
 //
 //   tiles.readBox(box, w, h) -> the pixels to read, rows from the bottom, 4 bytes each
 //   tiles.find(pixels, box, w, h, redFirst) -> boxes in `box` to smooth (the rest is copied)
@@ -18,10 +19,13 @@ namespace sdlfront {
 
 class EdgeTiles {
 public:
-    static constexpr int kSize = 16;
+    // The rows are searched in bands of kSize, each band's pixels to smooth gathered into
+    // runs of whole blocks of kBlock columns (the software renderer shades 4 x 4 pixels at a
+    // time, so a narrower box costs as much), over the band's rows that hold them.
+    static constexpr int kSize = 8, kBlock = 4;
     // Boxes are joined when that adds fewer pixels than this: on the software renderer a draw
-    // (each box is one) costs about as much as smoothing a thousand pixels.
-    static constexpr long kWasteBudget = 256;
+    // (each box is one) costs about as much as smoothing a hundred or two pixels.
+    static constexpr long kWasteBudget = 128;
 
     // The pixels find() reads for `box`: the box and the ring of neighbours around it.
     static PixelBox readBox(const PixelBox& box, int width, int height) {
@@ -34,13 +38,20 @@ public:
 
 private:
     static bool joined(PixelBox& box, const PixelBox& run);
-    // The tiles to smooth in the tile row y0..y1, joined into runs.
-    void findRuns(int y0, int y1, const PixelBox& box, const PixelBox& read, bool redFirst);
-    void foldRows(const std::uint8_t* pixels, const PixelBox& read, int rowFrom, int rowTo);
-    bool calm(int x0, int x1, const PixelBox& read, bool redFirst) const;
+    // Marks in changed_ the pixels of the rows y0..y1 (inside the screen's outer pixels) that
+    // FXAA may change; the box around them.
+    PixelBox markRows(const std::uint8_t* pixels, int y0, int y1, const PixelBox& box,
+                  const PixelBox& read, int width, bool redFirst);
+    // The luma of a row of the read box, worked out once for the three rows that use it.
+    const std::int16_t* lumaOf(const std::uint8_t* pixels, int y, const PixelBox& read,
+                               bool redFirst);
+    // The blocks to smooth in the rows y0..y1 (from changed_), joined into runs.
+    void findRuns(int y0, int y1, const PixelBox& box);
     void addScreenRing(const PixelBox& box, int width, int height);
-    // Per byte of a row of the read box: the least and greatest over a band of rows.
-    std::vector<std::uint8_t> low_, high_;
+    std::vector<std::int16_t> luma_;         // three rows of the read box, by row % 3
+    std::vector<std::uint8_t> translucent_;  // the same rows' pixels that are not opaque
+    std::vector<std::uint8_t> changed_;      // per column of the box, over a band
+    int lumaRows_ = 0;                       // rows of the read box below this are worked out
     std::vector<PixelBox> boxes_, runs_;
 };
 

@@ -45,12 +45,9 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     frameBox.add(remade);
     frameBox = frameBox.clipped(w, h);
 
+    const bool backdrop = target_->takesBackdrop();
+    if (backdrop) updateBackdrop();
     if (!viewBox.empty()) {
-        const bool backdrop = target_->takesBackdrop();
-        if (backdrop && !target_->holdsBackdrop(scene_->backdropKey())) {
-            target_->beginBackdrop(scene_->backdropKey());
-            scene_->drawBackdrop();
-        }
         target_->begin(viewBox, backdrop);
         scene_->render(backdrop);
     }
@@ -62,6 +59,21 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     }
     target_->endFrame();
     return frameBox;
+}
+
+// Whole when what all of it depends on changed; else where the still meshes on it changed
+// (outside their boxes it is made by the same draws as before).
+void FramePainter::updateBackdrop() {
+    std::vector<DrawRecord> still = scene_->stillRecords();
+    const std::uint64_t key = scene_->backdropKey();
+    PixelBox box = target_->holdsBackdrop(key)
+                       ? changedPixels(lastStill_, still)
+                       : PixelBox::whole(target_->width(), target_->height());
+    box = box.clipped(target_->width(), target_->height());
+    lastStill_ = std::move(still);
+    if (box.empty()) return;
+    target_->beginBackdrop(key, box);
+    scene_->drawBackdrop();
 }
 
 }  // namespace sdlfront

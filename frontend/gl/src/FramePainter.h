@@ -53,13 +53,14 @@ public:
     const FrameTarget& target() const { return *target_; }
 
 private:
+    void updateBackdrop();
     std::unique_ptr<FrameTarget> target_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     TextCache text_;
     std::shared_ptr<AnimationDriver> animation_ = std::make_shared<AnimationDriver>();
     // What the last frame drew, to find what the next one changes.
-    std::vector<DrawRecord> lastView_, lastUi_;
+    std::vector<DrawRecord> lastView_, lastUi_, lastStill_;
     std::uint64_t lastViewKey_ = 0;
     bool redrawAll_ = true;
 };

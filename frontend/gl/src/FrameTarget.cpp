@@ -78,8 +78,9 @@ void FrameTarget::release() {
     glDeleteTextures(1, &resolveTexture_);
     glDeleteFramebuffers(1, &backdropFbo_);
     glDeleteTextures(1, &backdropTexture_);
+    glDeleteRenderbuffers(1, &backdropDepth_);
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
-    backdropFbo_ = backdropTexture_ = 0;
+    backdropFbo_ = backdropTexture_ = backdropDepth_ = 0;
     backdropMade_ = false;
     width_ = height_ = 0;
     holdsFrame_ = false;
@@ -151,6 +152,12 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
         glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                backdropTexture_, 0);
+        // Of the view's depth format, so that it too is copied as memory.
+        glGenRenderbuffers(1, &backdropDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, backdropDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  backdropDepth_);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -167,10 +174,12 @@ void FrameTarget::scissor(const PixelBox& box) {
     glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void FrameTarget::beginBackdrop(std::uint64_t key) {
+void FrameTarget::beginBackdrop(std::uint64_t key, const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
     glViewport(0, 0, width_, height_);
-    glDisable(GL_SCISSOR_TEST);
+    scissor(box);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     backdropKey_ = key;
     backdropMade_ = true;
 }
@@ -182,14 +191,15 @@ void FrameTarget::begin(const PixelBox& box, bool backdrop) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glViewport(0, 0, width_, height_);
     scissor(box);
+    if (copied) return;
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(copied ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void FrameTarget::drawTexture(GlProgram& program, GLuint texture,
@@ -235,27 +245,36 @@ bool FrameTarget::calmBackground() const {
     return std::min(width_, height_) >= 200;
 }
 
+const std::vector<PixelBox>& FrameTarget::findEdges(const PixelBox& box, const PixelBox& read) {
+    const bool redFirst = readOrder_ == GL_RGBA;
+    const int middle = (box.y0 + box.y1) / 2 / EdgeTiles::kSize * EdgeTiles::kSize;
+    if (box.area() < kSplitSearchArea || middle <= box.y0)
+        return edgeTiles_[0].find(readBack_.data(), box, width_, height_, redFirst);
+    const PixelBox lower{box.x0, box.y0, box.x1, middle}, upper{box.x0, middle, box.x1, box.y1};
+    // Both halves read from the pixels read back for the whole box, the upper from its ring.
+    const size_t rowBytes = size_t(read.x1 - read.x0) * 4;
+    const int upperFirstRow = EdgeTiles::readBox(upper, width_, height_).y0;
+    const std::uint8_t* upperPixels = readBack_.data() + size_t(upperFirstRow - read.y0) * rowBytes;
+    const std::vector<PixelBox>* upperEdges = nullptr;
+    helper_.start([&] {
+        upperEdges = &edgeTiles_[1].find(upperPixels, upper, width_, height_, redFirst);
+    });
+    edges_ = edgeTiles_[0].find(readBack_.data(), lower, width_, height_, redFirst);
+    helper_.wait();
+    edges_.insert(edges_.end(), upperEdges->begin(), upperEdges->end());
+    return edges_;
+}
+
 void FrameTarget::smoothEdges(const PixelBox& box) {
-    // Read back and searched a band of rows at a time, so that what is held is a band's pixels,
-    // not a whole frame's (megabytes). Bands lie on the tiles' grid: the tiles are those of the
-    // whole box, and only boxes that would join across a band's edge stay apart.
-    edges_.clear();
+    const PixelBox read = EdgeTiles::readBox(box, width_, height_);
+    readBack_.resize(size_t(read.area()) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (int y = box.y0; y < box.y1;) {
-        const int end = std::min((y / kReadBandRows + 1) * kReadBandRows, box.y1);
-        const PixelBox band{box.x0, y, box.x1, end};
-        y = end;
-        const PixelBox read = EdgeTiles::readBox(band, width_, height_);
-        readBack_.resize(size_t(read.area()) * 4);
-        glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
-                     GL_UNSIGNED_BYTE, readBack_.data());
-        const std::vector<PixelBox>& found =
-            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA);
-        edges_.insert(edges_.end(), found.begin(), found.end());
-    }
+    glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
+                 GL_UNSIGNED_BYTE, readBack_.data());
+    const std::vector<PixelBox>& edges = findEdges(box, read);
     // All of the box is copied (memory to memory: both buffers have one layout), then the
-    // tiles found smoothed, each by the pass over the whole frame cut to it: the pixels it
+    // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
     // shades are shaded as that pass shades them (a smaller shape would interpolate its
     // coordinates with other roundings).
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -263,10 +282,10 @@ void FrameTarget::smoothEdges(const PixelBox& box) {
     glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    if (!edges_.empty()) {
+    if (!edges.empty()) {
         fxaa_.use();
         glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
-        drawTexture(fxaa_, colorTexture_, edges_);
+        drawTexture(fxaa_, colorTexture_, edges);
     }
     scissor(box);
 }

@@ -16,6 +16,7 @@
 #include "EdgeTiles.h"
 #include "FrameChanges.h"
 #include "GlProgram.h"
+#include "HelperThread.h"
 
 namespace sdlfront {
 
@@ -31,16 +32,17 @@ public:
     // pass the smoothing draws with, cannot be made.
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
-    // backdrop into it. Only the pixels in `box` are drawn until endFrame(): the rest keep the
-    // last frame's view.
+    // backdrop into it (colour and depth). Only the pixels in `box` are drawn until endFrame(): the
+    // rest keep the last frame's view.
     void begin(const PixelBox& box, bool backdrop = false);
-    // The view's unchanging background, drawn once into a buffer of its own and then copied
-    // under each frame (a copy of memory, where drawing it would shade every pixel): whether
-    // the target can hold one, whether it holds the one made for `key`, and the making of one
-    // (bound for drawing over the whole frame until begin()).
+    // The view's unchanging background (with whatever else does not change, and its depth),
+    // drawn once into a buffer of its own and then copied under each frame (a copy of memory,
+    // where drawing it would shade every pixel): whether the target can hold one, whether it
+    // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound
+    // with their depth cleared, for drawing in `box` until begin()).
     bool takesBackdrop() const { return backdropFbo_ != 0; }
     bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
-    void beginBackdrop(std::uint64_t key);
+    void beginBackdrop(std::uint64_t key, const PixelBox& box);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
     // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
     // the background is copied as is, as the smoothing would leave it (see calmBackground()).
@@ -60,15 +62,16 @@ public:
     void readRows(int first, int count, std::uint8_t* out) const;
     int width() const { return width_; }
     int height() const { return height_; }
-    // Whether FXAA shades only the tiles it can change (found from the view read back), or
+    // Whether FXAA shades only the boxes it can change (found from the view read back), or
     // every pixel: the first is the default on a renderer that draws on the CPU.
     void setSmoothOnlyEdges(bool on) { smoothOnlyEdges_ = on; }
 
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
-    // Rows read back at a time for EdgeTiles: a whole number of its tiles.
-    static constexpr int kReadBandRows = 8 * EdgeTiles::kSize;
+    // The least box searched in two halves: waking the helper costs about as much as searching
+    // some tens of thousands of pixels.
+    static constexpr long kSplitSearchArea = 1L << 16;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
@@ -92,16 +95,21 @@ private:
     GlProgram* fullScreenPass(GlProgram& program, const char* fragment);
     GlProgram* smoothing();
     GlProgram* plainCopy();
+    // The boxes to smooth in `box`, from readBack_ (which holds `read`). A large box is
+    // searched in two halves of rows, the upper on helper_: the renderer's threads wait for the
+    // search, and the cores they run on are free.
+    const std::vector<PixelBox>& findEdges(const PixelBox& box, const PixelBox& read);
     GlProgram fxaa_, copy_, present_;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
-    EdgeTiles edgeTiles_;
-    std::vector<std::uint8_t> readBack_;
+    EdgeTiles edgeTiles_[2];
     std::vector<PixelBox> edges_;
+    HelperThread helper_;
+    std::vector<std::uint8_t> readBack_;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
-    GLuint backdropFbo_ = 0, backdropTexture_ = 0;
+    GLuint backdropFbo_ = 0, backdropTexture_ = 0, backdropDepth_ = 0;
     std::uint64_t backdropKey_ = 0;
     bool backdropMade_ = false;
     int width_ = 0, height_ = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "ParticleField.h"
 #include "Shaders.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -13,7 +14,6 @@
 #include "engine/ParticleEffect.h"
 #include "engine/RigidBody.h"
 #include "engine/World.h"
-#include "ParticleField.h"
 
 namespace sdlfront {
 
@@ -21,6 +21,9 @@ namespace {
 
 using engine::Color;
 using engine::Vec3;
+
+// A mesh joins the backdrop after this many frames unchanged (not one that pauses now and then).
+constexpr int kStillFrames = 8;
 
 const Vec3 kKeyDirection = Vec3{-0.4f, 0.88f, 0.22f}.normalized();
 const Vec3 kFillDirection = Vec3{0.5f, 0.3f, -0.8f}.normalized();
@@ -128,6 +131,11 @@ void SceneRenderer::drawBackdrop() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     drawBackground();
+    if (haveView_ && stillCount_ > 0) {
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        drawItems(std::span(opaque_).first(stillCount_));
+    }
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -238,30 +246,57 @@ void SceneRenderer::orderItems(bool transparent, std::vector<const Item*>& order
     });
 }
 
+std::uint64_t SceneRenderer::drawKeyOf(const Item& item) const {
+    const auto& material = item.renderer->sharedMaterial();
+    engine::Material look = material ? *material : engine::Material{};
+    const GpuMesh& mesh = *item.mesh;
+    DrawKey key;
+    key.add(mesh.upload);
+    key.add(item.model.m, 16);
+    key.add(&look.color.r, 4);
+    key.add(&look.emission.r, 3);
+    key.add(look.shininess);
+    key.add(std::uint64_t(mesh.boxLike));
+    key.add(item.alpha);
+    return key.value();
+}
+
+// The still opaque draws go first, each part keeping its near-to-far order. Opaque draws with
+// the depth test make the same pixels in any order (the nearest wins) but where two meet at
+// exactly one depth.
+void SceneRenderer::putStillFirst() {
+    std::unordered_map<const engine::MeshRenderer*, Seen> now;
+    for (const Item* item : opaque_) {
+        auto last = seen_.find(item->renderer);
+        bool same = last != seen_.end() && last->second.key == item->key;
+        now[item->renderer] = {item->key,
+                               same ? std::min(last->second.sameFor + 1, kStillFrames) : 0};
+    }
+    seen_ = std::move(now);
+    auto movers = std::stable_partition(opaque_.begin(), opaque_.end(), [this](const Item* item) {
+        return seen_[item->renderer].sameFor >= kStillFrames;
+    });
+    stillCount_ = size_t(movers - opaque_.begin());
+}
+
+std::vector<DrawRecord> SceneRenderer::stillRecords() const {
+    return {records_.begin(), records_.begin() + std::ptrdiff_t(stillCount_)};
+}
+
 void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
     for (const Item* item : order) {
-        const auto& material = item->renderer->sharedMaterial();
-        engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
-        DrawKey key;
-        key.add(mesh.upload);
-        key.add(item->model.m, 16);
-        key.add(&look.color.r, 4);
-        key.add(&look.emission.r, 3);
-        key.add(look.shininess);
-        key.add(std::uint64_t(mesh.boxLike));
-        key.add(item->alpha);
         Vec3 corners[8];
         for (int corner = 0; corner < 8; ++corner)
             corners[corner] =
                 item->model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
                                             corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
                                             corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
-        records_.push_back({key.value(), screenBox(corners, 8)});
+        records_.push_back({item->key, screenBox(corners, 8)});
     }
 }
 
-void SceneRenderer::drawItems(const std::vector<const Item*>& order) {
+void SceneRenderer::drawItems(std::span<const Item* const> order) {
     if (order.empty()) return;
     const CameraView& view = view_;
     meshProgram_.use();
@@ -392,6 +427,7 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.clear();
     items_.clear();
     opaque_.clear();
+    stillCount_ = 0;
     transparent_.clear();
     shadows_->clear();
     particles_->clear();
@@ -418,7 +454,9 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
 
     collect(world, view_.eye);
     applyPoses(animation, world.now());
+    for (Item& item : items_) item.key = drawKeyOf(item);
     orderItems(false, opaque_);
+    putStillFirst();
     orderItems(true, transparent_);
     collectShadows();
     collectParticles(world);
@@ -427,6 +465,10 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     records_.insert(records_.end(), shadowRecords_.begin(), shadowRecords_.end());
     recordItems(transparent_);
     records_.insert(records_.end(), particleRecords_.begin(), particleRecords_.end());
+    if (stillCount_ > 0) {
+        backdrop.add(frameKey_);
+        backdropKey_ = backdrop.value();
+    }
 }
 
 void SceneRenderer::render(bool backdropDrawn) {
@@ -442,7 +484,7 @@ void SceneRenderer::render(bool backdropDrawn) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(opaque_);
+    drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0));
     if (!backdropDrawn) drawBackground();
 
     glEnable(GL_BLEND);

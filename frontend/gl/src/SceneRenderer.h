@@ -4,7 +4,9 @@
 // blobs under the animated figures, and the particle effects.
 
 #include <memory>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AnimationDriver.h"
@@ -40,12 +42,17 @@ public:
     // draw() in two halves. prepare() finds what the view draws: records() holds its draws
     // and frameKey() what they all share (camera, background, size); render() draws it.
     void prepare(engine::World& world, const AnimationDriver& animation, int width, int height);
-    // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture and only the
-    // draws over it are made.
+    // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture (colour and depth)
+    // and only the draws over it are made.
     void render(bool backdropDrawn = false);
-    // The background over the whole view, and what it depends on (its colour and the size).
+    // The background with the still meshes on it: opaque ones that have looked the same for a
+    // few frames. They come first in the draw order, so a frame drawn over it is the frame
+    // render() would draw whole. Drawn in the bound buffer's scissor box.
     void drawBackdrop();
+    // What all of the backdrop depends on (its colour, the size, and the view when meshes are
+    // on it); stillRecords() tells which part of it a change of the still meshes changes.
     std::uint64_t backdropKey() const { return backdropKey_; }
+    std::vector<DrawRecord> stillRecords() const;
     const std::vector<DrawRecord>& records() const { return records_; }
     std::uint64_t frameKey() const { return frameKey_; }
     size_t drawCalls() const { return drawCalls_; }
@@ -64,13 +71,16 @@ private:
         float alpha = 1;
         float lift = 0;  // the pose's hop height
         float depth = 0;
+        std::uint64_t key = 0;  // sums up the draw (see DrawRecord)
     };
     void drawBackground();
     void collect(engine::World& world, engine::Vec3 eye);
     void applyPoses(const AnimationDriver& animation, float now);
+    std::uint64_t drawKeyOf(const Item& item) const;
     void orderItems(bool transparent, std::vector<const Item*>& order);
+    void putStillFirst();
     void recordItems(const std::vector<const Item*>& order);
-    void drawItems(const std::vector<const Item*>& order);
+    void drawItems(std::span<const Item* const> order);
     void collectShadows();
     void collectParticles(engine::World& world);
     void drawQuads(SoftQuadBatch& quads, bool offset);
@@ -84,6 +94,14 @@ private:
     GLuint backgroundVao_ = 0, backgroundVbo_ = 0;
     std::vector<Item> items_;
     std::vector<const Item*> opaque_, transparent_;
+    // The first stillCount_ of opaque_ are still (drawn into the backdrop): each opaque draw's
+    // key, and for how many frames before this one it has been the same, tell them.
+    struct Seen {
+        std::uint64_t key = 0;
+        int sameFor = 0;
+    };
+    size_t stillCount_ = 0;
+    std::unordered_map<const engine::MeshRenderer*, Seen> seen_;
     std::vector<DrawRecord> records_;
     std::uint64_t frameKey_ = 0, backdropKey_ = 0;
     // One per quad: a batch blends its quads in order, as that many draws would.
