@@ -112,9 +112,10 @@ int main(int argc, char** argv) {
     world.usePreferences(
         std::make_unique<engine::PreferenceStore>(world.log(), data / "prefs.sqlite"));
     vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
-    // The sprites painted in code are read back on later starts of this same build.
-    vantor::assets::keepSpritesIn(
-        std::make_shared<engine::MadeDataCache>(data / "cache", engine::programBuildId()));
+    // The sprites painted in code and the linked shader programs are read back on later starts
+    // of this same build.
+    auto kept = std::make_shared<engine::MadeDataCache>(data / "cache", engine::programBuildId());
+    vantor::assets::keepSpritesIn(kept);
     auto platform = std::make_unique<engine::DesktopPlatform>(data, world.log());
     engine::DesktopPlatform* desktop = platform.get();
     world.usePlatform(std::move(platform));
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     settings.vsync = !screenshot;
     settings.frameRate = options.fps;
     settings.needsDisplay = !screenshot;
+    settings.keptPrograms = kept;
     if (!app.open(settings)) {
         std::cerr << "vantor: " << app.error() << "\n";
         explainNoDisplay(argv[0]);

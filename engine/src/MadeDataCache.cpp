@@ -63,6 +63,21 @@ MadeDataCache::Bytes MadeDataCache::get(const std::string& name, std::size_t siz
     return bytes;
 }
 
+MadeDataCache::Bytes MadeDataCache::find(const std::string& name) const {
+    Bytes bytes;
+    if (build_.empty() || !plainName(name)) return bytes;
+    // The size the file's length allows; the header it holds must name that very size.
+    const std::size_t framing = header(0).size() + 8;
+    std::error_code error;
+    const auto length = std::filesystem::file_size(fileOf(name), error);
+    if (error || length <= framing || !read(fileOf(name), length - framing, bytes)) bytes.clear();
+    return bytes;
+}
+
+void MadeDataCache::keep(const std::string& name, const Bytes& bytes) const {
+    if (!build_.empty() && plainName(name) && !bytes.empty()) write(fileOf(name), bytes);
+}
+
 bool MadeDataCache::read(const std::filesystem::path& file, std::size_t size, Bytes& out) const {
     const Bytes expected = header(size);
     std::error_code error;

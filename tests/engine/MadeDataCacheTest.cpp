@@ -90,6 +90,43 @@ TEST(MadeDataCache, AFileThatIsNotAWholeOneOfThisBuildIsMadeAgainAndReplaced) {
     }
 }
 
+// Bytes of a size known only once made (a driver's program binary) are found whatever their
+// size, and only when the file is a whole one of this build.
+TEST(MadeDataCache, BytesKeptWithoutASizeAreFoundOnlyWhole) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+        const char* build = "b1";
+        bool found = false;
+    };
+    const Case cases[] = {
+        {"as written", [](auto&) {}, "b1", true},
+        {"cut short", [](auto& f) { writeText(f, fileText(f).substr(0, fileText(f).size() - 3)); }},
+        {"a byte too many", [](auto& f) { writeText(f, fileText(f) + "x"); }},
+        {"one byte changed",
+         [](auto& f) {
+             std::string text = fileText(f);
+             text[text.size() - 12] ^= 0x40;
+             writeText(f, text);
+         }},
+        {"no more than a header", [](auto& f) { writeText(f, fileText(f).substr(0, 40)); }},
+        {"written by another build", [](auto&) {}, "b2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        MadeDataCache(dir.path(), "b1").keep("program-1", kPicture);
+        c.spoil(MadeDataCache(dir.path(), "b1").fileOf("program-1"));
+        EXPECT_EQ(MadeDataCache(dir.path(), c.build).find("program-1"),
+                  c.found ? kPicture : Bytes{});
+    }
+    testsupport::TempDir dir;
+    MadeDataCache cache(dir.path(), "b1");
+    EXPECT_TRUE(cache.find("never-kept").empty());
+    cache.keep("../out", kPicture);
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "out.made"));
+}
+
 TEST(MadeDataCache, KeepsNothingWithoutABuildIdOrASafeNameOrAPlaceToWrite) {
     testsupport::TempDir dir;
     const std::filesystem::path plainFile = dir.path() / "plain";

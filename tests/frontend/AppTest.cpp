@@ -99,9 +99,21 @@ TEST(App, AScreenshotThatCannotBeWrittenSaysWhere) {
     EXPECT_EQ(app.error(), "screenshot: cannot write " + folder.string());
 }
 
+// An object whose audio source loops `clip`.
+engine::AudioSource* loopingSource(sdlfront::TestApp& app, const engine::AudioClipRef& clip) {
+    engine::AudioSource* source = nullptr;
+    app.world().create("music", [&](engine::Object& o) {
+        source = &o.add<engine::AudioSource>();
+        source->clip = clip;
+        source->loop = true;
+    });
+    return source;
+}
+
 TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
+    app.frames(1);  // sound opens once the first frame is shown
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     auto clip =
@@ -145,9 +157,46 @@ TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     EXPECT_EQ(app.app().playingSounds(), 1) << "only the one-shot is left";
 }
 
+// The first frame is shown before sound opens; what a scene plays from its start waits for it.
+TEST(App, APlayAskedForBeforeSoundOpensSoundsOnceItDoes) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    EXPECT_FALSE(app.app().audioActive()) << "sound waits for the first frame";
+    auto clip =
+        std::make_shared<engine::AudioClip>("tone", 44100, std::vector<float>(22050, 0.25f));
+    engine::AudioSource* music = loopingSource(app, clip);
+    music->play();
+    music->playOneShot(clip);
+    app.frames(1);
+    if (!app.app().audioActive())
+        VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
+    app.frames(1);
+    EXPECT_EQ(app.app().playingSounds(), 2) << "both plays of the first frame were kept";
+}
+
+// With sound off the commands are still taken every frame, so no source piles them up.
+TEST(App, WithSoundOffPlaysAreTakenAndDropped) {
+    sdlfront::TestAppOptions options;
+    options.audio = false;
+    sdlfront::TestApp app(options);
+    ASSERT_TRUE(app.ok()) << app.error();
+    engine::AudioSource* music = nullptr;
+    app.world().create("music", [&](engine::Object& o) {
+        music = &o.add<engine::AudioSource>();
+        music->clip =
+            std::make_shared<engine::AudioClip>("tone", 44100, std::vector<float>(100, 0.25f));
+    });
+    music->play();
+    app.frames(2);
+    EXPECT_FALSE(app.app().audioActive());
+    EXPECT_TRUE(music->takeCommands().empty());
+    EXPECT_EQ(app.app().playingSounds(), 0);
+}
+
 TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
+    app.frames(1);
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     std::atomic<bool> release{false};
@@ -157,12 +206,7 @@ TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
         while (!release) std::this_thread::yield();
         return std::vector<float>(22050, 0.25f);
     });
-    engine::AudioSource* music = nullptr;
-    app.world().create("music", [&](engine::Object& o) {
-        music = &o.add<engine::AudioSource>();
-        music->clip = clip;
-        music->loop = true;
-    });
+    engine::AudioSource* music = loopingSource(app, clip);
     music->play();
     app.frames(3);
     EXPECT_EQ(app.app().playingSounds(), 0) << "the frames went on while the clip was made";

@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "game/data/PrefKeys.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnwritableStore.h"
 
@@ -331,6 +332,25 @@ TEST_F(VantorProgram, AStartFromKeptSpritesDrawsTheSameTitleAsOneThatPaintedThem
     EXPECT_TRUE(readFile(shot()) == painted) << "the frame after damaged kept sprites differs";
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_TRUE(readFile(files[i]) == whole[i]) << files[i] << " was not written again";
+}
+
+// What the first frame does not need is loaded on first use: the mixer (and the codecs it
+// brings) once sound opens, after the first frame; HTTP and TLS only to reach a shared service.
+// The dynamic loader names every file it loads in the same log (LD_DEBUG=files).
+TEST_F(VantorProgram, TheFirstFrameIsShownBeforeTheSoundAndNetworkLibrariesAreLoaded) {
+    testsupport::ScopedEnv loads("LD_DEBUG", "files");
+    const std::filesystem::path data = dir.path() / "data";
+    ProgramRun r =
+        run({"--data", data.string(), "--scene", "1", "--frames", "2"}, Ending::Screenshot);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const size_t firstFrame = r.err.find("First frame drawn");
+    ASSERT_NE(firstFrame, std::string::npos) << r.err;
+    const std::string before = r.err.substr(0, firstFrame);
+    for (const char* library : {"libSDL2_mixer", "libcpp-httplib", "libssl"})
+        EXPECT_EQ(before.find(std::string("file=") + library), std::string::npos)
+            << library << " was loaded before the first frame";
+    EXPECT_NE(r.err.find("file=libSDL2_mixer", firstFrame), std::string::npos)
+        << "sound opens after the first frame";
 }
 
 TEST_F(VantorProgram, AFrameRateOutOfRangeIsRefusedNamingTheOption) {

@@ -1,9 +1,8 @@
 #include "backend/HttpBackendClient.h"
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
+#include "HttpTransport.h"
 #include "Outcomes.h"
 #include "Replies.h"
 #include "backend/service/Api.h"
@@ -23,35 +22,33 @@ using nlohmann::json;
 
 class HttpBackendClient::Connection {
 public:
-    Connection(const std::string& baseUrl, const HttpClientOptions& options) : client_(baseUrl) {
-        using namespace std::chrono;
-        const auto connect = duration_cast<microseconds>(options.connectTimeout).count();
-        const auto read = duration_cast<microseconds>(options.readTimeout).count();
-        client_.set_connection_timeout(connect / 1000000, connect % 1000000);
-        client_.set_read_timeout(read / 1000000, read % 1000000);
-        client_.set_write_timeout(read / 1000000, read % 1000000);
-        client_.set_keep_alive(true);
-        client_.set_tcp_nodelay(true);
-        if (!options.caFile.empty()) client_.set_ca_cert_path(options.caFile.c_str());
+    Connection(const std::string& baseUrl, const HttpClientOptions& options) {
+        using std::chrono::duration_cast;
+        using std::chrono::microseconds;
+        client::HttpTransportSettings settings{
+            baseUrl, duration_cast<microseconds>(options.connectTimeout),
+            duration_cast<microseconds>(options.readTimeout), options.caFile};
+        transport_ = client::openHttpTransport(settings, problem_);
     }
 
     Reply send(const std::string& method, const std::string& path, const json* body) {
-        if (!client_.is_valid()) return client::replyOf(0, "", "the service address is not usable");
-        httplib::Headers headers;
-        if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
-        httplib::Result r = method == "POST"
-                                ? client_.Post(path, headers, body->dump(), "application/json")
-                                : client_.Get(path, headers);
-        if (!r) return client::replyOf(0, "", "no answer (" + httplib::to_string(r.error()) + ")");
-        return client::replyOf(r->status, r->body, "");
+        if (!transport_) return client::replyOf(0, "", problem_);
+        const std::string text = body ? body->dump() : "";
+        client::HttpAnswer a = transport_->send(
+            method, path, ticket.empty() ? "" : "Bearer " + ticket, body ? &text : nullptr);
+        if (a.status == 0) return client::replyOf(0, "", "no answer (" + a.error + ")");
+        return client::replyOf(a.status, a.body, "");
     }
 
-    void stop() { client_.stop(); }
+    void stop() {
+        if (transport_) transport_->stop();
+    }
 
     std::string ticket;
 
 private:
-    httplib::Client client_;
+    std::unique_ptr<client::HttpTransport> transport_;
+    std::string problem_;
 };
 
 HttpBackendClient::HttpBackendClient(std::string baseUrl, engine::MainThreadQueue& queue,

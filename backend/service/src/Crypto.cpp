@@ -1,6 +1,8 @@
 #include "backend/service/Crypto.h"
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -22,6 +24,28 @@ std::string toHex(const unsigned char* data, std::size_t size) {
     return out;
 }
 
+#define VANTOR_TEXT_OF(x) #x
+#define VANTOR_TEXT(x) VANTOR_TEXT_OF(x)
+
+// libcrypto's digest, loaded on the first hash rather than with the program: the game runs
+// this service in its own process, and the library (its relocations and its start-up) would
+// otherwise sit on the way to the first frame. A program that links OpenSSL gets the copy it
+// has loaded already.
+struct Digest {
+    decltype(&EVP_Digest) digest = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+};
+
+Digest loadDigest() {
+    Digest d;
+    void* library =
+        dlopen("libcrypto.so." VANTOR_TEXT(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return d;
+    d.digest = reinterpret_cast<decltype(&EVP_Digest)>(dlsym(library, "EVP_Digest"));
+    d.sha256 = reinterpret_cast<decltype(&EVP_sha256)>(dlsym(library, "EVP_sha256"));
+    return d;
+}
+
 }  // namespace
 
 std::string randomHex(std::size_t bytes) {
@@ -39,9 +63,12 @@ std::string randomHex(std::size_t bytes) {
 }
 
 std::string sha256Hex(std::string_view data) {
+    static const Digest crypto = loadDigest();
+    if (!crypto.digest || !crypto.sha256)
+        throw std::runtime_error("SHA-256 failed: libcrypto cannot be loaded");
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    if (crypto.digest(data.data(), data.size(), digest, &size, crypto.sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 failed");
     return toHex(digest, size);
 }

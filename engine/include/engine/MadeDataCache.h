@@ -25,6 +25,11 @@ public:
     // else make()'s, kept for the next run when they are that long.
     Bytes get(const std::string& name, std::size_t size, const std::function<Bytes()>& make) const;
 
+    // Bytes whose size is known only once made (a driver's compiled program): those kept as
+    // `name`, whatever their size, or nothing; and keeping them for the next run.
+    Bytes find(const std::string& name) const;
+    void keep(const std::string& name, const Bytes& bytes) const;
+
     std::filesystem::path fileOf(const std::string& name) const;
 
 private:

@@ -29,6 +29,11 @@ PixelBox PixelBox::grown(int by) const {
     return {x0 - by, y0 - by, x1 + by, y1 + by};
 }
 
+PixelBox PixelBox::overlap(const PixelBox& o) const {
+    PixelBox b{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return b.empty() ? PixelBox{} : b;
+}
+
 PixelBox PixelBox::clipped(int width, int height) const {
     PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
     return b.empty() ? PixelBox{} : b;

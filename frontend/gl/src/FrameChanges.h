@@ -24,6 +24,8 @@ struct PixelBox {
     void add(const PixelBox& other);
     PixelBox grown(int by) const;
     PixelBox clipped(int width, int height) const;
+    // The pixels in both boxes.
+    PixelBox overlap(const PixelBox& other) const;
     bool operator==(const PixelBox&) const = default;
 };
 

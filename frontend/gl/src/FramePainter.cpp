@@ -6,11 +6,12 @@
 
 namespace sdlfront {
 
-bool FramePainter::init(std::string& problem) {
+bool FramePainter::init(std::string& problem, const engine::MadeDataCache* kept) {
     auto scene = std::make_unique<SceneRenderer>();
     auto ui = std::make_unique<UiRenderer>();
     auto target = std::make_unique<FrameTarget>();
-    if (!scene->init(problem) || !ui->init(problem) || !target->init(problem)) return false;
+    if (!scene->init(problem, kept) || !ui->init(problem, kept) || !target->init(problem, kept))
+        return false;
     scene_ = std::move(scene);
     ui_ = std::move(ui);
     target_ = std::move(target);

@@ -30,7 +30,8 @@ namespace sdlfront {
 class FramePainter {
 public:
     // False, with the reason, when the shaders cannot be built.
-    bool init(std::string& problem);
+    // `kept`: where the linked programs are kept between starts (none: compiled each time).
+    bool init(std::string& problem, const engine::MadeDataCache* kept = nullptr);
     bool openFont(const std::string& path, std::string& problem);
     // The next frame is drawn whole, whatever changed.
     void redrawAll() { redrawAll_ = true; }

@@ -33,12 +33,6 @@ GLenum windowOrder() {
     return order == GL_BGRA ? GL_BGRA : GL_RGBA;
 }
 
-PixelBox overlap(const PixelBox& a, const PixelBox& b) {
-    PixelBox o{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-               std::min(a.y1, b.y1)};
-    return o.empty() ? PixelBox{} : o;
-}
-
 }  // namespace
 
 FrameTarget::~FrameTarget() {
@@ -47,8 +41,9 @@ FrameTarget::~FrameTarget() {
     glDeleteVertexArrays(1, &triangleVao_);
 }
 
-bool FrameTarget::init(std::string& error) {
-    if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment)) {
+bool FrameTarget::init(std::string& error, const engine::MadeDataCache* kept) {
+    kept_ = kept;
+    if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment, kept)) {
         error = present_.error();
         return false;
     }
@@ -88,7 +83,7 @@ void FrameTarget::release() {
 
 GlProgram* FrameTarget::fullScreenPass(GlProgram& program, const char* fragment) {
     if (!program.linked() && program.error().empty()) {
-        program.build(shaders::kFullScreenVertex, fragment);
+        program.build(shaders::kFullScreenVertex, fragment, kept_);
         GlProgram::releaseCompiler();
     }
     return program.linked() ? &program : nullptr;
@@ -311,7 +306,7 @@ void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
     pass.use();
     glUniform2f(pass.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
     if (mode_ != Antialiasing::Fxaa || !calmBackground() ||
-        overlap(box, drawn.grown(kFxaaReach)) == box) {
+        box.overlap(drawn.grown(kFxaaReach)) == box) {
         drawTexture(pass, colorTexture_);
         return;
     }
@@ -329,7 +324,7 @@ void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
                                  {0, 1, 1, height_ - 1},
                                  {width_ - 1, 1, width_, height_ - 1}};
     for (const PixelBox& part : smoothed) {
-        PixelBox inBox = overlap(box, part);
+        PixelBox inBox = box.overlap(part);
         if (inBox.empty()) continue;
         glEnable(GL_SCISSOR_TEST);
         glScissor(inBox.x0, inBox.y0, inBox.x1 - inBox.x0, inBox.y1 - inBox.y0);

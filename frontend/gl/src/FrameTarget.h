@@ -27,7 +27,8 @@ public:
     FrameTarget& operator=(const FrameTarget&) = delete;
     ~FrameTarget();
 
-    bool init(std::string& error);
+    // `kept`: where the linked programs are kept between starts (none: compiled each time).
+    bool init(std::string& error, const engine::MadeDataCache* kept = nullptr);
     // (Re)creates the buffers when the size or the smoothing changes; false when they, or the
     // pass the smoothing draws with, cannot be made.
     bool prepare(int width, int height, Antialiasing antialiasing);
@@ -102,6 +103,7 @@ private:
     // search, and the cores they run on are free.
     const std::vector<PixelBox>& findEdges(const PixelBox& box, const PixelBox& read);
     GlProgram fxaa_, copy_, present_;
+    const engine::MadeDataCache* kept_ = nullptr;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
     EdgeTiles edgeTiles_[2];
     std::vector<PixelBox> edges_;

@@ -1,12 +1,20 @@
 #pragma once
 // A linked GLSL program. Sources are written without a #version line: the program adds
 // "#version 330 core" on desktop GL and "#version 300 es" on OpenGL ES, so the sources use
-// nothing beyond ES 3.0 and declare their float precision.
+// nothing beyond ES 3.0 and declare their float precision. Given a cache, a linked program is
+// kept there as the driver's binary, and later starts of the same build on the same driver load
+// it instead of compiling the sources again (the compiler is most of a start's shader time).
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "GlApi.h"
 
-#include <string>
-#include <unordered_map>
+namespace engine {
+class MadeDataCache;
+}
 
 namespace sdlfront {
 
@@ -17,8 +25,9 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
     ~GlProgram();
 
-    // Compiles and links; false with error() set on failure.
-    bool build(const std::string& vertexSource, const std::string& fragmentSource);
+    // Compiles and links (or loads the binary `kept` holds); false with error() set on failure.
+    bool build(const std::string& vertexSource, const std::string& fragmentSource,
+               const engine::MadeDataCache* kept = nullptr);
     bool linked() const { return linked_; }
     const std::string& error() const { return error_; }
     // Lets the driver drop its compiler's caches, which it keeps from the first compile on
@@ -31,6 +40,8 @@ public:
 
 private:
     GLuint compile(GLenum kind, const std::string& source);
+    bool load(const std::vector<std::uint8_t>& binary);
+    std::vector<std::uint8_t> binary() const;
     GLuint id_ = 0;
     bool linked_ = false;
     std::string error_;

@@ -100,16 +100,16 @@ bool cameraView(engine::World& world, int width, int height, CameraView& out) {
     return true;
 }
 
-bool SceneRenderer::init(std::string& error) {
-    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment)) {
+bool SceneRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
+    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment, kept)) {
         error = meshProgram_.error();
         return false;
     }
-    if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment)) {
+    if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment, kept)) {
         error = softProgram_.error();
         return false;
     }
-    if (!backgroundProgram_.build(shaders::kBackgroundVertex, shaders::kBackgroundFragment)) {
+    if (!backgroundProgram_.build(shaders::kBackgroundVertex, shaders::kBackgroundFragment, kept)) {
         error = backgroundProgram_.error();
         return false;
     }

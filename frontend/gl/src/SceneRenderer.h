@@ -37,7 +37,8 @@ bool cameraView(engine::World& world, int width, int height, CameraView& out);
 
 class SceneRenderer {
 public:
-    bool init(std::string& error);
+    // `kept`: where the linked programs are kept between starts (none: compiled each time).
+    bool init(std::string& error, const engine::MadeDataCache* kept = nullptr);
     void draw(engine::World& world, const AnimationDriver& animation, int width, int height);
     // draw() in two halves. prepare() finds what the view draws: records() holds its draws
     // and frameKey() what they all share (camera, background, size); render() draws it.

@@ -133,6 +133,9 @@ void main() {
 }
 )";
 
+// The software renderer shades every step of a program for every pixel, branches untaken
+// included, so each feature is compiled in only where a quad needs it: UI_FILL (cropping,
+// radial fill), UI_TEXTURE, UI_ROUND (rounded corners), defined before this source.
 inline const char* kUiFragment = R"(
 precision highp float;
 in vec2 vLocal;
@@ -147,6 +150,7 @@ uniform sampler2D uTexture;
 layout(location = 0) out vec4 fragColor;
 const float kTwoPi = 6.2831853;
 void main() {
+#ifdef UI_FILL
     if (uFillMethod == 1 && vLocal.x > uFillAmount) discard;
     if (uFillMethod == 2 && vLocal.y > uFillAmount) discard;
     if (uFillMethod == 3) {
@@ -155,17 +159,22 @@ void main() {
         if (angle < 0.0) angle += kTwoPi;
         if (angle / kTwoPi > uFillAmount) discard;
     }
+#endif
     vec4 c = uColor;
+#ifdef UI_TEXTURE
     if (uTextured == 1) {
         vec2 uv = vec2(mix(uUv.x, uUv.z, vLocal.x), mix(uUv.y, uUv.w, 1.0 - vLocal.y));
         c *= texture(uTexture, uv);
     }
+#endif
+#ifdef UI_ROUND
     if (uRadius > 0.0) {
         vec2 size = uRect.zw;
         vec2 p = abs(vLocal * size - size * 0.5) - (size * 0.5 - vec2(uRadius));
         float dist = length(max(p, vec2(0.0))) - uRadius;
         c.a *= 1.0 - smoothstep(-1.0, 0.5, dist);
     }
+#endif
     if (c.a <= 0.0) discard;
     fragColor = c;
 }

@@ -11,6 +11,7 @@
 
 #include "FontFile.h"
 #include "TextureCache.h"
+#include "TextureReach.h"
 
 namespace sdlfront {
 
@@ -230,6 +231,7 @@ TextTexture TextCache::render(const std::string& text, const TextStyle& style) {
     out.texture = uploadRgba(rgba.data(), fill.width, fill.height, fill.width * 4);
     out.width = fill.width;
     out.height = fill.height;
+    out.visible = visibleTexels(rgba.data(), fill.width, fill.height, fill.width * 4);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "TextureCache.h"
 #include "engine/Text.h"
 
 namespace sdlfront {
@@ -23,10 +24,7 @@ struct TextStyle {
     auto key() const { return std::tuple(pixelSize, bold, outline, wrapWidth, int(align)); }
 };
 
-struct TextTexture {
-    GLuint texture = 0;
-    int width = 0, height = 0;
-};
+using TextTexture = ImageTexture;
 
 class TextCache {
 public:

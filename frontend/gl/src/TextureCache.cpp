@@ -1,5 +1,7 @@
 #include "TextureCache.h"
 
+#include "TextureReach.h"
+
 namespace sdlfront {
 
 GLuint uploadRgba(const std::uint8_t* rgba, int width, int height, int pitch) {
@@ -18,32 +20,32 @@ GLuint uploadRgba(const std::uint8_t* rgba, int width, int height, int pitch) {
 }
 
 TextureCache::~TextureCache() {
-    for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture);
+    for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture.texture);
 }
 
-GLuint TextureCache::get(const engine::SpriteRef& sprite, std::uint64_t* upload) {
+const SpriteTexture* TextureCache::get(const engine::SpriteRef& sprite) {
     if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
         sprite->rgba.size() < size_t(sprite->width) * size_t(sprite->height) * 4)
-        return 0;
+        return nullptr;
     auto it = entries_.find(sprite.get());
-    if (it != entries_.end() && it->second.sprite.lock() == sprite) {
-        if (upload) *upload = it->second.upload;
-        return it->second.texture;
-    }
-    if (it != entries_.end()) glDeleteTextures(1, &it->second.texture);
+    if (it != entries_.end() && it->second.sprite.lock() == sprite) return &it->second.texture;
+    if (it != entries_.end()) glDeleteTextures(1, &it->second.texture.texture);
     Entry& entry = entries_[sprite.get()];
     entry.sprite = sprite;
-    entry.texture =
-        uploadRgba(sprite->rgba.data(), sprite->width, sprite->height, sprite->width * 4);
-    entry.upload = ++uploads_;
-    if (upload) *upload = entry.upload;
-    return entry.texture;
+    const int pitch = sprite->width * 4;
+    entry.texture.texture = uploadRgba(sprite->rgba.data(), sprite->width, sprite->height, pitch);
+    entry.texture.width = sprite->width;
+    entry.texture.height = sprite->height;
+    entry.texture.visible =
+        visibleTexels(sprite->rgba.data(), sprite->width, sprite->height, pitch);
+    entry.texture.upload = ++uploads_;
+    return &entry.texture;
 }
 
 void TextureCache::sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.sprite.expired()) {
-            glDeleteTextures(1, &it->second.texture);
+            glDeleteTextures(1, &it->second.texture.texture);
             it = entries_.erase(it);
         } else {
             ++it;

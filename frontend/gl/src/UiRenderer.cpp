@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Shaders.h"
+#include "TextureReach.h"
 #include "engine/Button.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
@@ -21,6 +24,22 @@ using engine::Color;
 using engine::Rect;
 
 const Color kFieldTextColor{0.12f, 0.12f, 0.18f, 1};
+
+// The features each UI program is built with: colour only; sprites and text; rounded colour;
+// all (fills, and rounded sprites).
+const char* const kProgramFeatures[] = {
+    "",
+    "#define UI_TEXTURE\n",
+    "#define UI_ROUND\n",
+    "#define UI_FILL\n#define UI_TEXTURE\n#define UI_ROUND\n",
+};
+enum ProgramIndex : size_t { kPlain, kTextured, kRounded, kAll };
+
+size_t programFor(bool textured, float radius, int fill) {
+    if (fill != 0 || (textured && radius > 0)) return kAll;
+    if (textured) return kTextured;
+    return radius > 0 ? kRounded : kPlain;
+}
 
 }  // namespace
 
@@ -43,10 +62,18 @@ bool shows(const engine::Component* c) {
 
 }  // namespace
 
-bool UiRenderer::init(std::string& error) {
-    if (!program_.build(shaders::kUiVertex, shaders::kUiFragment)) {
-        error = program_.error();
-        return false;
+bool UiRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
+    static_assert(std::size(kProgramFeatures) == kPrograms);
+    for (size_t i = 0; i < kPrograms; ++i) {
+        if (!programs_[i].build(shaders::kUiVertex,
+                                std::string(kProgramFeatures[i]) + shaders::kUiFragment, kept)) {
+            error = programs_[i].error();
+            return false;
+        }
+        GlProgram& p = programs_[i];
+        uniforms_[i] = {p.uniform("uScreen"),   p.uniform("uTexture"),    p.uniform("uRect"),
+                        p.uniform("uColor"),    p.uniform("uUv"),         p.uniform("uTextured"),
+                        p.uniform("uRadius"),   p.uniform("uFillMethod"), p.uniform("uFillAmount")};
     }
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &vao_);
@@ -70,29 +97,52 @@ void UiRenderer::begin(int width, int height) {
 }
 
 void UiRenderer::submit() {
+    // The caller's scissor box (the pixels this frame redraws) bounds every quad.
+    PixelBox clip = PixelBox::whole(width_, height_);
+    const bool clipped = glIsEnabled(GL_SCISSOR_TEST);
+    if (clipped) {
+        GLint box[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        clip = clip.overlap({box[0], box[1], box[0] + box[2], box[1] + box[3]});
+    }
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("uScreen"), float(width_), float(height_));
-    glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
+    size_t used = kPrograms;
     for (const Quad& q : quads_) {
-        glUniform4fv(program_.uniform("uRect"), 1, q.rect);
-        glUniform4fv(program_.uniform("uColor"), 1, q.color);
-        glUniform4fv(program_.uniform("uUv"), 1, q.uv);
-        glUniform1i(program_.uniform("uTextured"), q.textured);
-        glUniform1f(program_.uniform("uRadius"), q.radius);
-        glUniform1i(program_.uniform("uFillMethod"), q.fill);
-        glUniform1f(program_.uniform("uFillAmount"), q.fillAmount);
+        const size_t program = whole_ ? kAll : q.program;
+        const PixelBox box = (whole_ ? q.box : q.reach).overlap(clip);
+        if (box.empty()) continue;
+        const Uniforms& u = uniforms_[program];
+        if (program != used) {
+            used = program;
+            programs_[program].use();
+            glUniform2f(u.screen, float(width_), float(height_));
+            glUniform1i(u.texture, 0);
+        }
+        // A uniform the program was built without is not there (-1): setting it does nothing.
+        glUniform4fv(u.rect, 1, q.rect);
+        glUniform4fv(u.color, 1, q.color);
+        glUniform4fv(u.uv, 1, q.uv);
+        glUniform1i(u.textured, q.textured);
+        glUniform1f(u.radius, q.radius);
+        glUniform1i(u.fillMethod, q.fill);
+        glUniform1f(u.fillAmount, q.fillAmount);
         glBindTexture(GL_TEXTURE_2D, q.texture);
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
     }
     glBindVertexArray(0);
+    if (clipped)
+        glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+    else
+        glDisable(GL_SCISSOR_TEST);
     quads_.clear();
 }
 
@@ -102,10 +152,12 @@ void UiRenderer::quad(Rect r, Color c, float radius, GLuint texture, bool flipX,
 }
 
 void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool flipX,
-                         engine::FillMethod fill, float fillAmount, std::uint64_t content) {
+                         engine::FillMethod fill, float fillAmount, std::uint64_t content,
+                         const ImageTexture* image) {
     if (r.width < 0) r.x += r.width, r.width = -r.width, flipX = !flipX;
     if (r.height < 0) r.y += r.height, r.height = -r.height;
     if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
+    const PixelBox box = PixelBox::around(r.x, r.y, r.x + r.width, r.y + r.height);
     Quad q{{r.x, r.y, r.width, r.height},
            {c.r, c.g, c.b, c.a},
            {flipX ? 1.0f : 0.0f, 0, flipX ? 0.0f : 1.0f, 1},
@@ -113,7 +165,14 @@ void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool fli
            int(fill),
            std::min(radius, std::min(r.width, r.height) * 0.5f),
            std::clamp(fillAmount, 0.0f, 1.0f),
-           texture ? texture : white_};
+           texture ? texture : white_,
+           0,
+           box,
+           box};
+    q.program = programFor(q.textured != 0, q.radius, q.fill);
+    if (image)
+        q.reach = textureReach(r.x, r.y, r.width, r.height, flipX, image->width, image->height,
+                               image->visible);
     quads_.push_back(q);
     DrawKey key;
     key.add(q.rect, 4);
@@ -125,7 +184,7 @@ void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool fli
     key.add(q.fillAmount);
     key.add(std::uint64_t(q.texture));
     key.add(content);
-    records_.push_back({key.value(), PixelBox::around(r.x, r.y, r.x + r.width, r.y + r.height)});
+    records_.push_back({key.value(), box});
 }
 
 int UiRenderer::label(TextCache& text, const std::string& string, const TextStyle& style, Rect r,
@@ -144,17 +203,17 @@ int UiRenderer::label(TextCache& text, const std::string& string, const TextStyl
                 std::uint64_t(style.align) << 2);
     content.add(std::uint64_t(style.wrapWidth));
     addQuad({std::round(x), std::round(y), float(t->width), float(t->height)}, color, 0, t->texture,
-            false, engine::FillMethod::None, 1, content.value() | 1);
+            false, engine::FillMethod::None, 1, content.value() | 1, t);
     return t->width;
 }
 
 void UiRenderer::drawImage(const engine::Image& image, Rect rect, float scale, UiLook look) {
-    std::uint64_t upload = 0;
-    GLuint texture = image.sprite ? sprites_.get(image.sprite, &upload) : 0;
-    float radius = texture ? 0 : image.cornerRadius * scale;
+    const SpriteTexture* sprite = image.sprite ? sprites_.get(image.sprite) : nullptr;
+    float radius = sprite ? 0 : image.cornerRadius * scale;
     // Even numbers: the sprite's upload (text keys are odd).
-    addQuad(rect, look.apply(image.displayedColor()), radius, texture, false, image.fillMethod,
-            image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount, upload << 1);
+    addQuad(rect, look.apply(image.displayedColor()), radius, sprite ? sprite->texture : 0, false,
+            image.fillMethod, image.fillMethod == engine::FillMethod::None ? 1 : image.fillAmount,
+            sprite ? sprite->upload << 1 : 0, sprite);
 }
 
 void UiRenderer::drawText(const engine::Text& label_, TextCache& text, Rect rect, float scale,

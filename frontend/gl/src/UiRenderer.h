@@ -34,7 +34,8 @@ struct UiLook {
 
 class UiRenderer {
 public:
-    bool init(std::string& error);
+    // `kept`: where the linked programs are kept between starts (none: compiled each time).
+    bool init(std::string& error, const engine::MadeDataCache* kept = nullptr);
     void draw(engine::World& world, TextCache& text, int width, int height, float realTime);
     // draw() in two halves: collect() finds what the UI draws (records() tells), submit()
     // draws it.
@@ -53,6 +54,9 @@ public:
               engine::Color color);
     void end() { submit(); }
     size_t drawCalls() const { return drawCalls_; }
+    // Each quad drawn over all its pixels by the program with every feature: what the narrower
+    // programs, each quad cut to the pixels it can change, must match byte for byte.
+    void drawWhole(bool whole) { whole_ = whole; }
 
 private:
     struct Quad {
@@ -60,10 +64,15 @@ private:
         int textured, fill;
         float radius, fillAmount;
         GLuint texture;
+        size_t program;  // which of programs_ draws it
+        PixelBox box;    // the pixels it covers
+        PixelBox reach;  // those it can change
     };
-    // `content` names what the texture holds (0: the texture's own name does).
+    // `content` names what the texture holds (0: the texture's own name does); `image`, when
+    // known, bounds the pixels a textured quad can change.
     void addQuad(engine::Rect rect, engine::Color color, float radius, GLuint texture, bool flipX,
-                 engine::FillMethod fill, float fillAmount, std::uint64_t content);
+                 engine::FillMethod fill, float fillAmount, std::uint64_t content,
+                 const ImageTexture* image = nullptr);
     void drawObject(engine::Object& object, TextCache& text, UiLook look, float realTime);
     void drawImage(const engine::Image& image, engine::Rect rect, float scale, UiLook look);
     void drawText(const engine::Text& label, TextCache& text, engine::Rect rect, float scale,
@@ -72,7 +81,13 @@ private:
                         TextCache& text, engine::Rect rect, float scale, UiLook look,
                         float realTime);
 
-    GlProgram program_;
+    // The UI program built with each set of features a quad may need, fewest first.
+    static constexpr size_t kPrograms = 4;
+    GlProgram programs_[kPrograms];
+    struct Uniforms {
+        GLint screen, texture, rect, color, uv, textured, radius, fillMethod, fillAmount;
+    };
+    Uniforms uniforms_[kPrograms] = {};
     TextureCache sprites_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     std::vector<Quad> quads_;
@@ -80,6 +95,7 @@ private:
     int width_ = 1, height_ = 1;
     size_t drawCalls_ = 0;
     long frames_ = 0;
+    bool whole_ = false;
 };
 
 }  // namespace sdlfront

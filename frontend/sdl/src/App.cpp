@@ -167,7 +167,7 @@ bool App::open(const AppSettings& settings) {
     SDL_GL_SetSwapInterval(0);  // run() turns vsync on (startPacing) and checks that it paces
 
     std::string problem;
-    if (!s.painter->init(problem)) {
+    if (!s.painter->init(problem, settings.keptPrograms.get())) {
         error_ = "cannot build the shaders: " + problem;
         SDL_GL_DeleteContext(s.gl);
         s.gl = nullptr;
@@ -177,7 +177,7 @@ bool App::open(const AppSettings& settings) {
     std::string font = chooseFont(settings.fontPath);
     if (font.empty() || !s.painter->openFont(font, problem))
         world_.log().warning("UI text is off: " + (font.empty() ? "no font found" : problem));
-    if (settings.audio && !s.audio.open(problem)) world_.log().warning("Sound is off: " + problem);
+    if (!settings.audio) s.audio.keepOff();
     SDL_StartTextInput();
     resize(0, 0);
     return true;
@@ -274,6 +274,15 @@ void App::render() {
     s.drawn = true;
 }
 
+// Sound is opened once the first frame is shown: loading the mixer library and opening the
+// device would only delay it, and the plays asked for until then wait for the next frame.
+void App::openSoundOnce() {
+    AudioMixer& audio = impl_->audio;
+    if (audio.opened()) return;
+    std::string problem;
+    if (!audio.open(problem)) world_.log().warning("Sound is off: " + problem);
+}
+
 bool App::step(double seconds) {
     if (!isOpen()) return false;
     Uint64 begin = SDL_GetPerformanceCounter();
@@ -281,6 +290,7 @@ bool App::step(double seconds) {
     world_.frame(seconds);
     impl_->audio.update(world_);
     render();
+    openSoundOnce();
     impl_->audio.startMaking();
     double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 /
                 double(SDL_GetPerformanceFrequency());

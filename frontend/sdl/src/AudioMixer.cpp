@@ -34,14 +34,17 @@ std::vector<Uint8> directS16(const engine::AudioClip& clip, int channels) {
 }  // namespace
 
 AudioMixer::~AudioMixer() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
-    Mix_CloseAudio();
+    if (state_ != State::Open) return;
+    mix_->HaltChannel(-1);
+    for (auto& [key, chunk] : chunks_) mix_->FreeChunk(chunk.chunk);
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioMixer::open(std::string& error) {
+    state_ = State::Off;
+    mix_ = MixerLibrary::load(error);
+    if (!mix_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio: ") + SDL_GetError();
         return false;
@@ -49,15 +52,15 @@ bool AudioMixer::open(std::string& error) {
     // Every clip is mono and nothing is panned: a mono mix sounds the same on every speaker
     // and keeps half the samples (the music's alone is megabytes). A device that wants more
     // channels gets them (Mix_QuerySpec tells, and clips are made to match).
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
+    if (mix_->OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         error = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
-    Mix_AllocateChannels(kChannels);
+    mix_->QuerySpec(&frequency_, &format_, &channels_);
+    mix_->AllocateChannels(kChannels);
     voices_.assign(kChannels, Voice{});
-    open_ = true;
+    state_ = State::Open;
     return true;
 }
 
@@ -66,7 +69,7 @@ Mix_Chunk* AudioMixer::chunkFor(const engine::AudioClipRef& clip) {
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end() && it->second.clip.lock() == clip) return it->second.chunk;
     if (it != chunks_.end()) {
-        Mix_FreeChunk(it->second.chunk);
+        mix_->FreeChunk(it->second.chunk);
         chunks_.erase(it);
     }
     if (format_ == AUDIO_S16SYS && frequency_ == clip->sampleRate &&
@@ -100,7 +103,7 @@ Mix_Chunk* AudioMixer::cacheChunk(const engine::AudioClipRef& clip, std::vector<
     Chunk entry;
     entry.clip = clip;
     entry.pcm = std::move(pcm);
-    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), Uint32(entry.pcm.size()));
+    entry.chunk = mix_->QuickLoad_RAW(entry.pcm.data(), Uint32(entry.pcm.size()));
     if (!entry.chunk) return nullptr;
     Mix_Chunk* chunk = entry.chunk;
     chunks_[clip.get()] = std::move(entry);
@@ -115,7 +118,7 @@ void AudioMixer::stopMain(const engine::AudioSource& source) {
     for (size_t channel = 0; channel < voices_.size(); ++channel) {
         Voice& v = voices_[channel];
         if (v.main && v.source.get() == &source) {
-            Mix_HaltChannel(int(channel));
+            mix_->HaltChannel(int(channel));
             v = Voice{};
         }
     }
@@ -131,7 +134,7 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
     }
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= int(voices_.size())) return;
     float volume = mixedVolume(source, volumeScale);
     voices_[size_t(channel)] = Voice{engine::Ref<engine::AudioSource>(&source),
@@ -141,7 +144,7 @@ void AudioMixer::start(engine::AudioSource& source, const engine::AudioClipRef& 
                                      loop,
                                      volume,
                                      clip->name};
-    Mix_Volume(channel, int(volume * MIX_MAX_VOLUME));
+    mix_->Volume(channel, int(volume * MIX_MAX_VOLUME));
 }
 
 // One worker per clip; without a thread to be had, the clip is made here and now.
@@ -176,19 +179,19 @@ void AudioMixer::refreshVoices() {
         Voice& v = voices_[channel];
         if (!v.chunk) continue;
         int c = int(channel);
-        if (!Mix_Playing(c) || Mix_GetChunk(c) != v.chunk) {
+        if (!mix_->Playing(c) || mix_->GetChunk(c) != v.chunk) {
             v = Voice{};
             continue;
         }
         engine::AudioSource* source = v.source.get();
         if (!source) {
             // Its object is gone: a looping sound must not play on forever.
-            if (v.main) Mix_HaltChannel(c);
+            if (v.main) mix_->HaltChannel(c);
             v = Voice{};
             continue;
         }
         v.volume = mixedVolume(*source, v.volumeScale);
-        Mix_Volume(c, int(v.volume * MIX_MAX_VOLUME));
+        mix_->Volume(c, int(v.volume * MIX_MAX_VOLUME));
     }
 }
 
@@ -197,7 +200,7 @@ void AudioMixer::sweepChunks() {
         bool inUse = std::any_of(voices_.begin(), voices_.end(),
                                  [&](const Voice& v) { return v.chunk == it->second.chunk; });
         if (it->second.clip.expired() && !inUse) {
-            Mix_FreeChunk(it->second.chunk);
+            mix_->FreeChunk(it->second.chunk);
             it = chunks_.erase(it);
         } else {
             ++it;
@@ -206,8 +209,11 @@ void AudioMixer::sweepChunks() {
 }
 
 void AudioMixer::update(engine::World& world) {
-    takeCommands(world, open_);
-    if (!open_) return;
+    // Before the output is opened the commands wait in their sources, so a sound asked for in
+    // the first frames plays once it is; an output that is off drops them.
+    if (state_ == State::Unopened) return;
+    takeCommands(world, state_ == State::Open);
+    if (state_ != State::Open) return;
     startMade();
     refreshVoices();
     if (++frames_ % 600 == 0) sweepChunks();
@@ -217,14 +223,14 @@ std::vector<AudioMixer::VoiceInfo> AudioMixer::voices() const {
     std::vector<VoiceInfo> out;
     for (size_t channel = 0; channel < voices_.size(); ++channel) {
         const Voice& v = voices_[channel];
-        if (v.chunk && Mix_Playing(int(channel)))
+        if (v.chunk && mix_->Playing(int(channel)))
             out.push_back({v.source.get(), v.clip, v.volume, v.loop});
     }
     return out;
 }
 
 int AudioMixer::playingChannels() const {
-    return open_ ? Mix_Playing(-1) : 0;
+    return state_ == State::Open ? mix_->Playing(-1) : 0;
 }
 
 }  // namespace sdlfront

@@ -3,8 +3,9 @@
 // (cached by address); each frame the mixer takes every source's queued commands and applies
 // each source's volume and mute live to whatever it plays. A clip whose samples are not made
 // yet is made on a worker thread and starts sounding once it is, so no frame waits for it.
-// Without an audio device the commands are still taken (and dropped): the game simply runs
-// silent, and no clip is ever made.
+// Commands wait in their sources until open() is called (the app opens sound once the first
+// frame is shown). Without an audio device, or with sound kept off, they are taken and dropped:
+// the game simply runs silent, and no clip is ever made.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "AudioCommands.h"
+#include "MixerLibrary.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Ref.h"
@@ -32,9 +34,12 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
     ~AudioMixer() override;
 
-    // False (with the reason) when no audio device could be opened.
+    // False (with the reason) when no audio device could be opened; sound is off then.
     bool open(std::string& error);
-    bool active() const { return open_; }
+    // No sound for this run: the commands are dropped from now on.
+    void keepOff() { state_ = State::Off; }
+    bool opened() const { return state_ != State::Unopened; }
+    bool active() const { return state_ == State::Open; }
     void update(engine::World& world);
     // Starts making the clips that plays are waiting for; called once the frame is shown, so
     // the making never holds up a frame (the first above all).
@@ -82,7 +87,9 @@ private:
     void refreshVoices();
     void sweepChunks();
 
-    bool open_ = false;
+    enum class State { Unopened, Open, Off };
+    State state_ = State::Unopened;
+    const MixerLibrary* mix_ = nullptr;
     int frequency_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;
     int channels_ = 2;

@@ -55,11 +55,13 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Opens the window, the GL context, the font and the audio. False, with error() telling
-    // why, when no window could be made; audio that fails to open only means silence.
+    // Opens the window, the GL context and the font. False, with error() telling why, when no
+    // window could be made. Sound is opened after the first frame is shown; audio that fails
+    // to open only means silence.
     bool open(const AppSettings& settings);
     bool isOpen() const;
     const std::string& error() const { return error_; }
+    // True once sound is open (from the end of the first frame on).
     bool audioActive() const;
     // Sounds being mixed now (0 when silent).
     int playingSounds() const;
@@ -114,6 +116,7 @@ private:
     struct Impl;
     void pollEvents();
     void render();
+    void openSoundOnce();
     void startPacing();
     void pace(double frameSeconds, double swapSeconds);
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Antialiasing.h"
+
+namespace engine {
+class MadeDataCache;
+}
 
 namespace sdlfront {
 
@@ -32,6 +37,8 @@ struct AppSettings {
     // Refuse to run when SDL could only find its off-screen driver without being asked for it
     // (no X server or Wayland): an interactive game with no visible window is of no use.
     bool needsDisplay = true;
+    // Where the linked shader programs are kept between starts (none: compiled at each start).
+    std::shared_ptr<const engine::MadeDataCache> keptPrograms;
 };
 
 }  // namespace sdlfront
