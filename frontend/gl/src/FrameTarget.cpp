@@ -212,22 +212,11 @@ void FrameTarget::drawTexture(GlProgram& program, GLuint texture,
     constexpr size_t kBatch = 16;
     for (size_t i = 0; i < parts.size(); ++i) {
         const PixelBox& part = parts[i];
-        if (i > 0 && i % kBatch == 0) handOver();
+        if (i > 0 && i % kBatch == 0) glFlush();
         glScissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glBindVertexArray(0);
-    for (GLsync batch : batches_) glDeleteSync(batch);
-    batches_.clear();
-}
-
-void FrameTarget::handOver() {
-    batches_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
-    if (batches_.size() <= kBatchesAhead) return;
-    constexpr GLuint64 kSecond = 1000000000;
-    glClientWaitSync(batches_.front(), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
-    glDeleteSync(batches_.front());
-    batches_.erase(batches_.begin());
 }
 
 bool FrameTarget::calmBackground() const {

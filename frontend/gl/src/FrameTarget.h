@@ -80,15 +80,6 @@ private:
     void scissor(const PixelBox& box);
     // Over the scissor box, or each of `parts` in turn.
     void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
-    // Hands the draws so far over to the renderer as one batch, marked by a fence (which Mesa
-    // flushes as it makes it: a flush of our own besides costs partial frames a millisecond).
-    // The software renderer keeps each batch waiting for its threads in a scene of its own,
-    // and makes a new one (a quarter of a megabyte and more, kept for good) whenever all it
-    // has are waiting: a batch more than kBatchesAhead ahead of its threads first waits for
-    // the oldest to be drawn.
-    void handOver();
-    static constexpr size_t kBatchesAhead = 2;
-    std::vector<GLsync> batches_;
     // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
     void smoothEdges(const PixelBox& box);
     // The smoothing pass and the plain copy (no smoothing, or a window of another size) are
