@@ -228,26 +228,6 @@ bool FrameTarget::calmBackground() const {
     return std::min(width_, height_) >= 200;
 }
 
-const std::vector<PixelBox>& FrameTarget::findEdges(const PixelBox& box, const PixelBox& read) {
-    const bool redFirst = readOrder_ == GL_RGBA;
-    const int middle = (box.y0 + box.y1) / 2 / EdgeTiles::kSize * EdgeTiles::kSize;
-    if (box.area() < kSplitSearchArea || middle <= box.y0)
-        return edgeTiles_[0].find(readBack_.data(), box, width_, height_, redFirst);
-    const PixelBox lower{box.x0, box.y0, box.x1, middle}, upper{box.x0, middle, box.x1, box.y1};
-    // Both halves read from the pixels read back for the whole box, the upper from its ring.
-    const size_t rowBytes = size_t(read.x1 - read.x0) * 4;
-    const int upperFirstRow = EdgeTiles::readBox(upper, width_, height_).y0;
-    const std::uint8_t* upperPixels = readBack_.data() + size_t(upperFirstRow - read.y0) * rowBytes;
-    const std::vector<PixelBox>* upperEdges = nullptr;
-    helper_.start([&] {
-        upperEdges = &edgeTiles_[1].find(upperPixels, upper, width_, height_, redFirst);
-    });
-    edges_ = edgeTiles_[0].find(readBack_.data(), lower, width_, height_, redFirst);
-    helper_.wait();
-    edges_.insert(edges_.end(), upperEdges->begin(), upperEdges->end());
-    return edges_;
-}
-
 void FrameTarget::smoothEdges(const PixelBox& box) {
     const PixelBox read = EdgeTiles::readBox(box, width_, height_);
     readBack_.resize(size_t(read.area()) * 4);
@@ -255,7 +235,8 @@ void FrameTarget::smoothEdges(const PixelBox& box) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
                  GL_UNSIGNED_BYTE, readBack_.data());
-    const std::vector<PixelBox>& edges = findEdges(box, read);
+    const std::vector<PixelBox>& edges =
+        edgeTiles_.find(readBack_.data(), box, width_, height_, readOrder_ == GL_RGBA);
     // All of the box is copied (memory to memory: both buffers have one layout), then the
     // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
     // shades are shaded as that pass shades them (a smaller shape would interpolate its

@@ -6,8 +6,6 @@
 // window's own buffer keeps the read-back exact on every video driver (hidden windows, EGL
 // pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
-#include "GlApi.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +13,8 @@
 #include "Antialiasing.h"
 #include "EdgeTiles.h"
 #include "FrameChanges.h"
+#include "GlApi.h"
 #include "GlProgram.h"
-#include "HelperThread.h"
 
 namespace sdlfront {
 
@@ -70,9 +68,6 @@ public:
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
-    // The least box searched in two halves: waking the helper costs about as much as searching
-    // some tens of thousands of pixels.
-    static constexpr long kSplitSearchArea = 1L << 16;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
@@ -89,16 +84,10 @@ private:
     GlProgram* fullScreenPass(GlProgram& program, const char* fragment);
     GlProgram* smoothing();
     GlProgram* plainCopy();
-    // The boxes to smooth in `box`, from readBack_ (which holds `read`). A large box is
-    // searched in two halves of rows, the upper on helper_: the renderer's threads wait for the
-    // search, and the cores they run on are free.
-    const std::vector<PixelBox>& findEdges(const PixelBox& box, const PixelBox& read);
     GlProgram fxaa_, copy_, present_;
     const engine::MadeDataCache* kept_ = nullptr;
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
-    EdgeTiles edgeTiles_[2];
-    std::vector<PixelBox> edges_;
-    HelperThread helper_;
+    EdgeTiles edgeTiles_;
     std::vector<std::uint8_t> readBack_;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
