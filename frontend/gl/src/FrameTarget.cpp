@@ -229,14 +229,25 @@ bool FrameTarget::calmBackground() const {
 }
 
 void FrameTarget::smoothEdges(const PixelBox& box) {
-    const PixelBox read = EdgeTiles::readBox(box, width_, height_);
-    readBack_.resize(size_t(read.area()) * 4);
+    // Read back and searched a band of rows at a time, so that what is held is a band's pixels,
+    // not a whole frame's (megabytes). Bands lie on the tiles' grid: the tiles are those of the
+    // whole box, and only boxes that would join across a band's edge stay apart.
+    edges_.clear();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
-                 GL_UNSIGNED_BYTE, readBack_.data());
-    const std::vector<PixelBox>& edges =
-        edgeTiles_.find(readBack_.data(), box, width_, height_, readOrder_ == GL_RGBA);
+    for (int y = box.y0; y < box.y1;) {
+        const int end = std::min((y / kReadBandRows + 1) * kReadBandRows, box.y1);
+        const PixelBox band{box.x0, y, box.x1, end};
+        y = end;
+        const PixelBox read = EdgeTiles::readBox(band, width_, height_);
+        readBack_.resize(size_t(read.area()) * 4);
+        glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
+                     GL_UNSIGNED_BYTE, readBack_.data());
+        const std::vector<PixelBox>& found =
+            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA);
+        edges_.insert(edges_.end(), found.begin(), found.end());
+    }
+    const std::vector<PixelBox>& edges = edges_;
     // All of the box is copied (memory to memory: both buffers have one layout), then the
     // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
     // shades are shaded as that pass shades them (a smaller shape would interpolate its

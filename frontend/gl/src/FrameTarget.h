@@ -68,6 +68,8 @@ public:
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
+    // Rows read back at a time for EdgeTiles: a whole number of its tiles.
+    static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
@@ -89,6 +91,7 @@ private:
     GLuint triangleVao_ = 0, triangleVbo_ = 0;
     EdgeTiles edgeTiles_;
     std::vector<std::uint8_t> readBack_;
+    std::vector<PixelBox> edges_;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
