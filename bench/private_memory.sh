@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Private memory (RssAnon) of a whole `vantor` run: the peak and the steady figure, sampled
 # from /proc/PID/status every few milliseconds, and where it goes late in the run (the
-# process's smaps, taken every half second and the last one kept, summed by mapping: the heap,
+# process's smaps, taken every half second, the one before the last (which may catch the
+# program letting go of everything as it ends) shown, summed by mapping: the heap,
 # anonymous mappings, the pages written in libraries' own mappings).
 # Uses two software-renderer threads on two cores, a 540 x 960 off-screen window.
 #   bench/private_memory.sh [vantor program] [scene] [frames]
@@ -24,7 +25,7 @@ pid=$!
 # sleep.
 exec {never}<> <(:)
 start=$EPOCHREALTIME
-breakdown="" taken=0
+breakdown="" latest="" shown=0 taken=0
 while kill -0 "$pid" 2>/dev/null; do
     now=$EPOCHREALTIME
     mapfile -t status <"/proc/$pid/status" 2>/dev/null || break
@@ -34,7 +35,7 @@ while kill -0 "$pid" 2>/dev/null; do
     half=$(( (${now/./} - ${start/./}) / 500000 ))
     if (( half > taken )); then
         smaps=$(cat /proc/$pid/smaps 2>/dev/null || true)
-        [ -n "$smaps" ] && breakdown=$smaps taken=$half
+        [ -n "$smaps" ] && breakdown=$latest shown=$taken latest=$smaps taken=$half
     fi
     read -r -t 0.002 -u "$never" || true
 done
@@ -50,7 +51,7 @@ awk -v t0="$start" -v steady="$steady" '
                peak / 1024, when, steady / 1024, NR, last
     }' "$samples"
 [ -n "$breakdown" ] || exit 0
-echo "breakdown at $(awk -v h="$taken" 'BEGIN { printf "%.1f", h / 2 }') s (private anonymous kB by mapping):"
+echo "breakdown at $(awk -v h="$shown" 'BEGIN { printf "%.1f", h / 2 }') s (private anonymous kB by mapping):"
 # A mapping's Anonymous pages: the heap, the stacks, plain anonymous mappings (by size, as the
 # render buffers are), and the pages written in each library's own mappings.
 echo "$breakdown" | awk '
