@@ -59,14 +59,7 @@ FrameTarget::~FrameTarget() {
 }
 
 bool FrameTarget::init(std::string& error, const engine::MadeDataCache* kept) {
-    if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment, kept)) {
-        error = fxaa_.error();
-        return false;
-    }
-    if (!copy_.build(shaders::kFullScreenVertex, shaders::kCopyFragment, kept)) {
-        error = copy_.error();
-        return false;
-    }
+    kept_ = kept;
     if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment, kept)) {
         error = present_.error();
         return false;
@@ -105,9 +98,29 @@ void FrameTarget::release() {
     holdsFrame_ = false;
 }
 
+GlProgram* FrameTarget::fullScreenPass(GlProgram& program, const char* fragment) {
+    if (!program.linked() && program.error().empty()) {
+        program.build(shaders::kFullScreenVertex, fragment, kept_);
+        GlProgram::releaseCompiler();
+    }
+    return program.linked() ? &program : nullptr;
+}
+
+GlProgram* FrameTarget::smoothing() {
+    return fullScreenPass(fxaa_, shaders::kFxaaFragment);
+}
+
+GlProgram* FrameTarget::plainCopy() {
+    return fullScreenPass(copy_, shaders::kCopyFragment);
+}
+
 bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     if (width == width_ && height == height_ && mode == mode_ && drawFbo_) return true;
     release();
+    if (mode == Antialiasing::Fxaa && !smoothing()) return false;
+    if (mode == Antialiasing::None && !plainCopy()) return false;
+    // The first frame's buffers come after every program the renderer builds at the start.
+    GlProgram::releaseCompiler();
     width_ = width;
     height_ = height;
     mode_ = mode;
@@ -233,14 +246,25 @@ bool FrameTarget::calmBackground() const {
 }
 
 void FrameTarget::smoothEdges(const PixelBox& box) {
-    const PixelBox read = EdgeTiles::readBox(box, width_, height_);
-    readBack_.resize(size_t(read.area()) * 4);
+    // Read back and searched a band of rows at a time, so that what is held is a band's pixels,
+    // not a whole frame's (megabytes). Bands lie on the tiles' grid: the tiles are those of the
+    // whole box, and only boxes that would join across a band's edge stay apart.
+    edges_.clear();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
-                 GL_UNSIGNED_BYTE, readBack_.data());
-    const std::vector<PixelBox>& edges =
-        edgeTiles_.find(readBack_.data(), box, width_, height_, readOrder_ == GL_RGBA);
+    for (int y = box.y0; y < box.y1;) {
+        const int end = std::min((y / kReadBandRows + 1) * kReadBandRows, box.y1);
+        const PixelBox band{box.x0, y, box.x1, end};
+        y = end;
+        const PixelBox read = EdgeTiles::readBox(band, width_, height_);
+        readBack_.resize(size_t(read.area()) * 4);
+        glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
+                     GL_UNSIGNED_BYTE, readBack_.data());
+        const std::vector<PixelBox>& found =
+            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA);
+        edges_.insert(edges_.end(), found.begin(), found.end());
+    }
+    const std::vector<PixelBox>& edges = edges_;
     // All of the box is copied (memory to memory: both buffers have one layout), then the
     // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
     // shades are shaded as that pass shades them (a smaller shape would interpolate its
@@ -348,7 +372,7 @@ void FrameTarget::finish(int windowWidth, int windowHeight) {
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_DEPTH_TEST);
     if (!sameSize) {
-        drawTexture(copy_, resolveTexture_);
+        if (GlProgram* copy = plainCopy()) drawTexture(*copy, resolveTexture_);
         return;
     }
     glDisable(GL_BLEND);
