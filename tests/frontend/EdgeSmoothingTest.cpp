@@ -214,7 +214,8 @@ TEST(EdgeTilesFind, HugThinLines) {
 
 // The whole path on the renderer: a view with hard edges, soft steps, steps about FXAA's least
 // contrast, single pixels and a translucent patch, smoothed through the tiles and by one pass
-// over every pixel, whole and in a part of the frame.
+// over every pixel, whole and in a part of the frame. Both are taller than the band of rows
+// read back at a time (128) and cross a band's edge.
 TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();

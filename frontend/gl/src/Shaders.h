@@ -51,15 +51,24 @@ void main() {
 inline const char* kMeshFragment = R"(
 precision highp float;
 in vec4 vLit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vLit;
+}
+)";
+
+// Box-like meshes: their edges darkened.
+inline const char* kEdgedMeshFragment = R"(
+precision highp float;
+in vec4 vLit;
 in vec3 vBox;
-uniform float uEdges;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 a = abs(vBox);
     float largest = max(a.x, max(a.y, a.z));
     float smallest = min(a.x, min(a.y, a.z));
     float middle = a.x + a.y + a.z - largest - smallest;
-    float edge = 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
+    float edge = 1.0 - 0.32 * smoothstep(0.78, 0.97, middle);
     fragColor = vec4(vLit.rgb * edge, vLit.a);
 }
 )";
@@ -201,18 +210,17 @@ void main() {
 }
 )";
 
-// Shows the finished frame in a window of its own size, pixel for pixel. The texel is found
-// from the interpolated coordinate (a pixel's centre lies half a texel into its own texel, far
-// from rounding into a neighbour), not from gl_FragCoord: the software renderer then sets its
-// triangles up as for the background and the UI, and a first frame builds no code of its own
-// for it.
+// Shows the finished frame in a window of its own size, pixel for pixel (sampled unfiltered
+// at texel centres): a plain texture read, the form the software renderer copies rather than
+// shades. (Its path for the read with alpha set to 1 swaps red and blue from a B, G, R, A
+// texture into a window without alpha.)
 inline const char* kPresentFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uFrame;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uFrame, ivec2(vUv * vec2(textureSize(uFrame, 0))), 0);
+    fragColor = texture(uFrame, vUv);
 }
 )";
 
@@ -228,7 +236,10 @@ layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 offset) { return texture(uFrame, vUv + offset * uTexel).rgb; }
 void main() {
-    // The pixel's own texel, found as the present finds it.
+    // The pixel's own texel, from the interpolated coordinate (a pixel's centre lies half a
+    // texel into it, far from rounding into a neighbour) rather than gl_FragCoord: the
+    // software renderer then sets the triangle up as the background's and the UI's, and a
+    // first frame builds no code of its own for it.
     ivec2 p = ivec2(vUv * vec2(textureSize(uFrame, 0)));
     vec3 middle = texelFetch(uFrame, p, 0).rgb;
     float lm = luma(middle);
