@@ -344,24 +344,23 @@ void FrameTarget::setShowsThroughCopy(bool on) {
 GLuint FrameTarget::refreshShown() {
     if (!shownTexture_) {
         shownTexture_ = makeTexture(width_, height_, GL_BGRA, GL_RGBA);
-        shownRows_.resize(size_t(width_) * size_t(height_) * 4);
         unshown_ = PixelBox::whole(width_, height_);
     }
     const PixelBox box = unshown_.clipped(width_, height_);
     unshown_ = {};
     if (box.empty()) return shownTexture_;
-    // Through memory laid out as the whole frame, which both calls address by its row length.
-    std::uint8_t* first =
-        shownRows_.data() + (size_t(box.y0) * size_t(width_) + size_t(box.x0)) * 4;
-    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    // A band of rows at a time, so that what is held is a band's pixels, not a whole frame's.
+    const int w = box.x1 - box.x0;
+    const int bandRows = std::min(kReadBandRows, box.y1 - box.y0);
+    shownRows_.resize(size_t(w) * size_t(bandRows) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glPixelStorei(GL_PACK_ROW_LENGTH, width_);
-    glReadPixels(box.x0, box.y0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, first);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, shownTexture_);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, box.x0, box.y0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, first);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (int y = box.y0; y < box.y1; y += bandRows) {
+        const int h = std::min(bandRows, box.y1 - y);
+        glReadPixels(box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, shownRows_.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
+                        shownRows_.data());
+    }
     return shownTexture_;
 }
 

@@ -76,7 +76,8 @@ public:
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
-    // Rows read back at a time for EdgeTiles: a whole number of its tiles.
+    // Rows read back at a time (for EdgeTiles, and for the window's copy): a whole number of
+    // EdgeTiles' tiles.
     static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
