@@ -20,10 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "game/data/FirstRunSetup.h"
 #include "game/data/PrefKeys.h"
 #include "game/gameplay/AutoPlayer.h"
@@ -83,13 +85,16 @@ BENCHMARK(BM_FirstTitleFrameInProcess)
     ->Unit(benchmark::kMillisecond);
 
 // Frames redraw only what changed; `whole` asks for the whole frame every time (what a frame
-// costs when everything on screen moves).
-void timeFrames(benchmark::State& state, sdlfront::TestApp& app, bool whole) {
+// costs when everything on screen moves). `change`, when given, runs before each frame with its
+// number.
+void timeFrames(benchmark::State& state, sdlfront::TestApp& app, bool whole,
+                const std::function<void(size_t)>& change = {}) {
     std::vector<double> frames;
     double redrawn = 0;
     const double pixels = double(app.width()) * double(app.height());
     for (auto _ : state) {
         if (whole) app.app().redrawAll();
+        if (change) change(frames.size());
         auto start = Clock::now();
         app.frames(1);
         glFinish();  // the frame counts once the renderer has drawn all of it
@@ -135,6 +140,25 @@ BENCHMARK(BM_GameSceneFrame)
     ->Args({int(sdlfront::Antialiasing::Multisample), 0})
     ->Args({int(sdlfront::Antialiasing::None), 0})
     ->Args({int(sdlfront::Antialiasing::None), 1})
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+
+// A game frame drawn whole with the view changed a hair each frame (its far plane steps back
+// and forth): the still meshes' backdrop is made again every frame, as when the camera moves.
+void BM_GameSceneFrameMovingView(benchmark::State& state) {
+    auto shown = shownApp(state, sdlfront::Antialiasing::Fxaa);
+    if (!shown) return;
+    sdlfront::TestApp& app = *shown;
+    startScene(app, vantor::sceneIndex::game);
+    app.frames(60);
+    glFinish();
+    auto* camera = app.world().findComponent<engine::Camera>();
+    const float farPlane = camera->farPlane;
+    timeFrames(state, app, false,
+               [&](size_t frame) { camera->farPlane = frame % 2 ? farPlane : farPlane * 1.0001f; });
+}
+BENCHMARK(BM_GameSceneFrameMovingView)
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);

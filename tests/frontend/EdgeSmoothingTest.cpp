@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"coloursOfOneLuma",
                     [](Picture& p) {
                         for (int y = 0; y < p.height; ++y)
-                            for (int x = 0; x < p.width; ++x) {
-                                if (x % 2) p.set(x, y, 200, 60, 80);  // luma 0.408
-                                else p.set(x, y, 40, 140, 90);        // luma 0.409
+                            for (int x = 0; x < p.width; x += 2) {
+                                p.set(x, y, 200, 60, 80);      // luma 0.408
+                                p.set(x + 1, y, 40, 140, 90);  // luma 0.409
                             }
                     },
                     true},
@@ -185,7 +185,11 @@ TEST(EdgeTilesFind, HugThinLines) {
     };
     const Lines cases[] = {
         {"upright", [&](Picture& p) { upright(p, 50, 0); }, 1},
-        {"level", [](Picture& p) { for (int x = 0; x < p.width; ++x) p.set(x, 41, 255, 255, 255); }, 1},
+        {"level",
+         [](Picture& p) {
+             for (int x = 0; x < p.width; ++x) p.set(x, 41, 255, 255, 255);
+         },
+         1},
         // The line on the left starts rows later than the one on the right.
         {"twoUpright", [&](Picture& p) { upright(p, 90, 0), upright(p, 20, 30); }, 2}};
     for (const Lines& lines : cases) {
@@ -210,11 +214,12 @@ TEST(EdgeTilesFind, HugThinLines) {
 
 // The whole path on the renderer: a view with hard edges, soft steps, steps about FXAA's least
 // contrast, single pixels and a translucent patch, smoothed through the tiles and by one pass
-// over every pixel, whole and in a part of the frame.
+// over every pixel, whole and in a part of the frame. Both are taller than the band of rows
+// read back at a time (128) and cross a band's edge.
 TEST(EdgeSmoothing, MakesTheFrameAPassOverEveryPixelMakes) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    const int w = 400, h = 300;  // large enough to be searched in two halves
+    const int w = 300, h = 200;
     sdlfront::FrameTarget target;
     std::string error;
     ASSERT_TRUE(target.init(error)) << error;

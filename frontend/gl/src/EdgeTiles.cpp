@@ -90,23 +90,23 @@ bool markRow(const std::int16_t* above, const std::int16_t* middle, const std::i
         std::memcpy(changed + i, c, sizeof c);
     }
     for (; i < count; ++i) {
-        const auto mark = std::uint8_t(translucent[i] | changes(above[i - 1], above[i + 1],
-                                                                below[i - 1], below[i + 1],
-                                                                middle[i]));
+        const auto mark =
+            std::uint8_t(translucent[i] | changes(above[i - 1], above[i + 1], below[i - 1],
+                                                  below[i + 1], middle[i]));
         changed[i] = std::uint8_t(changed[i] | mark);
         any = std::uint8_t(any | mark);
     }
     return any != 0;
 }
 
-int tileFloor(int v) {
+int bandFloor(int v) {
     return v / EdgeTiles::kSize * EdgeTiles::kSize;
 }
 
 }  // namespace
 
 const std::int16_t* EdgeTiles::lumaOf(const std::uint8_t* pixels, int y, const PixelBox& read,
-                               bool redFirst) {
+                                      bool redFirst) {
     const size_t width = size_t(read.x1 - read.x0);
     for (; lumaRows_ <= y; ++lumaRows_) {
         const size_t slot = size_t(lumaRows_ % 3) * width;
@@ -178,7 +178,7 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
     // Rows below the first inner row of the box are not worked out.
     lumaRows_ = std::max(box.y0, 1) - 1;
     size_t open = 0;  // boxes from here on reach the band below
-    for (int ty = tileFloor(box.y0); ty < box.y1; ty += kSize) {
+    for (int ty = bandFloor(box.y0); ty < box.y1; ty += kSize) {
         const int y0 = std::max(ty, box.y0), y1 = std::min(ty + kSize, box.y1);
         std::fill(changed_.begin(), changed_.end(), std::uint8_t(0));
         // The outer rows are smoothed anyway (addScreenRing).
@@ -191,7 +191,7 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
             findRuns(std::max(y0, marked.y0 / kBlock * kBlock),
                      std::min(y1, (marked.y1 + kBlock - 1) / kBlock * kBlock), box);
         }
-        // Each run grows a box of the row below (each at most once), or starts its own.
+        // Each run grows a box of the band below (each at most once), or starts its own.
         const size_t below = boxes_.size();
         size_t next = open;
         for (const PixelBox& run : runs_) {
@@ -202,7 +202,7 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
             }
             boxes_.push_back(run);
         }
-        // Boxes that did not grow are done with; the rest stay open for the next row.
+        // Boxes that did not grow are done with; the rest stay open for the next band.
         std::stable_partition(boxes_.begin() + long(open), boxes_.end(),
                               [y1](const PixelBox& b) { return b.y1 != y1; });
         while (open < boxes_.size() && boxes_[open].y1 != y1) ++open;

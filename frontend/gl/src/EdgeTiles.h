@@ -41,7 +41,7 @@ private:
     // Marks in changed_ the pixels of the rows y0..y1 (inside the screen's outer pixels) that
     // FXAA may change; the box around them.
     PixelBox markRows(const std::uint8_t* pixels, int y0, int y1, const PixelBox& box,
-                  const PixelBox& read, int width, bool redFirst);
+                      const PixelBox& read, int width, bool redFirst);
     // The luma of a row of the read box, worked out once for the three rows that use it.
     const std::int16_t* lumaOf(const std::uint8_t* pixels, int y, const PixelBox& read,
                                bool redFirst);

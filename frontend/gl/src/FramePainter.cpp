@@ -50,7 +50,7 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     if (backdrop) updateBackdrop();
     if (!viewBox.empty()) {
         target_->begin(viewBox, backdrop);
-        scene_->render(backdrop);
+        scene_->render(backdrop, viewBox);
     }
     if (!frameBox.empty()) {
         PixelBox drawn;
@@ -74,7 +74,7 @@ void FramePainter::updateBackdrop() {
     lastStill_ = std::move(still);
     if (box.empty()) return;
     target_->beginBackdrop(key, box);
-    scene_->drawBackdrop();
+    scene_->drawBackdrop(box);
 }
 
 }  // namespace sdlfront

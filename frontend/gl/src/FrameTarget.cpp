@@ -9,12 +9,13 @@ namespace sdlfront {
 
 namespace {
 
-// `order` (GL_RGBA or GL_BGRA) hints at how the driver should lay the texels out.
-GLuint makeTexture(int width, int height, GLenum order = GL_RGBA) {
+// `order` (GL_RGBA or GL_BGRA) hints at how the driver should lay the texels out; Mesa takes
+// the hint for the unsized `format` GL_RGBA only, and lays a GL_RGBA8 out R, G, B, A.
+GLuint makeTexture(int width, int height, GLenum order = GL_RGBA, GLint format = GL_RGBA8) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, order, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, order, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -33,41 +34,49 @@ GLenum windowOrder() {
     return order == GL_BGRA ? GL_BGRA : GL_RGBA;
 }
 
+// A vertex array of `count` corners (x, y pairs).
+void makeShape(const float* corners, int count, GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(float) * 2 * size_t(count)), corners,
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+}
+
 }  // namespace
 
 FrameTarget::~FrameTarget() {
     release();
     glDeleteBuffers(1, &triangleVbo_);
     glDeleteVertexArrays(1, &triangleVao_);
+    glDeleteBuffers(1, &rectangleVbo_);
+    glDeleteVertexArrays(1, &rectangleVao_);
+    glDeleteSamplers(1, &nearest_);
 }
 
 bool FrameTarget::init(std::string& error, const engine::MadeDataCache* kept) {
-    if (!fxaa_.build(shaders::kFullScreenVertex, shaders::kFxaaFragment, kept)) {
-        error = fxaa_.error();
-        return false;
-    }
-    if (!copy_.build(shaders::kFullScreenVertex, shaders::kCopyFragment, kept)) {
-        error = copy_.error();
-        return false;
-    }
+    kept_ = kept;
     if (!present_.build(shaders::kFullScreenVertex, shaders::kPresentFragment, kept)) {
         error = present_.error();
         return false;
     }
-    // One triangle that covers the screen.
-    const float corners[] = {-1, -1, 3, -1, -1, 3};
-    glGenVertexArrays(1, &triangleVao_);
-    glBindVertexArray(triangleVao_);
-    glGenBuffers(1, &triangleVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, triangleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
+    // One triangle that covers the screen, and the screen as a rectangle of two.
+    const float triangle[] = {-1, -1, 3, -1, -1, 3};
+    makeShape(triangle, 3, triangleVao_, triangleVbo_);
+    const float rectangle[] = {-1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, 1};
+    makeShape(rectangle, 6, rectangleVao_, rectangleVbo_);
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // Mesa's renderers that draw on the CPU.
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     smoothOnlyEdges_ =
         renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    setShowsThroughCopy(renderer && std::strstr(renderer, "llvmpipe"));
     return true;
 }
 
@@ -81,16 +90,37 @@ void FrameTarget::release() {
     glDeleteFramebuffers(1, &backdropFbo_);
     glDeleteTextures(1, &backdropTexture_);
     glDeleteRenderbuffers(1, &backdropDepth_);
+    glDeleteTextures(1, &shownTexture_);
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
-    backdropFbo_ = backdropTexture_ = backdropDepth_ = 0;
+    backdropFbo_ = backdropTexture_ = backdropDepth_ = shownTexture_ = 0;
     backdropMade_ = false;
     width_ = height_ = 0;
     holdsFrame_ = false;
 }
 
+GlProgram* FrameTarget::fullScreenPass(GlProgram& program, const char* fragment) {
+    if (!program.linked() && program.error().empty()) {
+        program.build(shaders::kFullScreenVertex, fragment, kept_);
+        GlProgram::releaseCompiler();
+    }
+    return program.linked() ? &program : nullptr;
+}
+
+GlProgram* FrameTarget::smoothing() {
+    return fullScreenPass(fxaa_, shaders::kFxaaFragment);
+}
+
+GlProgram* FrameTarget::plainCopy() {
+    return fullScreenPass(copy_, shaders::kCopyFragment);
+}
+
 bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     if (width == width_ && height == height_ && mode == mode_ && drawFbo_) return true;
     release();
+    if (mode == Antialiasing::Fxaa && !smoothing()) return false;
+    if (mode == Antialiasing::None && !plainCopy()) return false;
+    // The first frame's buffers come after every program the renderer builds at the start.
+    GlProgram::releaseCompiler();
     width_ = width;
     height_ = height;
     mode_ = mode;
@@ -215,34 +245,26 @@ bool FrameTarget::calmBackground() const {
     return std::min(width_, height_) >= 200;
 }
 
-const std::vector<PixelBox>& FrameTarget::findEdges(const PixelBox& box, const PixelBox& read) {
-    const bool redFirst = readOrder_ == GL_RGBA;
-    const int middle = (box.y0 + box.y1) / 2 / EdgeTiles::kSize * EdgeTiles::kSize;
-    if (box.area() < kSplitSearchArea || middle <= box.y0)
-        return edgeTiles_[0].find(readBack_.data(), box, width_, height_, redFirst);
-    const PixelBox lower{box.x0, box.y0, box.x1, middle}, upper{box.x0, middle, box.x1, box.y1};
-    // Both halves read from the pixels read back for the whole box, the upper from its ring.
-    const size_t rowBytes = size_t(read.x1 - read.x0) * 4;
-    const int upperFirstRow = EdgeTiles::readBox(upper, width_, height_).y0;
-    const std::uint8_t* upperPixels = readBack_.data() + size_t(upperFirstRow - read.y0) * rowBytes;
-    const std::vector<PixelBox>* upperEdges = nullptr;
-    helper_.start([&] {
-        upperEdges = &edgeTiles_[1].find(upperPixels, upper, width_, height_, redFirst);
-    });
-    edges_ = edgeTiles_[0].find(readBack_.data(), lower, width_, height_, redFirst);
-    helper_.wait();
-    edges_.insert(edges_.end(), upperEdges->begin(), upperEdges->end());
-    return edges_;
-}
-
 void FrameTarget::smoothEdges(const PixelBox& box) {
-    const PixelBox read = EdgeTiles::readBox(box, width_, height_);
-    readBack_.resize(size_t(read.area()) * 4);
+    // Read back and searched a band of rows at a time, so that what is held is a band's pixels,
+    // not a whole frame's (megabytes). Bands lie on the tiles' grid: the tiles are those of the
+    // whole box, and only boxes that would join across a band's edge stay apart.
+    edges_.clear();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
-                 GL_UNSIGNED_BYTE, readBack_.data());
-    const std::vector<PixelBox>& edges = findEdges(box, read);
+    for (int y = box.y0; y < box.y1;) {
+        const int end = std::min((y / kReadBandRows + 1) * kReadBandRows, box.y1);
+        const PixelBox band{box.x0, y, box.x1, end};
+        y = end;
+        const PixelBox read = EdgeTiles::readBox(band, width_, height_);
+        readBack_.resize(size_t(read.area()) * 4);
+        glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
+                     GL_UNSIGNED_BYTE, readBack_.data());
+        const std::vector<PixelBox>& found =
+            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA);
+        edges_.insert(edges_.end(), found.begin(), found.end());
+    }
+    const std::vector<PixelBox>& edges = edges_;
     // All of the box is copied (memory to memory: both buffers have one layout), then the
     // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
     // shades are shaded as that pass shades them (a smaller shape would interpolate its
@@ -261,6 +283,7 @@ void FrameTarget::smoothEdges(const PixelBox& box) {
 }
 
 void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
+    unshown_.add(box);
     scissor(box);
     glDisable(GL_DEPTH_TEST);
     if (mode_ == Antialiasing::Multisample) {
@@ -314,12 +337,54 @@ void FrameTarget::endFrame() {
     holdsFrame_ = true;
 }
 
+void FrameTarget::setShowsThroughCopy(bool on) {
+    showsThroughCopy_ = on && desktopGl();
+}
+
+GLuint FrameTarget::refreshShown() {
+    if (!shownTexture_) {
+        shownTexture_ = makeTexture(width_, height_, GL_BGRA, GL_RGBA);
+        shownRows_.resize(size_t(width_) * size_t(height_) * 4);
+        unshown_ = PixelBox::whole(width_, height_);
+    }
+    const PixelBox box = unshown_.clipped(width_, height_);
+    unshown_ = {};
+    if (box.empty()) return shownTexture_;
+    // Through memory laid out as the whole frame, which both calls address by its row length.
+    std::uint8_t* first =
+        shownRows_.data() + (size_t(box.y0) * size_t(width_) + size_t(box.x0)) * 4;
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glPixelStorei(GL_PACK_ROW_LENGTH, width_);
+    glReadPixels(box.x0, box.y0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, shownTexture_);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, box.x0, box.y0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return shownTexture_;
+}
+
 void FrameTarget::finish(int windowWidth, int windowHeight) {
+    const bool sameSize = windowWidth == width_ && windowHeight == height_;
+    const GLuint shown = sameSize && showsThroughCopy_ ? refreshShown() : resolveTexture_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     glDisable(GL_DEPTH_TEST);
-    drawTexture(windowWidth == width_ && windowHeight == height_ ? present_ : copy_,
-                resolveTexture_);
+    if (!sameSize) {
+        if (GlProgram* copy = plainCopy()) drawTexture(*copy, resolveTexture_);
+        return;
+    }
+    glDisable(GL_BLEND);
+    present_.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shown);
+    glBindSampler(0, nearest_);
+    glUniform1i(present_.uniform("uFrame"), 0);
+    glBindVertexArray(rectangleVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
 }
 
 std::vector<std::uint8_t> FrameTarget::read() const {

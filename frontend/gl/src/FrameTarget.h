@@ -6,8 +6,6 @@
 // window's own buffer keeps the read-back exact on every video driver (hidden windows, EGL
 // pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
-#include "GlApi.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +13,8 @@
 #include "Antialiasing.h"
 #include "EdgeTiles.h"
 #include "FrameChanges.h"
+#include "GlApi.h"
 #include "GlProgram.h"
-#include "HelperThread.h"
 
 namespace sdlfront {
 
@@ -29,7 +27,8 @@ public:
 
     // `kept`: where the linked programs are kept between starts (none: compiled each time).
     bool init(std::string& error, const engine::MadeDataCache* kept = nullptr);
-    // (Re)creates the buffers when the size or the smoothing changes.
+    // (Re)creates the buffers when the size or the smoothing changes; false when they, or the
+    // pass the smoothing draws with, cannot be made.
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
     // backdrop into it (colour and depth). Only the pixels in `box` are drawn until endFrame(): the
@@ -54,8 +53,16 @@ public:
     bool holdsFrame() const { return holdsFrame_; }
     // Copies the frame to the window's back buffer, with a shader of ours: the software
     // renderer's blit into the window runs a shader of its own, which it builds anew at every
-    // start (tens of milliseconds of the first frame), while it keeps ours on disk.
+    // start (tens of milliseconds of the first frame), while it keeps ours on disk. The frame is
+    // drawn as a rectangle sampled unfiltered at texel centres, pixel for pixel.
     void finish(int windowWidth, int windowHeight);
+    // Whether the window is shown from a copy of the frame laid out as the window is (B, G, R,
+    // A), which Mesa's llvmpipe then copies row by row; else from the frame itself, which it
+    // shades pixel by pixel (its fast path takes only that layout, while the view's buffers
+    // keep R, G, B, A: it blends the two layouts with other roundings). The copy takes the
+    // pixels resolved since the last present, reordered on the way by the read-back. The
+    // default on llvmpipe; desktop OpenGL only (OpenGL ES reads no B, G, R, A).
+    void setShowsThroughCopy(bool on);
     // The finished frame, rows from the top, RGBA.
     std::vector<std::uint8_t> read() const;
     // `count` of its rows from row `first` down, into `out` (width() * 4 bytes a row).
@@ -69,9 +76,8 @@ public:
 private:
     // FXAA reads up to 4 texels away along the edge (plus the filter's texel) and one across.
     static constexpr int kFxaaReach = 6;
-    // The least box searched in two halves: waking the helper costs about as much as searching
-    // some tens of thousands of pixels.
-    static constexpr long kSplitSearchArea = 1L << 16;
+    // Rows read back at a time for EdgeTiles: a whole number of its tiles.
+    static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
     void release();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
@@ -81,16 +87,27 @@ private:
     void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
     // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
     void smoothEdges(const PixelBox& box);
-    // The boxes to smooth in `box`, from readBack_ (which holds `read`). A large box is
-    // searched in two halves of rows, the upper on helper_: the renderer's threads wait for the
-    // search, and the cores they run on are free.
-    const std::vector<PixelBox>& findEdges(const PixelBox& box, const PixelBox& read);
+    // Brings the window's copy of the frame up to date; returns its texture.
+    GLuint refreshShown();
+    // The smoothing pass and the plain copy (no smoothing, or a window of another size) are
+    // built when a frame first needs them, each once: a linked program holds about a megabyte
+    // of the software renderer's memory, and a run mostly uses one of the two. Null when it
+    // cannot be built.
+    GlProgram* fullScreenPass(GlProgram& program, const char* fragment);
+    GlProgram* smoothing();
+    GlProgram* plainCopy();
     GlProgram fxaa_, copy_, present_;
-    GLuint triangleVao_ = 0, triangleVbo_ = 0;
-    EdgeTiles edgeTiles_[2];
-    std::vector<PixelBox> edges_;
-    HelperThread helper_;
+    const engine::MadeDataCache* kept_ = nullptr;
+    GLuint triangleVao_ = 0, triangleVbo_ = 0, rectangleVao_ = 0, rectangleVbo_ = 0;
+    GLuint nearest_ = 0;
+    bool showsThroughCopy_ = false;
+    GLuint shownTexture_ = 0;
+    std::vector<std::uint8_t> shownRows_;
+    // What resolve() changed since the copy was brought up to date.
+    PixelBox unshown_;
+    EdgeTiles edgeTiles_;
     std::vector<std::uint8_t> readBack_;
+    std::vector<PixelBox> edges_;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;

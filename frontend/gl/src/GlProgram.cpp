@@ -113,7 +113,7 @@ bool GlProgram::build(const std::string& vertexSource, const std::string& fragme
                       const engine::MadeDataCache* kept) {
     const std::string name =
         kept && keepsBinaries() ? binaryName(vertexSource, fragmentSource) : "";
-    if (!name.empty() && load(kept->find(name))) return true;
+    if (!name.empty() && load(kept->find(name))) return linked_ = true;
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
     if (!vs) return false;
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
@@ -139,6 +139,7 @@ bool GlProgram::build(const std::string& vertexSource, const std::string& fragme
         return false;
     }
     if (!name.empty()) kept->keep(name, binary());
+    linked_ = true;
     return true;
 }
 

@@ -28,7 +28,12 @@ public:
     // Compiles and links (or loads the binary `kept` holds); false with error() set on failure.
     bool build(const std::string& vertexSource, const std::string& fragmentSource,
                const engine::MadeDataCache* kept = nullptr);
+    bool linked() const { return linked_; }
     const std::string& error() const { return error_; }
+    // Lets the driver drop its compiler's caches, which it keeps from the first compile on
+    // (megabytes on Mesa, where even a compile the shader cache answers makes them), once the
+    // programs in use are built. A later build makes them again.
+    static void releaseCompiler() { glReleaseShaderCompiler(); }
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name);
     GLuint id() const { return id_; }
@@ -38,6 +43,7 @@ private:
     bool load(const std::vector<std::uint8_t>& binary);
     std::vector<std::uint8_t> binary() const;
     GLuint id_ = 0;
+    bool linked_ = false;
     std::string error_;
     std::unordered_map<std::string, GLint> uniforms_;
 };

@@ -101,10 +101,12 @@ bool cameraView(engine::World& world, int width, int height, CameraView& out) {
 }
 
 bool SceneRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
-    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment, kept)) {
-        error = meshProgram_.error();
-        return false;
-    }
+    for (auto [program, fragment] : {std::pair{&meshProgram_, shaders::kMeshFragment},
+                                     std::pair{&edgedMeshProgram_, shaders::kEdgedMeshFragment}})
+        if (!program->build(shaders::kMeshVertex, fragment, kept)) {
+            error = program->error();
+            return false;
+        }
     if (!softProgram_.build(shaders::kSoftQuadVertex, shaders::kSoftQuadFragment, kept)) {
         error = softProgram_.error();
         return false;
@@ -127,14 +129,14 @@ bool SceneRenderer::init(std::string& error, const engine::MadeDataCache* kept) 
     return true;
 }
 
-void SceneRenderer::drawBackdrop() {
+void SceneRenderer::drawBackdrop(const PixelBox& within) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     drawBackground();
     if (haveView_ && stillCount_ > 0) {
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
-        drawItems(std::span(opaque_).first(stillCount_));
+        drawItems(std::span(opaque_).first(stillCount_), within);
     }
     glDisable(GL_DEPTH_TEST);
 }
@@ -263,13 +265,18 @@ std::uint64_t SceneRenderer::drawKeyOf(const Item& item) const {
 
 // The still opaque draws go first, each part keeping its near-to-far order. Opaque draws with
 // the depth test make the same pixels in any order (the nearest wins) but where two meet at
-// exactly one depth.
+// exactly one depth. A mesh is still while it and the view stay the same: while the view
+// moves, the meshes are drawn over the background as they come (the backdrop would be made
+// again each frame), and they join it once the view rests.
 void SceneRenderer::putStillFirst() {
     std::unordered_map<const engine::MeshRenderer*, Seen> now;
     for (const Item* item : opaque_) {
+        DrawKey seenKey;
+        seenKey.add(frameKey_);
+        seenKey.add(item->key);
         auto last = seen_.find(item->renderer);
-        bool same = last != seen_.end() && last->second.key == item->key;
-        now[item->renderer] = {item->key,
+        bool same = last != seen_.end() && last->second.key == seenKey.value();
+        now[item->renderer] = {seenKey.value(),
                                same ? std::min(last->second.sameFor + 1, kStillFrames) : 0};
     }
     seen_ = std::move(now);
@@ -283,44 +290,54 @@ std::vector<DrawRecord> SceneRenderer::stillRecords() const {
     return {records_.begin(), records_.begin() + std::ptrdiff_t(stillCount_)};
 }
 
-void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
-    for (const Item* item : order) {
-        const GpuMesh& mesh = *item->mesh;
-        Vec3 corners[8];
-        for (int corner = 0; corner < 8; ++corner)
-            corners[corner] =
-                item->model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
-                                            corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
-                                            corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
-        records_.push_back({item->key, screenBox(corners, 8)});
-    }
+PixelBox SceneRenderer::screenBoxOf(const Item& item) const {
+    const GpuMesh& mesh = *item.mesh;
+    Vec3 corners[8];
+    for (int corner = 0; corner < 8; ++corner)
+        corners[corner] =
+            item.model.transformPoint({corner & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
+                                       corner & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                                       corner & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
+    return screenBox(corners, 8);
 }
 
-void SceneRenderer::drawItems(std::span<const Item* const> order) {
+void SceneRenderer::recordItems(const std::vector<const Item*>& order) {
+    for (const Item* item : order) records_.push_back({item->key, item->box});
+}
+
+// A draw whose pixels all lie outside the scissor box changes none; the software renderer
+// would still work out its vertices and triangles.
+void SceneRenderer::drawItems(std::span<const Item* const> order, const PixelBox& within) {
     if (order.empty()) return;
     const CameraView& view = view_;
-    meshProgram_.use();
-    Color fog = lighten(background_, 0.1f);
-    uniformVec3(meshProgram_, "uFogColor", {fog.r, fog.g, fog.b});
-    glUniform2f(meshProgram_.uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
-    uniformMatrix(meshProgram_, "uViewProjection", view.viewProjection);
-    uniformVec3(meshProgram_, "uCameraPosition", view.eye);
-    uniformVec3(meshProgram_, "uKeyDirection", kKeyDirection);
-    uniformVec3(meshProgram_, "uFillDirection", kFillDirection);
+    const Color fog = lighten(background_, 0.1f);
+    for (GlProgram* program : {&meshProgram_, &edgedMeshProgram_}) {
+        program->use();
+        uniformVec3(*program, "uFogColor", {fog.r, fog.g, fog.b});
+        glUniform2f(program->uniform("uFogRange"), 0.3f * view.farPlane, 0.9f * view.farPlane);
+        uniformMatrix(*program, "uViewProjection", view.viewProjection);
+        uniformVec3(*program, "uCameraPosition", view.eye);
+        uniformVec3(*program, "uKeyDirection", kKeyDirection);
+        uniformVec3(*program, "uFillDirection", kFillDirection);
+    }
+    const GlProgram* inUse = &edgedMeshProgram_;
     for (const Item* item : order) {
+        if (item->box.overlap(within).empty()) continue;
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
-        uniformMatrix(meshProgram_, "uModel", item->model);
-        uniformMatrix(meshProgram_, "uNormalMatrix", normalMatrix(item->model));
-        uniformVec3(meshProgram_, "uBoundsCenter", (mesh.boundsMin + mesh.boundsMax) * 0.5f);
-        uniformVec3(meshProgram_, "uBoundsHalf", (mesh.boundsMax - mesh.boundsMin) * 0.5f);
-        glUniform4f(meshProgram_.uniform("uColor"), look.color.r, look.color.g, look.color.b,
+        GlProgram& program = mesh.boxLike ? edgedMeshProgram_ : meshProgram_;
+        if (&program != inUse) program.use();
+        inUse = &program;
+        uniformMatrix(program, "uModel", item->model);
+        uniformMatrix(program, "uNormalMatrix", normalMatrix(item->model));
+        uniformVec3(program, "uBoundsCenter", (mesh.boundsMin + mesh.boundsMax) * 0.5f);
+        uniformVec3(program, "uBoundsHalf", (mesh.boundsMax - mesh.boundsMin) * 0.5f);
+        glUniform4f(program.uniform("uColor"), look.color.r, look.color.g, look.color.b,
                     look.color.a);
-        uniformVec3(meshProgram_, "uEmission", {look.emission.r, look.emission.g, look.emission.b});
-        glUniform1f(meshProgram_.uniform("uShininess"), look.shininess);
-        glUniform1f(meshProgram_.uniform("uEdges"), mesh.boxLike ? 1.0f : 0.0f);
-        glUniform1f(meshProgram_.uniform("uAlpha"), item->alpha);
+        uniformVec3(program, "uEmission", {look.emission.r, look.emission.g, look.emission.b});
+        glUniform1f(program.uniform("uShininess"), look.shininess);
+        glUniform1f(program.uniform("uAlpha"), item->alpha);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
@@ -387,8 +404,11 @@ void SceneRenderer::addQuad(SoftQuadBatch& quads, Vec3 center, Vec3 a, Vec3 b, C
     records.push_back({key.value(), screenBox(corners, 4)});
 }
 
-void SceneRenderer::drawQuads(SoftQuadBatch& quads, bool offset) {
-    if (quads.empty()) return;
+void SceneRenderer::drawQuads(SoftQuadBatch& quads, const std::vector<DrawRecord>& records,
+                              bool offset, const PixelBox& within) {
+    if (std::none_of(records.begin(), records.end(),
+                     [&](const DrawRecord& r) { return !r.box.overlap(within).empty(); }))
+        return;
     softProgram_.use();
     uniformMatrix(softProgram_, "uViewProjection", view_.viewProjection);
     if (offset) {
@@ -417,7 +437,7 @@ void SceneRenderer::collectParticles(engine::World& world) {
 void SceneRenderer::draw(engine::World& world, const AnimationDriver& animation, int width,
                          int height) {
     prepare(world, animation, width, height);
-    render();
+    render(false, PixelBox::whole(width_, height_));
 }
 
 void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animation, int width,
@@ -454,7 +474,10 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
 
     collect(world, view_.eye);
     applyPoses(animation, world.now());
-    for (Item& item : items_) item.key = drawKeyOf(item);
+    for (Item& item : items_) {
+        item.key = drawKeyOf(item);
+        item.box = screenBoxOf(item);
+    }
     orderItems(false, opaque_);
     putStillFirst();
     orderItems(true, transparent_);
@@ -471,7 +494,7 @@ void SceneRenderer::prepare(engine::World& world, const AnimationDriver& animati
     }
 }
 
-void SceneRenderer::render(bool backdropDrawn) {
+void SceneRenderer::render(bool backdropDrawn, const PixelBox& within) {
     drawCalls_ = 0;
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
@@ -484,15 +507,15 @@ void SceneRenderer::render(bool backdropDrawn) {
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0));
+    drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0), within);
     if (!backdropDrawn) drawBackground();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawQuads(*shadows_, true);
-    drawItems(transparent_);
-    drawQuads(*particles_, false);
+    drawQuads(*shadows_, shadowRecords_, true, within);
+    drawItems(transparent_, within);
+    drawQuads(*particles_, particleRecords_, false, within);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 

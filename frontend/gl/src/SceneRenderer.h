@@ -44,12 +44,14 @@ public:
     // and frameKey() what they all share (camera, background, size); render() draws it.
     void prepare(engine::World& world, const AnimationDriver& animation, int width, int height);
     // With `backdropDrawn`, the frame already holds drawBackdrop()'s picture (colour and depth)
-    // and only the draws over it are made.
-    void render(bool backdropDrawn = false);
-    // The background with the still meshes on it: opaque ones that have looked the same for a
-    // few frames. They come first in the draw order, so a frame drawn over it is the frame
-    // render() would draw whole. Drawn in the bound buffer's scissor box.
-    void drawBackdrop();
+    // and only the draws over it are made. Draws that cannot reach `within` (the pixels the
+    // frame draws) are left out.
+    void render(bool backdropDrawn, const PixelBox& within);
+    // The background with the still meshes on it: opaque ones that have looked the same, in a
+    // view that stayed the same, for a few frames. They come first in the draw order, so a frame
+    // drawn over it is the frame render() would draw whole. Drawn in `within`, the bound buffer's
+    // scissor box.
+    void drawBackdrop(const PixelBox& within);
     // What all of the backdrop depends on (its colour, the size, and the view when meshes are
     // on it); stillRecords() tells which part of it a change of the still meshes changes.
     std::uint64_t backdropKey() const { return backdropKey_; }
@@ -73,6 +75,7 @@ private:
         float lift = 0;  // the pose's hop height
         float depth = 0;
         std::uint64_t key = 0;  // sums up the draw (see DrawRecord)
+        PixelBox box;           // the pixels it can reach
     };
     void drawBackground();
     void collect(engine::World& world, engine::Vec3 eye);
@@ -81,22 +84,26 @@ private:
     void orderItems(bool transparent, std::vector<const Item*>& order);
     void putStillFirst();
     void recordItems(const std::vector<const Item*>& order);
-    void drawItems(std::span<const Item* const> order);
+    void drawItems(std::span<const Item* const> order, const PixelBox& within);
     void collectShadows();
     void collectParticles(engine::World& world);
-    void drawQuads(SoftQuadBatch& quads, bool offset);
+    void drawQuads(SoftQuadBatch& quads, const std::vector<DrawRecord>& records, bool offset,
+                   const PixelBox& within);
     void addQuad(SoftQuadBatch& quads, engine::Vec3 center, engine::Vec3 axisA, engine::Vec3 axisB,
                  engine::Color color, float softness, std::vector<DrawRecord>& records);
     PixelBox screenBox(const engine::Vec3* corners, int count) const;
+    PixelBox screenBoxOf(const Item& item) const;
 
-    GlProgram meshProgram_, softProgram_, backgroundProgram_;
+    // Meshes, and box-like ones (with their edges darkened).
+    GlProgram meshProgram_, edgedMeshProgram_, softProgram_, backgroundProgram_;
     MeshCache meshes_;
     std::unique_ptr<SoftQuadBatch> shadows_, particles_;
     GLuint backgroundVao_ = 0, backgroundVbo_ = 0;
     std::vector<Item> items_;
     std::vector<const Item*> opaque_, transparent_;
     // The first stillCount_ of opaque_ are still (drawn into the backdrop): each opaque draw's
-    // key, and for how many frames before this one it has been the same, tell them.
+    // key with the view's, and for how many frames before this one it has been the same, tell
+    // them.
     struct Seen {
         std::uint64_t key = 0;
         int sameFor = 0;

@@ -51,15 +51,24 @@ void main() {
 inline const char* kMeshFragment = R"(
 precision highp float;
 in vec4 vLit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vLit;
+}
+)";
+
+// Box-like meshes: their edges darkened.
+inline const char* kEdgedMeshFragment = R"(
+precision highp float;
+in vec4 vLit;
 in vec3 vBox;
-uniform float uEdges;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 a = abs(vBox);
     float largest = max(a.x, max(a.y, a.z));
     float smallest = min(a.x, min(a.y, a.z));
     float middle = a.x + a.y + a.z - largest - smallest;
-    float edge = 1.0 - 0.32 * uEdges * smoothstep(0.78, 0.97, middle);
+    float edge = 1.0 - 0.32 * smoothstep(0.78, 0.97, middle);
     fragColor = vec4(vLit.rgb * edge, vLit.a);
 }
 )";
@@ -201,13 +210,17 @@ void main() {
 }
 )";
 
-// Shows the finished frame in a window of its own size, pixel for pixel.
+// Shows the finished frame in a window of its own size, pixel for pixel (sampled unfiltered
+// at texel centres): a plain texture read, the form the software renderer copies rather than
+// shades. (Its path for the read with alpha set to 1 swaps red and blue from a B, G, R, A
+// texture into a window without alpha.)
 inline const char* kPresentFragment = R"(
 precision highp float;
+in vec2 vUv;
 uniform sampler2D uFrame;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texture(uFrame, vUv);
 }
 )";
 

@@ -7,32 +7,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
+#include "FontFile.h"
 #include "TextureCache.h"
 #include "TextureReach.h"
 
 namespace sdlfront {
 
 struct TextCache::Face {
-    std::vector<unsigned char> bytes;
+    FontFile file;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
 
     bool load(const std::string& path) {
-        // Read in one go, at its size: a byte at a time the start waits for it, and the
-        // vector grows to twice what it holds.
-        std::error_code error;
-        const auto size = std::filesystem::file_size(path, error);
-        if (error || size == 0) return false;
-        bytes.resize(size);
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return false;
-        const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&info, bytes.data(), offset)) return false;
+        if (!file.open(path)) return false;
+        const int offset = stbtt_GetFontOffsetForIndex(file.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&info, file.data(), offset)) return false;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
         return true;
     }
