@@ -250,7 +250,7 @@ TextTexture TextCache::render(const std::string& text, const TextStyle& style) {
         }
         // White over the dark outline, both as straight (not premultiplied) colour.
         const float a = float(fill.alpha[i]) / 255.0f;
-        const float e = style.outline ? float(edge.alpha[i]) / 255.0f : 0.0f;
+        const float e = float(edge.alpha[i]) / 255.0f;
         const float total = a + e * (1 - a);
         for (int c = 0; c < 3; ++c) {
             const float colour = total > 0 ? (255.0f * a + float(kOutlineColour[c]) * e * (1 - a)) / total : 255.0f;
