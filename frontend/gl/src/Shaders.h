@@ -236,7 +236,11 @@ layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(vec2 offset) { return texture(uFrame, vUv + offset * uTexel).rgb; }
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
+    // The pixel's own texel, from the interpolated coordinate (a pixel's centre lies half a
+    // texel into it, far from rounding into a neighbour) rather than gl_FragCoord: the
+    // software renderer then sets the triangle up as the background's and the UI's, and a
+    // first frame builds no code of its own for it.
+    ivec2 p = ivec2(vUv * vec2(textureSize(uFrame, 0)));
     vec3 middle = texelFetch(uFrame, p, 0).rgb;
     float lm = luma(middle);
     float nw = luma(texelFetch(uFrame, p + ivec2(-1, 1), 0).rgb);
