@@ -165,6 +165,9 @@ BENCHMARK(BM_GameSceneFrameMovingView)
 
 // A game played by the bot in the window for 1,800 frames (30 s at 60 fps), every frame timed:
 // what a player sees, whole frames included. Goals: p95 at most 8.3 ms, none over 16.7 ms.
+// The argument 0 starts the game as the window's first scene (its first frame also builds what
+// every frame draws with, and the sound opens after it); 1 reaches it from two seconds of the
+// title, as a player does. "first_ms" is the game's first frame.
 void BM_BotGameFrames(benchmark::State& state) {
     auto shown = shownApp(state, sdlfront::Antialiasing::Fxaa);
     if (!shown) return;
@@ -172,7 +175,15 @@ void BM_BotGameFrames(benchmark::State& state) {
     app.world().random().reseed(1);
     vantor::firstRunSetup(app.world().prefs());
     app.world().prefs().setInt(vantor::keys::TutorialStep, 1);  // no first-game prompts
-    startScene(app, vantor::sceneIndex::game);
+    if (state.range(0) != 0) {
+        startScene(app, vantor::sceneIndex::title);
+        app.frames(120);
+        glFinish();
+        app.world().random().reseed(1);  // the same game as from the start
+        app.world().loadSceneNow(vantor::sceneIndex::game);
+    } else {
+        startScene(app, vantor::sceneIndex::game);
+    }
     vantor::AutoPlayer bot;
     const long whole = long(app.width()) * long(app.height());
     for (auto _ : state) {
@@ -185,6 +196,7 @@ void BM_BotGameFrames(benchmark::State& state) {
             glFinish();
             double ms = millisecondsSince(start);
             frames.push_back(ms);
+            if (i == 0) state.counters["first_ms"] = ms;
             wholeFrames += app.app().stats().redrawnPixels >= whole;
             over += ms > 1000.0 / 60;
         }
@@ -197,7 +209,12 @@ void BM_BotGameFrames(benchmark::State& state) {
         state.counters["whole_frames"] = double(wholeFrames);
     }
 }
-BENCHMARK(BM_BotGameFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotGameFrames)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One frame of the title scene (the menu over its idling cast), presented; the argument 1
 // draws every frame whole.

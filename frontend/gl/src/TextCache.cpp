@@ -168,21 +168,44 @@ void embolden(Coverage& fill, int weight) {
                 fill.at(x, y) = std::max(fill.at(x, y), fill.at(x - k, y));
 }
 
-// The coverage grown by a disc of `radius` pixels: the outline drawn behind the glyphs.
-Coverage dilate(Coverage& fill, int radius) {
-    Coverage out = fill;
-    for (int y = 0; y < fill.height; ++y)
-        for (int x = 0; x < fill.width; ++x) {
-            std::uint8_t best = 0;
-            for (int dy = -radius; dy <= radius; ++dy)
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (dx * dx + dy * dy > radius * radius + radius || sx < 0 || sy < 0 ||
-                        sx >= fill.width || sy >= fill.height)
-                        continue;
-                    best = std::max(best, fill.at(sx, sy));
-                }
-            out.at(x, y) = best;
+// The coverage grown by a disc of `radius` pixels: the outline drawn behind the glyphs. Each
+// row of the disc is a run of pixels: the most under a run is found along the rows once for
+// each run length, then the disc's rows are taken together (a long text's outline is made in a
+// frame, and 25 reads a pixel were most of its making).
+Coverage dilate(const Coverage& fill, int radius) {
+    const int w = fill.width, h = fill.height;
+    const auto row = [w](int y) { return std::size_t(y) * std::size_t(w); };
+    // Half the length of the disc's row `dy` from its centre (dx * dx + dy * dy within r * r + r).
+    std::vector<int> half;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int k = 0;
+        while ((k + 1) * (k + 1) + dy * dy <= radius * radius + radius) ++k;
+        half.push_back(k);
+    }
+    std::vector<std::vector<std::uint8_t>> runs(std::size_t(radius) + 1);  // by half length
+    for (int k : half) {
+        std::vector<std::uint8_t>& run = runs[std::size_t(k)];
+        if (!run.empty()) continue;
+        run.resize(fill.alpha.size());
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* in = fill.alpha.data() + row(y);
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t best = 0;
+                for (int sx = std::max(0, x - k); sx <= std::min(w - 1, x + k); ++sx)
+                    best = std::max(best, in[sx]);
+                run[row(y) + std::size_t(x)] = best;
+            }
+        }
+    }
+    Coverage out{w, h, std::vector<std::uint8_t>(fill.alpha.size(), 0)};
+    for (int y = 0; y < h; ++y)
+        for (int dy = -radius; dy <= radius; ++dy) {
+            const int sy = y + dy;
+            if (sy < 0 || sy >= h) continue;
+            const std::uint8_t* in =
+                runs[std::size_t(half[std::size_t(dy + radius)])].data() + row(sy);
+            std::uint8_t* o = out.alpha.data() + row(y);
+            for (int x = 0; x < w; ++x) o[x] = std::max(o[x], in[x]);
         }
     return out;
 }
@@ -218,9 +241,16 @@ TextTexture TextCache::render(const std::string& text, const TextStyle& style) {
     Coverage edge = style.outline ? dilate(fill, margin) : Coverage{};
     std::vector<std::uint8_t> rgba(fill.alpha.size() * 4);
     for (std::size_t i = 0; i < fill.alpha.size(); ++i) {
+        // Where the outline is not, or the glyph covers it: white at the glyph's cover (what
+        // the blend below gives there).
+        if (!style.outline || edge.alpha[i] == 0 || fill.alpha[i] == 255) {
+            std::fill_n(rgba.begin() + std::ptrdiff_t(i * 4), 3, std::uint8_t(255));
+            rgba[i * 4 + 3] = fill.alpha[i];
+            continue;
+        }
         // White over the dark outline, both as straight (not premultiplied) colour.
         const float a = float(fill.alpha[i]) / 255.0f;
-        const float e = style.outline ? float(edge.alpha[i]) / 255.0f : 0.0f;
+        const float e = float(edge.alpha[i]) / 255.0f;
         const float total = a + e * (1 - a);
         for (int c = 0; c < 3; ++c) {
             const float colour = total > 0 ? (255.0f * a + float(kOutlineColour[c]) * e * (1 - a)) / total : 255.0f;
