@@ -35,8 +35,7 @@ PixelBox PixelBox::overlap(const PixelBox& o) const {
 }
 
 PixelBox PixelBox::clipped(int width, int height) const {
-    PixelBox b{std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
-    return b.empty() ? PixelBox{} : b;
+    return overlap(whole(width, height));
 }
 
 void DrawKey::add(const std::string& s) {
