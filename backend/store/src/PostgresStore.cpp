@@ -422,7 +422,8 @@ std::optional<int> PostgresStore::takeSharedToken(const std::string& bucket,
 }
 
 bool PostgresStore::rebuildIndex(const std::string& statistic) {
-    if (!index_->claimRebuild(statistic)) return false;
+    const std::optional<std::string> claim = index_->claimRebuild(statistic);
+    if (!claim) return false;
     std::vector<RankEntry> entries;
     {
         auto c = pool_->take();
@@ -443,10 +444,14 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
             index_->fillNames(statistic, batch);
         }
     } catch (const StoreError&) {
-        index_->finishRebuild(statistic, false);
+        index_->finishRebuild(statistic, *claim, false);
         throw;
     }
-    index_->finishRebuild(statistic, true);
+    if (!index_->finishRebuild(statistic, *claim, true)) {
+        note("the rank index of " + statistic +
+             " missed a change while it was rebuilt; it will be rebuilt again");
+        return false;
+    }
     note("rebuilt the rank index of " + statistic +
          " from PostgreSQL: " + std::to_string(entries.size()) + " players");
     return true;
