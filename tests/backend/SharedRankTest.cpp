@@ -78,14 +78,18 @@ TEST(RankIndexRebuildTest, TheIndexIsCompleteOnlyWhenItsRebuildKeptItsClaim) {
         c.meanwhile(index, board);
         EXPECT_EQ(index.finishRebuild(board, *claim, true), c.complete);
         EXPECT_EQ(index.range(board, 0, 10).has_value(), c.complete);
-        // The next reader's rebuild completes it.
+        // The next reader's rebuild completes it; the first one, late, writes nothing more.
         const auto again = index.claimRebuild(board);
         ASSERT_TRUE(again);
         index.put(board, {{1, 10, 1, "One"}});
+        index.fillNames(board, *claim, {{1, 10, 1, "Old name"}});
+        index.fillNames(board, *again, {{1, 10, 1, "One"}});
         EXPECT_TRUE(index.finishRebuild(board, *again, true));
         const auto rows = index.range(board, 0, 10);
         ASSERT_TRUE(rows);
         EXPECT_EQ(rows->total, 1);
+        ASSERT_EQ(rows->rows.size(), 1u);
+        EXPECT_EQ(rows->rows[0].name, "One");
         index.drop(board);
     }
 }

@@ -441,7 +441,7 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
                 entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), i + kBatch));
             const std::vector<RankEntry> batch(from, to);
             index_->put(statistic, batch);
-            index_->fillNames(statistic, batch);
+            index_->fillNames(statistic, *claim, batch);
         }
     } catch (const StoreError&) {
         index_->finishRebuild(statistic, *claim, false);

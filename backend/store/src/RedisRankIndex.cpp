@@ -84,9 +84,12 @@ redis.call('HSET', KEYS[1], ARGV[1], ARGV[2] .. ':' .. ARGV[3])
 return 1
 )";
 
-// KEYS: names. ARGV: field, name, ... Names a rebuild read: never over one a change wrote.
+// KEYS: names, building. ARGV: claim, field, name, ... Names a rebuild read: never over one a
+// change wrote, and only while its claim stands (a later rebuild's claim cleared the names, and
+// a name changed since this rebuild read them must not come back).
 constexpr const char* kFillNames = R"(
-for i = 1, #ARGV, 2 do redis.call('HSETNX', KEYS[1], ARGV[i], '0:' .. ARGV[i + 1]) end
+if redis.call('GET', KEYS[2]) ~= ARGV[1] then return 0 end
+for i = 2, #ARGV, 2 do redis.call('HSETNX', KEYS[1], ARGV[i], '0:' .. ARGV[i + 1]) end
 return 1
 )";
 
@@ -343,9 +346,10 @@ void RedisRankIndex::putName(const std::string& board, std::int64_t accountId,
                nameField(accountId), std::to_string(order), name});
 }
 
-void RedisRankIndex::fillNames(const std::string& board, const std::vector<RankEntry>& entries) {
+void RedisRankIndex::fillNames(const std::string& board, const std::string& claim,
+                               const std::vector<RankEntry>& entries) {
     auto c = pool_->take();
-    std::vector<std::string> args{"1", key(board, ":names")};
+    std::vector<std::string> args{"2", key(board, ":names"), key(board, ":building"), claim};
     for (const RankEntry& e : entries) {
         args.push_back(nameField(e.accountId));
         args.push_back(e.name);

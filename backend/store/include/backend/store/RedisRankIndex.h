@@ -81,9 +81,10 @@ public:
     // change. The names hash lives and dies with the board's index.
     void putName(const std::string& board, std::int64_t accountId, std::int64_t order,
                  const std::string& name);
-    // The names a rebuild read, each written only where no change has written one since the
-    // rebuild was claimed.
-    void fillNames(const std::string& board, const std::vector<RankEntry>& entries);
+    // The names the rebuild of `claim` read, each written only where no change has written one
+    // since the rebuild was claimed, and none once the claim no longer stands.
+    void fillNames(const std::string& board, const std::string& claim,
+                   const std::vector<RankEntry>& entries);
     // Claims the rebuild of a missing board index (clearing its names): the claim when this
     // caller is to rebuild it, nullopt when another rebuild holds it.
     std::optional<std::string> claimRebuild(const std::string& board);
