@@ -92,6 +92,32 @@ TEST(TextureReach, HoldsEveryPixelWhoseSampleReadsAVisibleTexel) {
     EXPECT_TRUE(sdlfront::textureReach(0, 0, 10, 10, false, 4, 4, PixelBox{}).empty());
 }
 
+TEST(TextureReach, ReadUnfilteredTexelForTexelIsTheVisibleTexelsThemselves) {
+    const ReachCase cases[] = {
+        {10, 20, 60, 30, false, 60, 30, {5, 3, 50, 20}},
+        {10, 20, 60, 30, true, 60, 30, {5, 3, 50, 20}},
+        {0, 0, 16, 16, false, 16, 16, {0, 0, 16, 16}},  // all visible
+        {301, 41, 7, 9, true, 7, 9, {6, 8, 7, 9}},      // one texel, in a corner
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + (c.flipX ? " flipped" : ""));
+        const PixelBox reach = sdlfront::alignedTextureReach(int(c.x), int(c.y), c.flipX,
+                                                             c.texWidth, c.texHeight, c.visible);
+        for (int y = int(c.y) - 2; y < int(c.y) + c.texHeight + 2; ++y) {
+            for (int x = int(c.x) - 2; x < int(c.x) + c.texWidth + 2; ++x) {
+                // The texel a pixel's centre falls in: u from the left (mirrored), v from the top.
+                const int column = x - int(c.x), row = c.texHeight - 1 - (y - int(c.y));
+                const int s = c.flipX ? c.texWidth - 1 - column : column;
+                const bool onQuad = column >= 0 && column < c.texWidth && row >= 0 &&
+                                    row < c.texHeight;
+                EXPECT_EQ(inside(reach, x, y), onQuad && inside(c.visible, s, row))
+                    << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_TRUE(sdlfront::alignedTextureReach(0, 0, false, 4, 4, PixelBox{}).empty());
+}
+
 TEST(VisibleTexels, BoundTheTexelsWithAlpha) {
     const int w = 7, h = 5, pitch = w * 4 + 8;  // rows padded
     std::vector<std::uint8_t> rgba(size_t(pitch * h), 255);

@@ -185,7 +185,10 @@ void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool fli
            image && r.width == float(image->width) && r.height == float(image->height) &&
                r.x == std::floor(r.x) && r.y == std::floor(r.y)};
     q.program = programFor(q.textured != 0, q.radius, q.fill);
-    if (image)
+    if (image && q.aligned && unfilteredAligned_)
+        q.reach = alignedTextureReach(int(r.x), int(r.y), flipX, image->width, image->height,
+                                      image->visible);
+    else if (image)
         q.reach = textureReach(r.x, r.y, r.width, r.height, flipX, image->width, image->height,
                                image->visible);
     quads_.push_back(q);
