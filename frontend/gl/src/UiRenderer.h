@@ -64,6 +64,9 @@ public:
     // filtered read gives the texel itself, and costs more. On by default there only; other
     // renderers keep the filtered read.
     void readAlignedTexelsUnfiltered(bool on) { unfilteredAligned_ = on; }
+    // Each quad drawn by the program with every feature, still cut to the pixels it can change
+    // (the same pixels, byte for byte): one program for the driver to make ready, not four.
+    void useOneProgram(bool one) { oneProgram_ = one; }
 
 private:
     struct Quad {
@@ -105,6 +108,7 @@ private:
     long frames_ = 0;
     bool whole_ = false;
     bool unfilteredAligned_ = false;
+    bool oneProgram_ = false;
 };
 
 }  // namespace sdlfront
