@@ -322,25 +322,32 @@ TEST(UnfilteredTexels, DrawTheFrameAsTheFilteredReadDoes) {
                                   {c.width / 7, c.height / 9, c.width * 5 / 6, c.height * 3 / 4}};
         for (const PixelBox& part : parts) {
             SCOPED_TRACE("part " + std::to_string(part.x0));
-            std::vector<std::uint8_t> frames[2];
-            for (int unfiltered = 0; unfiltered < 2; ++unfiltered) {
-                ui.readAlignedTexelsUnfiltered(unfiltered == 1);
+            // Filtered, unfiltered, and as the first frame draws with its one program (filtered,
+            // cut as unfiltered).
+            std::vector<std::uint8_t> frames[3];
+            for (int way = 0; way < 3; ++way) {
+                ui.readAlignedTexelsUnfiltered(way > 0);
                 paintBusyView(target, PixelBox::whole(c.width, c.height));
                 target.endFrame();
                 paintBusyView(target, part);
                 ui.collect(app.world(), text, c.width, c.height, 0);
+                ui.useOneProgram(way == 2);
                 ui.submit();
                 target.endFrame();
-                frames[unfiltered] = target.read();
+                frames[way] = target.read();
                 if (part == parts[0]) {
                     EXPECT_EQ(ui.drawCalls(), c.shown.size());
-                    EXPECT_EQ(ui.unfilteredDraws(), unfiltered ? aligned : 0);
+                    EXPECT_EQ(ui.unfilteredDraws(), way == 1 ? aligned : 0);
                 }
             }
-            ASSERT_EQ(frames[0].size(), frames[1].size());
-            size_t differing = 0;
-            for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
-            EXPECT_EQ(differing, 0u);
+            for (int way = 1; way < 3; ++way) {
+                SCOPED_TRACE("way " + std::to_string(way));
+                ASSERT_EQ(frames[0].size(), frames[way].size());
+                size_t differing = 0;
+                for (size_t i = 0; i < frames[0].size(); ++i)
+                    differing += frames[0][i] != frames[way][i];
+                EXPECT_EQ(differing, 0u);
+            }
         }
     }
 }

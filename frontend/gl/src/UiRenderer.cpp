@@ -143,7 +143,10 @@ void UiRenderer::submit() {
         glUniform1i(u.fillMethod, q.fill);
         glUniform1f(u.fillAmount, q.fillAmount);
         glBindTexture(GL_TEXTURE_2D, q.texture);
-        if (const GLuint wanted = unfilteredAligned_ && q.aligned ? nearest_ : 0; wanted != sampler)
+        // The first frame's one program keeps to one sampler: each pairing of program and
+        // sampler is code the software renderer makes ready.
+        const bool unfiltered = unfilteredAligned_ && q.aligned && !oneProgram_;
+        if (const GLuint wanted = unfiltered ? nearest_ : 0; wanted != sampler)
             glBindSampler(0, sampler = wanted);
         glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         glDrawArrays(GL_TRIANGLES, 0, 6);

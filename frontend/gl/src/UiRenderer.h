@@ -60,9 +60,10 @@ public:
     // programs, each quad cut to the pixels it can change, must match byte for byte.
     void drawWhole(bool whole) { whole_ = whole; }
     // Whether a texture shown texel for texel on whole pixels (text, unscaled sprites) is read
-    // unfiltered: every sample then falls on a texel's centre, where the software renderer's
-    // filtered read gives the texel itself, and costs more. On by default there only; other
-    // renderers keep the filtered read.
+    // unfiltered (but by the one program): every sample then falls on a texel's centre, where
+    // the software renderer's filtered read gives the texel itself, and costs more; either read
+    // changes only the visible texels' own pixels. On by default there only; other renderers
+    // keep the filtered read and its margin.
     void readAlignedTexelsUnfiltered(bool on) { unfilteredAligned_ = on; }
     // Each quad drawn by the program with every feature, still cut to the pixels it can change
     // (the same pixels, byte for byte): one program for the driver to make ready, not four.
