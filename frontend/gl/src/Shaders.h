@@ -48,12 +48,19 @@ void main() {
 }
 )";
 
+// It reads the box coordinate the edged program reads, to no effect (within the mesh's bounds
+// it is at most 1 each way, so `keep` is exactly 1): programs reading the same inputs share the
+// software renderer's triangle set-up, which it builds anew at every start, a few milliseconds
+// each.
 inline const char* kMeshFragment = R"(
 precision highp float;
 in vec4 vLit;
+in vec3 vBox;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = vLit;
+    vec3 a = abs(vBox);
+    float keep = min(1.0, 3.0 - max(a.x, max(a.y, a.z)));
+    fragColor = vec4(vLit.rgb * keep, vLit.a);
 }
 )";
 
