@@ -146,11 +146,13 @@ int main(int argc, char** argv) {
     if (options.videoMode == "unready") videoSettings.mode = ads::HouseVideoMode::neverReady;
     ads::HouseVideoProvider videos(world, videoSettings);
     std::unique_ptr<backend::BackendClient> online;
-    // The saved data and the files are opened by a helper while this thread makes the window.
-    OpenedData opened;
-    std::jthread opening([&] { opened = openData(options, data, world.log(), world.mainThread()); });
 
     sdlfront::App app(world);
+    // The saved data and the files are opened by a helper while this thread makes the window
+    // (after the display is connected: that waits on the display server, which needs a core).
+    const bool videoStarted = app.startVideo();
+    OpenedData opened;
+    std::jthread opening([&] { opened = openData(options, data, world.log(), world.mainThread()); });
     sdlfront::AppSettings settings;
     settings.title = "Vantor";
     settings.width = options.width;
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
     settings.frameRate = options.fps;
     settings.needsDisplay = !screenshot;
     settings.keptPrograms = kept;
-    const bool windowOpen = app.open(settings);
+    const bool windowOpen = videoStarted && app.open(settings);
     opening.join();
     world.usePreferences(std::move(opened.prefs));
     engine::DesktopPlatform* desktop = opened.platform.get();
