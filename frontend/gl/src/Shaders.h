@@ -64,18 +64,20 @@ void main() {
 }
 )";
 
-// Box-like meshes: their edges darkened.
+// Box-like meshes: their edges darkened by uEdgeShade. With 0 it draws any mesh as the plain
+// program does, byte for byte: the one mesh program of a first frame.
 inline const char* kEdgedMeshFragment = R"(
 precision highp float;
 in vec4 vLit;
 in vec3 vBox;
+uniform float uEdgeShade;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 a = abs(vBox);
     float largest = max(a.x, max(a.y, a.z));
     float smallest = min(a.x, min(a.y, a.z));
     float middle = a.x + a.y + a.z - largest - smallest;
-    float edge = 1.0 - 0.32 * smoothstep(0.78, 0.97, middle);
+    float edge = 1.0 - uEdgeShade * smoothstep(0.78, 0.97, middle);
     fragColor = vec4(vLit.rgb * edge, vLit.a);
 }
 )";
