@@ -242,7 +242,7 @@ void FrameTarget::drawTexture(GlProgram& program, GLuint texture,
     constexpr size_t kBatch = 16;
     for (size_t i = 0; i < parts.size(); ++i) {
         const PixelBox& part = parts[i];
-        if (i > 0 && i % kBatch == 0) glFlush();
+        if (i > 0 && i % kBatch == 0) batches_.end();
         glScissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -270,11 +270,11 @@ void FrameTarget::smoothEdges(const PixelBox& box) {
         const PixelBox band{box.x0, y, box.x1, end};
         y = end;
         const PixelBox read = EdgeTiles::readBox(band, width_, height_);
-        readBack_.resize(size_t(read.area()) * 4);
+        bandPixels_.resize(size_t(read.area()) * 4);
         glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
-                     GL_UNSIGNED_BYTE, readBack_.data());
+                     GL_UNSIGNED_BYTE, bandPixels_.data());
         const std::vector<PixelBox>& found =
-            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA);
+            edgeTiles_.find(bandPixels_.data(), band, width_, height_, readOrder_ == GL_RGBA);
         edges_.insert(edges_.end(), found.begin(), found.end());
     }
     const std::vector<PixelBox>& edges = edges_;
@@ -365,14 +365,14 @@ GLuint FrameTarget::refreshShown() {
     // A band of rows at a time, so that what is held is a band's pixels, not a whole frame's.
     const int w = box.x1 - box.x0;
     const int bandRows = std::min(kReadBandRows, box.y1 - box.y0);
-    shownRows_.resize(size_t(w) * size_t(bandRows) * 4);
+    bandPixels_.resize(size_t(w) * size_t(bandRows) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindTexture(GL_TEXTURE_2D, shownTexture_);
     for (int y = box.y0; y < box.y1; y += bandRows) {
         const int h = std::min(bandRows, box.y1 - y);
-        glReadPixels(box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, shownRows_.data());
+        glReadPixels(box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bandPixels_.data());
         glTexSubImage2D(GL_TEXTURE_2D, 0, box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
-                        shownRows_.data());
+                        bandPixels_.data());
     }
     return shownTexture_;
 }

@@ -15,6 +15,7 @@
 #include "FrameChanges.h"
 #include "GlApi.h"
 #include "GlProgram.h"
+#include "QueuedBatches.h"
 
 namespace sdlfront {
 
@@ -102,16 +103,18 @@ private:
     GlProgram* smoothing();
     GlProgram* plainCopy();
     GlProgram fxaa_, copy_, present_;
+    QueuedBatches batches_;
     const engine::MadeDataCache* kept_ = nullptr;
     GLuint triangleVao_ = 0, triangleVbo_ = 0, rectangleVao_ = 0, rectangleVbo_ = 0;
     GLuint nearest_ = 0;
     bool showsThroughCopy_ = false;
     GLuint shownTexture_ = 0;
-    std::vector<std::uint8_t> shownRows_;
     // What resolve() changed since the copy was brought up to date.
     PixelBox unshown_;
     EdgeTiles edgeTiles_;
-    std::vector<std::uint8_t> readBack_;
+    // A band of rows read back: the view's for EdgeTiles, then the frame's for the window's
+    // copy (one buffer for both, as they are read one after the other).
+    std::vector<std::uint8_t> bandPixels_;
     std::vector<PixelBox> edges_;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
