@@ -131,10 +131,9 @@ int App::height() const {
     return impl_->pixelHeight;
 }
 
-bool App::open(const AppSettings& settings) {
+bool App::startVideo() {
     Impl& s = *impl_;
-    s.settings = settings;
-    if (settings.frameClock) s.frameClock = settings.frameClock;
+    if (s.videoStarted) return true;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -142,6 +141,14 @@ bool App::open(const AppSettings& settings) {
         return false;
     }
     s.videoStarted = true;
+    return true;
+}
+
+bool App::open(const AppSettings& settings) {
+    Impl& s = *impl_;
+    s.settings = settings;
+    if (settings.frameClock) s.frameClock = settings.frameClock;
+    if (!startVideo()) return false;
     if (settings.needsDisplay && offscreenUnasked()) {
         error_ = "no display found (no X server or Wayland session)";
         return false;
