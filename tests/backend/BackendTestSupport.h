@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,11 +69,19 @@ inline std::string testRedis() {
 }
 
 // A schema of its own for each test folder: a fresh board per test, the same one when a test
-// opens its store again.
+// opens its store again. The schema and its Redis keys outlive the folder, so the name is not
+// made from the folder's path (a later folder may be given the same one): it is drawn at random
+// on first use and kept in the folder.
 inline std::string schemaFor(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "schema-name";
+    std::string name;
+    if (std::ifstream in(file); in >> name) return name;
+    std::random_device random;
     char text[32];
-    std::snprintf(text, sizeof text, "t%016zx", std::hash<std::string>{}(folder.string()));
-    return text;
+    std::snprintf(text, sizeof text, "t%08x%08x", random(), random());
+    name = text;
+    std::ofstream(file) << name;
+    return name;
 }
 
 inline std::unique_ptr<backend::store::PostgresStore> openPostgres(

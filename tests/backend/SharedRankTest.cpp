@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -45,6 +46,52 @@ TEST(RankMemberTest, ReverseByteOrderOfMembersIsReachOrderThenAccount) {
         EXPECT_EQ(RedisRankIndex::accountOf(RedisRankIndex::member(k.reachedSeq, k.accountId)),
                   k.accountId);
     EXPECT_EQ(RedisRankIndex::accountOf("not a member"), 0);
+}
+
+// A rebuild reads the record, writes the index and then marks it complete. Whatever takes its
+// claim away in between (a write the index missed, a Redis that lost the board's keys) must
+// leave the index incomplete, so that the next reader rebuilds it from a record that has all.
+TEST(RankIndexRebuildTest, TheIndexIsCompleteOnlyWhenItsRebuildKeptItsClaim) {
+    if (backendtest::testRedis().empty())
+        VANTOR_SKIP_OR_FAIL_IN_CI("VANTOR_TEST_REDIS is not set (scripts/test-services)");
+    testsupport::TempDir dir;
+    RedisRankIndex index(backendtest::testRedis(),
+                         "vantor:" + backendtest::schemaFor(dir.path()) + ":board:", 1);
+    const struct {
+        const char* name;
+        std::function<void(RedisRankIndex&, const std::string& board)> meanwhile;
+        bool complete;
+    } cases[] = {
+        {"nothing", [](RedisRankIndex&, const std::string&) {}, true},
+        {"a write the index missed",
+         [](RedisRankIndex& i, const std::string& board) { i.forget(board); }, false},
+        {"Redis lost the board's keys",
+         [](RedisRankIndex& i, const std::string& board) { i.drop(board); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string board = std::string("Rebuilt ") + c.name;
+        const auto claim = index.claimRebuild(board);
+        ASSERT_TRUE(claim);
+        EXPECT_FALSE(index.claimRebuild(board)) << "a second rebuild while the first runs";
+        index.put(board, {{1, 10, 1, "One"}});
+        c.meanwhile(index, board);
+        EXPECT_EQ(index.finishRebuild(board, *claim, true), c.complete);
+        EXPECT_EQ(index.range(board, 0, 10).has_value(), c.complete);
+        // The next reader's rebuild completes it; the first one, late, writes nothing more.
+        const auto again = index.claimRebuild(board);
+        ASSERT_TRUE(again);
+        index.put(board, {{1, 10, 1, "One"}});
+        index.fillNames(board, *claim, {{1, 10, 1, "Old name"}});
+        index.fillNames(board, *again, {{1, 10, 1, "One"}});
+        EXPECT_TRUE(index.finishRebuild(board, *again, true));
+        const auto rows = index.range(board, 0, 10);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->total, 1);
+        ASSERT_EQ(rows->rows.size(), 1u);
+        EXPECT_EQ(rows->rows[0].name, "One");
+        index.drop(board);
+    }
 }
 
 class SharedRankTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FrontendTestSupport.h"
 #include "engine/Canvas.h"
@@ -150,11 +152,33 @@ TEST(PartialRedraw, AFrameWhereNothingChangedDrawsAndShowsNothing) {
     EXPECT_TRUE(app.app().stats().presented);
 }
 
-// A narrow window's line is wider than the box it would have, so the box must follow the line.
+// The overlay's line follows the frame time (the test app's frames last what it sets, whatever
+// the machine's speed), and a narrow window's line is wider than the box it would have: the box
+// must follow the line as it grows and shrinks, and closing the overlay must leave nothing.
 TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
-    for (WindowSize size : {WindowSize{540, 960}, WindowSize{200, 960}}) {
-        SCOPED_TRACE(sizeName(size));
-        sdlfront::TestApp app(sized(size));
+    enum class Box { First, Wider, Narrower };  // than the spell before
+    struct Spell {
+        double frameSeconds;
+        int frames;
+        Box box;
+    };
+    const struct {
+        const char* name;
+        WindowSize size;
+        std::vector<Spell> spells;
+    } cases[] = {
+        {"steady frames", {540, 960}, {{0.004, 2, Box::First}}},
+        {"a narrow window", {200, 960}, {{0.004, 2, Box::First}}},
+        // A frame's line shows the mean of the 60 frames before it, and its redraw covers the
+        // box of the frame before: the third slow frame redraws a wider box, and 62 fast ones
+        // after them bring back the line of fast frames.
+        {"a slow spell, then fast again",
+         {540, 960},
+         {{0.004, 2, Box::First}, {100, 3, Box::Wider}, {0.004, 62, Box::Narrower}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + sizeName(c.size));
+        sdlfront::TestApp app(sized(c.size));
         ASSERT_TRUE(app.ok()) << app.error();
         StillScene scene(app.world());
         app.frames(2);
@@ -162,11 +186,24 @@ TEST(PartialRedraw, TheFrameTimeOverlayRedrawsOnlyItsOwnBox) {
         const long whole = long(app.width()) * long(app.height());
         app.pushKeyDown("f3");
         app.pushKeyUp("f3");
-        app.frames(2);
-        ASSERT_TRUE(app.app().overlayShown());
-        long withOverlay = app.app().stats().redrawnPixels;
-        EXPECT_GT(withOverlay, 0);
-        EXPECT_LT(withOverlay, whole / 10);
+        long withOverlay = 0;
+        for (size_t i = 0; i < c.spells.size(); ++i) {
+            SCOPED_TRACE("spell " + std::to_string(i));
+            const Spell& spell = c.spells[i];
+            app.setFrameWork(spell.frameSeconds);
+            app.frames(spell.frames);
+            ASSERT_TRUE(app.app().overlayShown());
+            const long before = withOverlay;
+            withOverlay = app.app().stats().redrawnPixels;
+            EXPECT_GT(withOverlay, 0);
+            EXPECT_LT(withOverlay, whole / 10);
+            if (spell.box == Box::Wider) {
+                EXPECT_GT(withOverlay, before) << "the box widens with the line";
+            }
+            if (spell.box == Box::Narrower) {
+                EXPECT_LT(withOverlay, before) << "the box narrows with the line";
+            }
+        }
         app.pushKeyDown("f3");
         app.pushKeyUp("f3");
         app.frames(1);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -11,10 +12,14 @@ namespace testsupport {
 
 class TempDir {
 public:
+    // Throws when no folder can be made: an empty path would have the test work in the current
+    // folder, shared with every other test that failed the same way.
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vantor-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (!::mkdtemp(pattern.data()))
+            throw std::system_error(errno, std::generic_category(), "no temporary folder");
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;

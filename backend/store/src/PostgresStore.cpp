@@ -422,7 +422,8 @@ std::optional<int> PostgresStore::takeSharedToken(const std::string& bucket,
 }
 
 bool PostgresStore::rebuildIndex(const std::string& statistic) {
-    if (!index_->claimRebuild(statistic)) return false;
+    const std::optional<std::string> claim = index_->claimRebuild(statistic);
+    if (!claim) return false;
     std::vector<RankEntry> entries;
     {
         auto c = pool_->take();
@@ -440,13 +441,17 @@ bool PostgresStore::rebuildIndex(const std::string& statistic) {
                 entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), i + kBatch));
             const std::vector<RankEntry> batch(from, to);
             index_->put(statistic, batch);
-            index_->fillNames(statistic, batch);
+            index_->fillNames(statistic, *claim, batch);
         }
     } catch (const StoreError&) {
-        index_->finishRebuild(statistic, false);
+        index_->finishRebuild(statistic, *claim, false);
         throw;
     }
-    index_->finishRebuild(statistic, true);
+    if (!index_->finishRebuild(statistic, *claim, true)) {
+        note("the rank index of " + statistic +
+             " missed a change while it was rebuilt; it will be rebuilt again");
+        return false;
+    }
     note("rebuilt the rank index of " + statistic +
          " from PostgreSQL: " + std::to_string(entries.size()) + " players");
     return true;

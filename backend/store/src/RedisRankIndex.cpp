@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Pool.h"
+#include "backend/service/Crypto.h"
 #include "backend/service/Store.h"
 
 namespace backend::store {
@@ -83,16 +84,29 @@ redis.call('HSET', KEYS[1], ARGV[1], ARGV[2] .. ':' .. ARGV[3])
 return 1
 )";
 
-// KEYS: names. ARGV: field, name, ... Names a rebuild read: never over one a change wrote.
+// KEYS: names, building. ARGV: claim, field, name, ... Names a rebuild read: never over one a
+// change wrote, and only while its claim stands (a later rebuild's claim cleared the names, and
+// a name changed since this rebuild read them must not come back).
 constexpr const char* kFillNames = R"(
-for i = 1, #ARGV, 2 do redis.call('HSETNX', KEYS[1], ARGV[i], '0:' .. ARGV[i + 1]) end
+if redis.call('GET', KEYS[2]) ~= ARGV[1] then return 0 end
+for i = 2, #ARGV, 2 do redis.call('HSETNX', KEYS[1], ARGV[i], '0:' .. ARGV[i + 1]) end
 return 1
 )";
 
-// KEYS: building, names. Claims a rebuild and clears the names it will fill again.
+// KEYS: building, names. ARGV: claim. Claims a rebuild and clears the names it will fill again.
 constexpr const char* kClaim = R"(
-if not redis.call('SET', KEYS[1], '1', 'NX', 'EX', '600') then return 0 end
+if not redis.call('SET', KEYS[1], ARGV[1], 'NX', 'EX', '600') then return 0 end
 redis.call('DEL', KEYS[2])
+return 1
+)";
+
+// KEYS: building, ready. ARGV: claim, complete (1 or 0). Ends a rebuild, marking the index
+// complete only while the rebuild's claim still stands: a write the index missed meanwhile
+// (forget), or a Redis that lost its keys, took it away, and the board must be read again.
+constexpr const char* kFinish = R"(
+if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
+if ARGV[2] == '1' then redis.call('SET', KEYS[2], '1') end
+redis.call('DEL', KEYS[1])
 return 1
 )";
 
@@ -132,7 +146,7 @@ using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 struct RedisRankIndex::Connection {
     const RedisUrl* address = nullptr;
     redisContext* context = nullptr;
-    std::string put, range, around, setName, fillNames, claim, takeToken;  // script hashes
+    std::string put, range, around, setName, fillNames, claim, finish, takeToken;  // script hashes
     ~Connection() {
         if (context) redisFree(context);
     }
@@ -260,6 +274,7 @@ RedisRankIndex::RedisRankIndex(const std::string& uri, std::string prefix, int c
         c->setName = loadScript(*c, kSetName);
         c->fillNames = loadScript(*c, kFillNames);
         c->claim = loadScript(*c, kClaim);
+        c->finish = loadScript(*c, kFinish);
         c->takeToken = loadScript(*c, kTakeToken);
         rangeHash_ = c->range;
         aroundHash_ = c->around;
@@ -331,9 +346,10 @@ void RedisRankIndex::putName(const std::string& board, std::int64_t accountId,
                nameField(accountId), std::to_string(order), name});
 }
 
-void RedisRankIndex::fillNames(const std::string& board, const std::vector<RankEntry>& entries) {
+void RedisRankIndex::fillNames(const std::string& board, const std::string& claim,
+                               const std::vector<RankEntry>& entries) {
     auto c = pool_->take();
-    std::vector<std::string> args{"1", key(board, ":names")};
+    std::vector<std::string> args{"2", key(board, ":names"), key(board, ":building"), claim};
     for (const RankEntry& e : entries) {
         args.push_back(nameField(e.accountId));
         args.push_back(e.name);
@@ -351,18 +367,25 @@ int RedisRankIndex::takeToken(const std::string& bucketKey, int burst, std::int6
     return static_cast<int>(integerOf(r.get()));
 }
 
-bool RedisRankIndex::claimRebuild(const std::string& board) {
+std::optional<std::string> RedisRankIndex::claimRebuild(const std::string& board) {
+    // Each claim is told apart from any other, whichever instance made it.
+    std::string claim = service::randomHex(16);
     auto c = pool_->take();
     // The claim lasts long enough for a board of millions; a rebuilder that dies lets another
     // try after it.
-    Reply r = runScript(c, c->claim, kClaim, {"2", key(board, ":building"), key(board, ":names")});
-    return integerOf(r.get()) == 1;
+    Reply r = runScript(c, c->claim, kClaim,
+                        {"2", key(board, ":building"), key(board, ":names"), claim});
+    if (integerOf(r.get()) != 1) return std::nullopt;
+    return claim;
 }
 
-void RedisRankIndex::finishRebuild(const std::string& board, bool complete) {
+bool RedisRankIndex::finishRebuild(const std::string& board, const std::string& claim,
+                                   bool complete) {
     auto c = pool_->take();
-    if (complete) command(*c, {"SET", key(board, ":ready"), "1"});
-    command(*c, {"DEL", key(board, ":building")});
+    Reply r = runScript(c, c->finish, kFinish,
+                        {"2", key(board, ":building"), key(board, ":ready"), claim,
+                         complete ? "1" : "0"});
+    return integerOf(r.get()) == 1;
 }
 
 void RedisRankIndex::drop(const std::string& board) {
@@ -373,7 +396,8 @@ void RedisRankIndex::drop(const std::string& board) {
 
 void RedisRankIndex::forget(const std::string& board) {
     auto c = pool_->take();
-    command(*c, {"DEL", key(board, ":ready")});
+    // A rebuild under way may have read the record before the missed write: its claim goes too.
+    command(*c, {"DEL", key(board, ":ready"), key(board, ":building")});
 }
 
 std::optional<RankSlice> RedisRankIndex::sliceOf(const redisReply* r) {

@@ -64,8 +64,13 @@ double medianOf(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+double performanceSeconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
 struct App::Impl {
     AppSettings settings;
+    std::function<double()> frameClock = performanceSeconds;
     Pacing pacing = Pacing::Uncapped;
     double period = 0;  // seconds per frame while capped
     PaceClock::time_point deadline;
@@ -142,6 +147,7 @@ bool App::startVideo() {
 bool App::open(const AppSettings& settings) {
     Impl& s = *impl_;
     s.settings = settings;
+    if (settings.frameClock) s.frameClock = settings.frameClock;
     if (!startVideo()) return false;
     if (settings.needsDisplay && offscreenUnasked()) {
         error_ = "no display found (no X server or Wayland session)";
@@ -268,10 +274,10 @@ void App::render() {
         !s.settings.hidden && (!frameBox.empty() || s.exposed || s.pacing == Pacing::Probing);
     if (s.presented) {
         painter.present(w, h);
-        Uint64 swapBegin = SDL_GetPerformanceCounter();
+        // Pacing waits in real time: the swap is timed on the real clock, never frameClock.
+        const double swapBegin = performanceSeconds();
         SDL_GL_SwapWindow(s.window);
-        s.lastSwapSeconds =
-            double(SDL_GetPerformanceCounter() - swapBegin) / double(SDL_GetPerformanceFrequency());
+        s.lastSwapSeconds = performanceSeconds() - swapBegin;
         s.exposed = false;
     }
     stats_.presented = s.presented;
@@ -292,15 +298,14 @@ void App::openSoundOnce() {
 
 bool App::step(double seconds) {
     if (!isOpen()) return false;
-    Uint64 begin = SDL_GetPerformanceCounter();
+    const double begin = impl_->frameClock();
     pollEvents();
     world_.frame(seconds);
     impl_->audio.update(world_);
     render();
     openSoundOnce();
     impl_->audio.startMaking();
-    double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 /
-                double(SDL_GetPerformanceFrequency());
+    const double ms = (impl_->frameClock() - begin) * 1000.0;
     stats_.lastFrameMs = ms;
     stats_.recentMs[stats_.frames % 60] = ms;
     long counted = std::min<long>(stats_.frames + 1, 60);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,11 @@ struct AppSettings {
     bool needsDisplay = true;
     // Where the linked shader programs are kept between starts (none: compiled at each start).
     std::shared_ptr<const engine::MadeDataCache> keptPrograms;
+    // The clock, in seconds, that times each frame's work for the frame-time figures (FrameStats
+    // and the F3 overlay): read as the frame begins and as it ends. Empty: the system's
+    // high-resolution counter. Tests step it, so that what the overlay shows, and so the box it
+    // draws, does not follow the machine's speed.
+    std::function<double()> frameClock;
 };
 
 }  // namespace sdlfront

@@ -47,6 +47,8 @@ TestApp::TestApp(const TestAppOptions& options)
     settings.openGlEs = options.openGlEs;
     settings.fontPath = options.fontPath;
     settings.needsDisplay = false;
+    frameClock_->step = options.frameWorkSeconds;
+    settings.frameClock = [clock = frameClock_] { return clock->now += clock->step; };
     app_->open(settings);
 }
 

@@ -7,7 +7,9 @@
 // The database stays the record: entries are written after the database commits, and a board
 // whose index is missing (a fresh or flushed Redis) is rebuilt from the database by whoever
 // finds it missing. A board's index is complete only while its "ready" key exists; a rebuild
-// holds a "building" key first, so writes that commit during the rebuild reach the index too.
+// holds a "building" key first, so writes that commit during the rebuild reach the index too,
+// and sets "ready" only while that key is still its own: a write the index missed, or a Redis
+// that lost its keys, meanwhile takes it away, and the board is rebuilt again.
 // Every write is guarded (it applies only when the value is higher than the indexed one), so
 // writes from several instances may arrive in any order and a rebuild may overlap them.
 // Thread-safe (a pool of connections).
@@ -79,17 +81,20 @@ public:
     // change. The names hash lives and dies with the board's index.
     void putName(const std::string& board, std::int64_t accountId, std::int64_t order,
                  const std::string& name);
-    // The names a rebuild read, each written only where no change has written one since the
-    // rebuild was claimed.
-    void fillNames(const std::string& board, const std::vector<RankEntry>& entries);
-    // Claims the rebuild of a missing board index (clearing its names): true when this caller
-    // is to rebuild it.
-    bool claimRebuild(const std::string& board);
-    // Ends a rebuild; with `complete`, the board's index is complete from now on.
-    void finishRebuild(const std::string& board, bool complete);
+    // The names the rebuild of `claim` read, each written only where no change has written one
+    // since the rebuild was claimed, and none once the claim no longer stands.
+    void fillNames(const std::string& board, const std::string& claim,
+                   const std::vector<RankEntry>& entries);
+    // Claims the rebuild of a missing board index (clearing its names): the claim when this
+    // caller is to rebuild it, nullopt when another rebuild holds it.
+    std::optional<std::string> claimRebuild(const std::string& board);
+    // Ends the rebuild of `claim`; with `complete`, the board's index is complete from now on,
+    // but only while the claim still stands (see forget): false when it no longer did.
+    bool finishRebuild(const std::string& board, const std::string& claim, bool complete);
     // Removes every key of the board's index.
     void drop(const std::string& board);
-    // Marks the board's index incomplete, so that the next reader rebuilds it.
+    // Marks the board's index incomplete, so that the next reader rebuilds it; a rebuild under
+    // way then leaves it incomplete too, as it may have read the record before the missed write.
     void forget(const std::string& board);
 
     // The Redis of the index also keeps the rate-limit buckets all instances share: takes a

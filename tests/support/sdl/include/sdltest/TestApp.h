@@ -30,6 +30,9 @@ struct TestAppOptions {
     bool openGlEs = false;
     // Hidden windows skip presenting the frame (it is read back from the target).
     bool hidden = true;
+    // What each frame's work lasts on the clock the frame-time figures read (FrameStats, the F3
+    // overlay), whatever the machine's speed; setFrameWork changes it later.
+    double frameWorkSeconds = 0.004;
     engine::WorldSettings world;
 };
 
@@ -46,6 +49,8 @@ public:
 
     // Runs frames of 1/60 s (events pushed before are handled in the first one).
     void frames(int count = 1, double secondsPerFrame = 1.0 / 60.0);
+    // From the next frame on, each frame's work lasts `seconds` on the frame-time clock.
+    void setFrameWork(double seconds) { frameClock_->step = seconds; }
 
     // SDL events, as a real device would send them. Pixels from the bottom left.
     void pushFingerDown(int finger, engine::Vec2 pixel);
@@ -84,6 +89,13 @@ private:
     void pushMouseButton(unsigned type, engine::Vec2 pixel);
     void pushKey(unsigned type, const std::string& name);
 
+    // A clock that each read moves on by one frame's work: the app reads it as a frame begins
+    // and as it ends, so every frame measures exactly `step`.
+    struct SteppedClock {
+        double now = 0;
+        double step = 0;
+    };
+    std::shared_ptr<SteppedClock> frameClock_ = std::make_shared<SteppedClock>();
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<App> app_;
 };
