@@ -42,6 +42,9 @@ public:
     bool takesBackdrop() const { return backdropFbo_ != 0; }
     bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
     void beginBackdrop(std::uint64_t key, const PixelBox& box);
+    // The view's pixels in `parts` (colour and depth) made the backdrop's for `key`: where the
+    // view holds just what the backdrop would (a copy of memory, where drawing it shades them).
+    void backdropFromView(std::uint64_t key, const std::vector<PixelBox>& parts);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
     // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
     // the background is copied as is, as the smoothing would leave it (see calmBackground()).
