@@ -190,8 +190,6 @@ void FrameTarget::beginBackdrop(std::uint64_t key, const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
     glViewport(0, 0, width_, height_);
     scissor(box);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     backdropKey_ = key;
     backdropMade_ = true;
 }

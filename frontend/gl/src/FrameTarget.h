@@ -37,8 +37,8 @@ public:
     // The view's unchanging background (with whatever else does not change, and its depth),
     // drawn once into a buffer of its own and then copied under each frame (a copy of memory,
     // where drawing it would shade every pixel): whether the target can hold one, whether it
-    // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound
-    // with their depth cleared, for drawing in `box` until begin()).
+    // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound for
+    // drawing in `box` until begin(); the drawing sets their colour and depth).
     bool takesBackdrop() const { return backdropFbo_ != 0; }
     bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
     void beginBackdrop(std::uint64_t key, const PixelBox& box);
