@@ -5,10 +5,13 @@
 
 #include "GlApi.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "TextureCache.h"
 #include "engine/Text.h"
@@ -41,6 +44,12 @@ public:
     bool ready() const { return !fontPath_.empty(); }
     // Null for empty text or when no font is open.
     const TextTexture* get(const std::string& text, const TextStyle& style);
+    bool holds(const std::string& text, const TextStyle& style) const {
+        return entries_.count(std::pair(text, style.key())) != 0;
+    }
+    // Makes those of `wanted` not held yet, several at once (a scene's first frame has many):
+    // get() then finds them.
+    void make(const std::vector<std::pair<std::string, TextStyle>>& wanted);
     // Width in pixels of one line of text.
     int measure(const std::string& text, int pixelSize, bool bold);
     int lineHeight(int pixelSize, bool bold);
@@ -53,7 +62,13 @@ private:
         TextTexture texture;
         long lastUsed = 0;
     };
-    TextTexture render(const std::string& text, const TextStyle& style);
+    // A text's texels (none for empty text): on any thread, the face is only read.
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    static Pixels draw(const Face& face, const std::string& text, const TextStyle& style);
+    static TextTexture upload(const Pixels& pixels);
 
     std::string fontPath_;
     std::unique_ptr<Face> regular_;
