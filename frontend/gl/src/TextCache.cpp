@@ -279,20 +279,17 @@ TextTexture TextCache::upload(const Pixels& pixels) {
 // (or in the browser, which has none), a worker's share is drawn here.
 void TextCache::make(const std::vector<std::pair<std::string, TextStyle>>& wanted) {
     if (fontPath_.empty()) return;
-    std::vector<std::pair<std::string, TextStyle>> missing;
+    std::map<Key, const TextStyle*> unheld;
     for (const auto& [text, style] : wanted)
-        if (!text.empty() && style.pixelSize > 0 &&
-            !entries_.count(std::pair(text, style.key())) &&
-            std::none_of(missing.begin(), missing.end(), [&](const auto& m) {
-                return m.first == text && m.second.key() == style.key();
-            }))
-            missing.emplace_back(text, style);
-    if (missing.size() < 2) return;  // get() draws a lone one
+        if (!text.empty() && style.pixelSize > 0 && !holds(text, style))
+            unheld.emplace(Key(text, style.key()), &style);
+    if (unheld.size() < 2) return;  // get() draws a lone one
+    const std::vector<std::pair<Key, const TextStyle*>> missing(unheld.begin(), unheld.end());
     std::vector<Pixels> drawn(missing.size());
     const Face& face = *regular_;
     auto share = [&](size_t first, size_t step) {
         for (size_t i = first; i < missing.size(); i += step)
-            drawn[i] = draw(face, missing[i].first, missing[i].second);
+            drawn[i] = draw(face, missing[i].first.first, *missing[i].second);
     };
     constexpr size_t kWorkers = 4;
     const size_t workers = std::min(kWorkers, missing.size());
@@ -311,8 +308,7 @@ void TextCache::make(const std::vector<std::pair<std::string, TextStyle>>& wante
     share(0, workers);
     for (std::future<void>& other : others) other.get();
     for (size_t i = 0; i < missing.size(); ++i)
-        entries_.emplace(std::pair(missing[i].first, missing[i].second.key()),
-                         Entry{upload(drawn[i]), frame_});
+        entries_.emplace(missing[i].first, Entry{upload(drawn[i]), frame_});
 }
 
 const TextTexture* TextCache::get(const std::string& text, const TextStyle& style) {

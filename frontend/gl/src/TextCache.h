@@ -45,7 +45,7 @@ public:
     // Null for empty text or when no font is open.
     const TextTexture* get(const std::string& text, const TextStyle& style);
     bool holds(const std::string& text, const TextStyle& style) const {
-        return entries_.count(std::pair(text, style.key())) != 0;
+        return entries_.count(Key(text, style.key())) != 0;
     }
     // Makes those of `wanted` not held yet, several at once (a scene's first frame has many):
     // get() then finds them.
@@ -58,6 +58,7 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
+    using Key = std::pair<std::string, decltype(TextStyle{}.key())>;
     struct Entry {
         TextTexture texture;
         long lastUsed = 0;
@@ -72,7 +73,7 @@ private:
 
     std::string fontPath_;
     std::unique_ptr<Face> regular_;
-    std::map<std::pair<std::string, decltype(TextStyle{}.key())>, Entry> entries_;
+    std::map<Key, Entry> entries_;
     long frame_ = 0;
 };
 
