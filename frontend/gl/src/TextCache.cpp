@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <future>
-#include <system_error>
 #include <vector>
 
 #include "FontFile.h"
@@ -231,8 +229,9 @@ bool TextCache::open(const std::string& fontPath, std::string& error) {
     return true;
 }
 
-TextCache::Pixels TextCache::draw(const Face& f, const std::string& text, const TextStyle& style) {
-    Pixels out;
+TextTexture TextCache::render(const std::string& text, const TextStyle& style) {
+    TextTexture out;
+    const Face& f = *regular_;
     const int margin = style.outline ? outlineWidth(style.pixelSize) : 0;
     const auto lines = layoutLines(f, codepoints(text), f.scale(style.pixelSize), style.wrapWidth);
     const int weight = style.bold ? boldWeight(style.pixelSize) : 0;
@@ -259,64 +258,18 @@ TextCache::Pixels TextCache::draw(const Face& f, const std::string& text, const 
         }
         rgba[i * 4 + 3] = std::uint8_t(std::lround(total * 255.0f));
     }
+    out.texture = uploadRgba(rgba.data(), fill.width, fill.height, fill.width * 4);
     out.width = fill.width;
     out.height = fill.height;
-    out.rgba = std::move(rgba);
+    out.visible = visibleTexels(rgba.data(), fill.width, fill.height, fill.width * 4);
     return out;
-}
-
-TextTexture TextCache::upload(const Pixels& pixels) {
-    TextTexture out;
-    if (pixels.rgba.empty()) return out;
-    out.texture = uploadRgba(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4);
-    out.width = pixels.width;
-    out.height = pixels.height;
-    out.visible = visibleTexels(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4);
-    return out;
-}
-
-// The texts split among a few workers, this thread one of them; without a thread to be had
-// (or in the browser, which has none), a worker's share is drawn here.
-void TextCache::make(const std::vector<std::pair<std::string, TextStyle>>& wanted) {
-    if (fontPath_.empty()) return;
-    std::map<Key, const TextStyle*> unheld;
-    for (const auto& [text, style] : wanted)
-        if (!text.empty() && style.pixelSize > 0 && !holds(text, style))
-            unheld.emplace(Key(text, style.key()), &style);
-    if (unheld.size() < 2) return;  // get() draws a lone one
-    const std::vector<std::pair<Key, const TextStyle*>> missing(unheld.begin(), unheld.end());
-    std::vector<Pixels> drawn(missing.size());
-    const Face& face = *regular_;
-    auto share = [&](size_t first, size_t step) {
-        for (size_t i = first; i < missing.size(); i += step)
-            drawn[i] = draw(face, missing[i].first.first, *missing[i].second);
-    };
-    constexpr size_t kWorkers = 4;
-    const size_t workers = std::min(kWorkers, missing.size());
-    std::vector<std::future<void>> others;
-#ifndef __EMSCRIPTEN__
-    for (size_t w = 1; w < workers; ++w) {
-        try {
-            others.push_back(std::async(std::launch::async, share, w, workers));
-        } catch (const std::system_error&) {
-            share(w, workers);
-        }
-    }
-#else
-    for (size_t w = 1; w < workers; ++w) share(w, workers);
-#endif
-    share(0, workers);
-    for (std::future<void>& other : others) other.get();
-    for (size_t i = 0; i < missing.size(); ++i)
-        entries_.emplace(missing[i].first, Entry{upload(drawn[i]), frame_});
 }
 
 const TextTexture* TextCache::get(const std::string& text, const TextStyle& style) {
     if (text.empty() || fontPath_.empty() || style.pixelSize <= 0) return nullptr;
     auto key = std::pair(text, style.key());
     auto it = entries_.find(key);
-    if (it == entries_.end())
-        it = entries_.emplace(key, Entry{upload(draw(*regular_, text, style)), 0}).first;
+    if (it == entries_.end()) it = entries_.emplace(key, Entry{render(text, style), 0}).first;
     it->second.lastUsed = frame_;
     return it->second.texture.texture ? &it->second.texture : nullptr;
 }

@@ -5,13 +5,10 @@
 
 #include "GlApi.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <utility>
-#include <vector>
 
 #include "TextureCache.h"
 #include "engine/Text.h"
@@ -44,12 +41,6 @@ public:
     bool ready() const { return !fontPath_.empty(); }
     // Null for empty text or when no font is open.
     const TextTexture* get(const std::string& text, const TextStyle& style);
-    bool holds(const std::string& text, const TextStyle& style) const {
-        return entries_.count(Key(text, style.key())) != 0;
-    }
-    // Makes those of `wanted` not held yet, several at once (a scene's first frame has many):
-    // get() then finds them.
-    void make(const std::vector<std::pair<std::string, TextStyle>>& wanted);
     // Width in pixels of one line of text.
     int measure(const std::string& text, int pixelSize, bool bold);
     int lineHeight(int pixelSize, bool bold);
@@ -58,22 +49,15 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
-    using Key = std::pair<std::string, decltype(TextStyle{}.key())>;
     struct Entry {
         TextTexture texture;
         long lastUsed = 0;
     };
-    // A text's texels (none for empty text): on any thread, the face is only read.
-    struct Pixels {
-        int width = 0, height = 0;
-        std::vector<std::uint8_t> rgba;
-    };
-    static Pixels draw(const Face& face, const std::string& text, const TextStyle& style);
-    static TextTexture upload(const Pixels& pixels);
+    TextTexture render(const std::string& text, const TextStyle& style);
 
     std::string fontPath_;
     std::unique_ptr<Face> regular_;
-    std::map<Key, Entry> entries_;
+    std::map<std::pair<std::string, decltype(TextStyle{}.key())>, Entry> entries_;
     long frame_ = 0;
 };
 

@@ -189,10 +189,6 @@ void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool fli
 
 int UiRenderer::label(TextCache& text, const std::string& string, const TextStyle& style, Rect r,
                       Color color) {
-    if (findingTexts_ && !string.empty() && !text.holds(string, style)) {
-        newTexts_.emplace_back(string, style);
-        return 0;
-    }
     const TextTexture* t = text.get(string, style);
     if (!t) return 0;
     float x = r.x;
@@ -282,23 +278,12 @@ void UiRenderer::draw(engine::World& world, TextCache& text, int width, int heig
     submit();
 }
 
-// The texts this frame shows first are made together, and the UI is then collected again
-// with them (a scene's first frame has many to make).
 void UiRenderer::collect(engine::World& world, TextCache& text, int width, int height,
                          float realTime) {
     drawCalls_ = 0;
-    newTexts_.clear();
-    findingTexts_ = true;
-    const std::vector<engine::UiLayer> layers = engine::uiLayers(world);
     begin(width, height);
-    for (const engine::UiLayer& layer : layers) drawObject(*layer.root, text, UiLook{}, realTime);
-    findingTexts_ = false;
-    if (!newTexts_.empty()) {
-        text.make(newTexts_);
-        begin(width, height);
-        for (const engine::UiLayer& layer : layers)
-            drawObject(*layer.root, text, UiLook{}, realTime);
-    }
+    for (const engine::UiLayer& layer : engine::uiLayers(world))
+        drawObject(*layer.root, text, UiLook{}, realTime);
     if (++frames_ % 600 == 0) sprites_.sweep();
 }
 

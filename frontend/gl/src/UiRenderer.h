@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "FrameChanges.h"
@@ -94,9 +93,6 @@ private:
     std::vector<Quad> quads_;
     std::vector<DrawRecord> records_;
     int width_ = 1, height_ = 1;
-    // While collect() looks for the texts not made yet: label() notes them and draws nothing.
-    bool findingTexts_ = false;
-    std::vector<std::pair<std::string, TextStyle>> newTexts_;
     size_t drawCalls_ = 0;
     long frames_ = 0;
     bool whole_ = false;
