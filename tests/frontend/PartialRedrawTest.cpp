@@ -64,6 +64,14 @@ struct StillScene {
     }
 };
 
+// Byte for byte, telling how many bytes differ.
+void expectSameFrame(const sdlfront::FrameImage& a, const sdlfront::FrameImage& b) {
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    size_t differing = 0;
+    for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
+    EXPECT_EQ(differing, 0u);
+}
+
 class PartialRedraw : public ::testing::TestWithParam<sdlfront::Antialiasing> {};
 
 TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
@@ -116,12 +124,7 @@ TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
         app.app().redrawAll();
         app.frames(1);
         EXPECT_EQ(app.app().stats().redrawnPixels, whole);
-        sdlfront::FrameImage again = app.capture();
-        ASSERT_EQ(partly.rgba.size(), again.rgba.size());
-        size_t differing = 0;
-        for (size_t k = 0; k < partly.rgba.size(); ++k)
-            differing += partly.rgba[k] != again.rgba[k];
-        EXPECT_EQ(differing, 0u);
+        expectSameFrame(partly, app.capture());
     }
 }
 
@@ -263,12 +266,7 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
             StillScene same(fresh.world());
             for (int done = 0; done <= std::min(step, 2); ++done) c.step(same, fresh.world(), done);
             fresh.frames(1);
-            sdlfront::FrameImage kept = app.capture(), drawn = fresh.capture();
-            ASSERT_EQ(kept.rgba.size(), drawn.rgba.size());
-            size_t differing = 0;
-            for (size_t k = 0; k < kept.rgba.size(); ++k)
-                differing += kept.rgba[k] != drawn.rgba[k];
-            EXPECT_EQ(differing, 0u);
+            expectSameFrame(app.capture(), fresh.capture());
         }
     }
 }
@@ -332,12 +330,7 @@ TEST_P(PartialRedraw, FramesAsMeshesJoinTheBackdropAreTheOnesAFreshWindowDraws) 
             StillScene same(fresh.world());
             c.step(same, frame);
             fresh.frames(1);
-            sdlfront::FrameImage kept = app.capture(), drawn = fresh.capture();
-            ASSERT_EQ(kept.rgba.size(), drawn.rgba.size());
-            size_t differing = 0;
-            for (size_t k = 0; k < kept.rgba.size(); ++k)
-                differing += kept.rgba[k] != drawn.rgba[k];
-            EXPECT_EQ(differing, 0u);
+            expectSameFrame(app.capture(), fresh.capture());
         }
     }
 }
