@@ -185,6 +185,16 @@ TEST(App, APlayAskedForBeforeSoundOpensSoundsOnceItDoes) {
     EXPECT_EQ(app.app().playingSounds(), 2) << "both plays of the first frame were kept";
 }
 
+// Sound opens beside the frames: an app closed while it is still opening waits for it before
+// it shuts the video and event systems down (which the opening uses), and closes.
+TEST(App, AnAppClosedWhileSoundOpensCloses) {
+    for (int run = 0; run < 3; ++run) {
+        sdlfront::TestApp app;
+        ASSERT_TRUE(app.ok()) << app.error();
+        app.frames(1);  // sound starts opening now; the app closes at once
+    }
+}
+
 // With sound off the commands are still taken every frame, so no source piles them up.
 TEST(App, WithSoundOffPlaysAreTakenAndDropped) {
     sdlfront::TestAppOptions options;

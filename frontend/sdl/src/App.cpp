@@ -86,6 +86,7 @@ struct App::Impl {
     bool presented = false;
 
     ~Impl() {
+        audio.settle();  // before the video and event systems it opens beside go
         if (gl) SDL_GL_MakeCurrent(window, gl);
         painter.reset();
         if (gl) SDL_GL_DeleteContext(gl);

@@ -34,7 +34,7 @@ std::vector<Uint8> directS16(const engine::AudioClip& clip, int channels) {
 }  // namespace
 
 AudioMixer::~AudioMixer() {
-    if (state_ == State::Opening) take(opening_.get());
+    settle();
     if (state_ != State::Open) return;
     mix_->HaltChannel(-1);
     for (auto& [key, chunk] : chunks_) mix_->FreeChunk(chunk.chunk);
@@ -84,6 +84,10 @@ void AudioMixer::startOpening() {
         now.set_value(openOutput());
         opening_ = now.get_future();
     }
+}
+
+void AudioMixer::settle() {
+    if (state_ == State::Opening) take(opening_.get());
 }
 
 bool AudioMixer::finishOpening(std::string& error) {

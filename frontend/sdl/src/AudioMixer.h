@@ -40,6 +40,8 @@ public:
     // Once the opening is done, and only then: true, with `error` set when no audio device
     // could be opened (sound is off then).
     bool finishOpening(std::string& error);
+    // Waits for an opening under way: SDL must not be shut down around it.
+    void settle();
     // No sound for this run: the commands are dropped from now on.
     void keepOff() { state_ = State::Off; }
     // Open, off, or being opened.
