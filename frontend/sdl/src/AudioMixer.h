@@ -44,8 +44,6 @@ public:
     void settle();
     // No sound for this run: the commands are dropped from now on.
     void keepOff() { state_ = State::Off; }
-    // Open, off, or being opened.
-    bool opened() const { return state_ != State::Unopened; }
     // Open or off.
     bool settled() const { return state_ == State::Open || state_ == State::Off; }
     bool active() const { return state_ == State::Open; }
