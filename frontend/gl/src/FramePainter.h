@@ -64,6 +64,7 @@ private:
     std::vector<DrawRecord> lastView_, lastUi_, lastStill_;
     std::uint64_t lastViewKey_ = 0;
     bool redrawAll_ = true;
+    bool painted_ = false;  // a frame was painted: the first one takes a shorter way
 };
 
 }  // namespace sdlfront
