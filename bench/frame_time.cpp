@@ -167,7 +167,8 @@ BENCHMARK(BM_GameSceneFrameMovingView)
 // what a player sees, whole frames included. Goals: p95 at most 8.3 ms, none over 16.7 ms.
 // The argument 0 starts the game as the window's first scene (its first frame also builds what
 // every frame draws with, and the sound opens after it); 1 reaches it from two seconds of the
-// title, as a player does. "first_ms" is the game's first frame.
+// title, as a player does. "first_ms" is the game's first frame, "rest_max_ms" the slowest of
+// the others.
 void BM_BotGameFrames(benchmark::State& state) {
     auto shown = shownApp(state, sdlfront::Antialiasing::Fxaa);
     if (!shown) return;
@@ -189,6 +190,7 @@ void BM_BotGameFrames(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> frames;
         long wholeFrames = 0, over = 0;
+        double restMax = 0;
         for (int i = 0; i < 1800; ++i) {
             bot.update(app.world());
             auto start = Clock::now();
@@ -197,6 +199,7 @@ void BM_BotGameFrames(benchmark::State& state) {
             double ms = millisecondsSince(start);
             frames.push_back(ms);
             if (i == 0) state.counters["first_ms"] = ms;
+            if (i > 0) restMax = std::max(restMax, ms);
             wholeFrames += app.app().stats().redrawnPixels >= whole;
             over += ms > 1000.0 / 60;
         }
@@ -205,6 +208,7 @@ void BM_BotGameFrames(benchmark::State& state) {
         state.counters["median_ms"] = median(frames);
         state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
         state.counters["max_ms"] = frames.back();
+        state.counters["rest_max_ms"] = restMax;
         state.counters["over_16_7ms"] = double(over);
         state.counters["whole_frames"] = double(wholeFrames);
     }

@@ -110,10 +110,21 @@ engine::AudioSource* loopingSource(sdlfront::TestApp& app, const engine::AudioCl
     return source;
 }
 
+// Frames until sound is open or known to be off: it opens beside the frames after the first.
+// (The bound is far above what it takes; it only keeps a hung device from hanging the test.)
+void framesUntilSoundSettles(sdlfront::TestApp& app) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    app.frames(1);
+    while (!app.app().audioSettled() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        app.frames(1);
+    }
+}
+
 TEST(App, AudioSourcesPlayStopAndEndWithTheirObjects) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    app.frames(1);  // sound opens once the first frame is shown
+    framesUntilSoundSettles(app);
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     auto clip =
@@ -167,11 +178,21 @@ TEST(App, APlayAskedForBeforeSoundOpensSoundsOnceItDoes) {
     engine::AudioSource* music = loopingSource(app, clip);
     music->play();
     music->playOneShot(clip);
-    app.frames(1);
+    framesUntilSoundSettles(app);
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     app.frames(1);
     EXPECT_EQ(app.app().playingSounds(), 2) << "both plays of the first frame were kept";
+}
+
+// Sound opens beside the frames: an app closed while it is still opening waits for it before
+// it shuts the video and event systems down (which the opening uses), and closes.
+TEST(App, AnAppClosedWhileSoundOpensCloses) {
+    for (int run = 0; run < 3; ++run) {
+        sdlfront::TestApp app;
+        ASSERT_TRUE(app.ok()) << app.error();
+        app.frames(1);  // sound starts opening now; the app closes at once
+    }
 }
 
 // With sound off the commands are still taken every frame, so no source piles them up.
@@ -196,7 +217,7 @@ TEST(App, WithSoundOffPlaysAreTakenAndDropped) {
 TEST(App, AClipMadeOnFirstUseSoundsOnceItsSamplesAreMade) {
     sdlfront::TestApp app;
     ASSERT_TRUE(app.ok()) << app.error();
-    app.frames(1);
+    framesUntilSoundSettles(app);
     if (!app.app().audioActive())
         VANTOR_SKIP_OR_FAIL_IN_CI("no audio device, not even the dummy one");
     std::atomic<bool> release{false};

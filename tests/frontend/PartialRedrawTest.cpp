@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameChanges.h"
 #include "FrontendTestSupport.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -65,6 +66,14 @@ struct StillScene {
     }
 };
 
+// Byte for byte, telling how many bytes differ.
+void expectSameFrame(const sdlfront::FrameImage& a, const sdlfront::FrameImage& b) {
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    size_t differing = 0;
+    for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
+    EXPECT_EQ(differing, 0u);
+}
+
 class PartialRedraw : public ::testing::TestWithParam<sdlfront::Antialiasing> {};
 
 TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
@@ -117,12 +126,7 @@ TEST_P(PartialRedraw, ChangedPixelsMatchAWholeRedraw) {
         app.app().redrawAll();
         app.frames(1);
         EXPECT_EQ(app.app().stats().redrawnPixels, whole);
-        sdlfront::FrameImage again = app.capture();
-        ASSERT_EQ(partly.rgba.size(), again.rgba.size());
-        size_t differing = 0;
-        for (size_t k = 0; k < partly.rgba.size(); ++k)
-            differing += partly.rgba[k] != again.rgba[k];
-        EXPECT_EQ(differing, 0u);
+        expectSameFrame(partly, app.capture());
     }
 }
 
@@ -299,12 +303,71 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
             StillScene same(fresh.world());
             for (int done = 0; done <= std::min(step, 2); ++done) c.step(same, fresh.world(), done);
             fresh.frames(1);
-            sdlfront::FrameImage kept = app.capture(), drawn = fresh.capture();
-            ASSERT_EQ(kept.rgba.size(), drawn.rgba.size());
-            size_t differing = 0;
-            for (size_t k = 0; k < kept.rgba.size(); ++k)
-                differing += kept.rgba[k] != drawn.rgba[k];
-            EXPECT_EQ(differing, 0u);
+            expectSameFrame(app.capture(), fresh.capture());
+        }
+    }
+}
+
+// A box less a hole: every pixel outside the hole in exactly one part, none inside it.
+TEST(PartialRedraw, ABoxWithoutAHoleCoversTheRestOnce) {
+    using sdlfront::PixelBox;
+    const PixelBox box{10, 20, 50, 60};
+    const PixelBox holes[] = {{20, 30, 30, 40}, {0, 0, 15, 70}, {45, 25, 80, 35},
+                              {10, 20, 50, 60}, {60, 60, 70, 70}, {}};
+    for (const PixelBox& hole : holes) {
+        SCOPED_TRACE(testing::Message() << hole.x0 << "," << hole.y0 << " " << hole.x1 << ","
+                                        << hole.y1);
+        const std::vector<PixelBox> parts = box.without(hole);
+        EXPECT_LE(parts.size(), 4u);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+                const bool holed = x >= hole.x0 && x < hole.x1 && y >= hole.y0 && y < hole.y1;
+                int covered = 0;
+                for (const PixelBox& p : parts)
+                    covered += x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1;
+                ASSERT_EQ(covered, in && !holed ? 1 : 0) << x << "," << y;
+            }
+    }
+}
+
+// As meshes join the backdrop, its pixels come from the view where nothing else was drawn
+// there: the frames while they join must be the ones a fresh window draws, whatever moves over
+// them or stops later.
+TEST_P(PartialRedraw, FramesAsMeshesJoinTheBackdropAreTheOnesAFreshWindowDraws) {
+    struct Case {
+        const char* name;
+        std::function<void(StillScene&, int frame)> step;
+    } cases[] = {
+        {"nothing moves", [](StillScene&, int) {}},
+        {"a body flies over them every frame, its shadow on them",
+         [](StillScene& s, int frame) {
+             s.flyer->transform().setPosition({-1.6f + 0.25f * float(frame), 1.5f, 0.4f});
+         }},
+        {"a cube comes to rest after the others join",
+         [](StillScene& s, int frame) {
+             s.mover->transform().setPosition({2 - 0.15f * float(std::min(frame, 5)), 0, 1});
+         }},
+    };
+    // Frames until every mesh that stops has joined.
+    constexpr int kFrames = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdlfront::TestAppOptions options;
+        options.antialiasing = GetParam();
+        sdlfront::TestApp app(options);
+        ASSERT_TRUE(app.ok()) << app.error();
+        StillScene scene(app.world());
+        for (int frame = 0; frame < kFrames; ++frame) {
+            c.step(scene, frame);
+            app.frames(1);
+            if (frame < 6) continue;  // nothing has joined yet
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            sdlfront::TestApp fresh(options);
+            StillScene same(fresh.world());
+            c.step(same, frame);
+            fresh.frames(1);
+            expectSameFrame(app.capture(), fresh.capture());
         }
     }
 }

@@ -34,6 +34,20 @@ PixelBox PixelBox::overlap(const PixelBox& o) const {
     return b.empty() ? PixelBox{} : b;
 }
 
+std::vector<PixelBox> PixelBox::without(const PixelBox& hole) const {
+    const PixelBox cut = overlap(hole);
+    if (cut.empty()) return empty() ? std::vector<PixelBox>{} : std::vector<PixelBox>{*this};
+    // Below and above the hole across the whole width, then beside it.
+    const PixelBox parts[] = {{x0, y0, x1, cut.y0},
+                              {x0, cut.y1, x1, y1},
+                              {x0, cut.y0, cut.x0, cut.y1},
+                              {cut.x1, cut.y0, x1, cut.y1}};
+    std::vector<PixelBox> out;
+    for (const PixelBox& part : parts)
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
+
 PixelBox PixelBox::clipped(int width, int height) const {
     return overlap(whole(width, height));
 }

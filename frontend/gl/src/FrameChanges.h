@@ -26,6 +26,8 @@ struct PixelBox {
     PixelBox clipped(int width, int height) const;
     // The pixels in both boxes.
     PixelBox overlap(const PixelBox& other) const;
+    // The pixels of this box outside `hole`, as up to four boxes that do not overlap.
+    std::vector<PixelBox> without(const PixelBox& hole) const;
     bool operator==(const PixelBox&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "FramePainter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/World.h"
 
@@ -39,7 +40,9 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     PixelBox viewBox = changedPixels(lastView_, scene_->records());
     PixelBox uiBox = changedPixels(lastUi_, ui_->records());
     const bool drawAll = redrawAll_ || !target_->holdsFrame() || scene_->frameKey() != lastViewKey_;
-    lastView_ = scene_->records();
+    // What the target's view holds now (the last frame's draws; from this frame's view unless
+    // it is drawn whole).
+    const std::vector<DrawRecord> shown = std::exchange(lastView_, scene_->records());
     lastUi_ = ui_->records();
     lastViewKey_ = scene_->frameKey();
     redrawAll_ = false;
@@ -54,7 +57,7 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     // backdrop's own buffers, and the shaders that copy it, wait for the second.
     const bool underBackdrop = target_->takesBackdrop();
     const bool kept = underBackdrop && painted_ && target_->readyBackdrop();
-    if (kept) updateBackdrop();
+    if (kept) updateBackdrop(drawAll ? nullptr : &shown);
     if (!viewBox.empty()) {
         target_->begin(viewBox, kept);
         if (underBackdrop && !kept) scene_->drawBackdrop(viewBox);
@@ -72,18 +75,27 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
 }
 
 // Whole when what all of it depends on changed; else where the still meshes on it changed
-// (outside their boxes it is made by the same draws as before).
-void FramePainter::updateBackdrop() {
+// (outside their boxes it is made by the same draws as before). Where the view the target
+// holds (`shown`, drawn from this frame's view) has only the still meshes over the background,
+// it holds the backdrop's pixels, colour and depth, and they are copied from it; only where
+// the other draws reach is the backdrop drawn. (The still meshes keep their order among
+// themselves, and no other draw reaches there to meet them at one depth.)
+void FramePainter::updateBackdrop(const std::vector<DrawRecord>* shown) {
     std::vector<DrawRecord> still = scene_->stillRecords();
     const std::uint64_t key = scene_->backdropKey();
-    PixelBox box = target_->holdsBackdrop(key)
-                       ? changedPixels(lastStill_, still)
-                       : PixelBox::whole(target_->width(), target_->height());
-    box = box.clipped(target_->width(), target_->height());
+    const int w = target_->width(), h = target_->height();
+    PixelBox box = target_->holdsBackdrop(key) ? changedPixels(lastStill_, still)
+                                               : PixelBox::whole(w, h);
+    box = box.clipped(w, h);
+    PixelBox drawn = box;
+    if (shown && !box.empty()) {
+        drawn = box.overlap(changedPixels(*shown, still));
+        target_->backdropFromView(key, box.without(drawn));
+    }
     lastStill_ = std::move(still);
-    if (box.empty()) return;
-    target_->beginBackdrop(key, box);
-    scene_->drawBackdrop(box);
+    if (drawn.empty()) return;
+    target_->beginBackdrop(key, drawn);
+    scene_->drawBackdrop(drawn);
 }
 
 }  // namespace sdlfront

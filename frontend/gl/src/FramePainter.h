@@ -54,7 +54,7 @@ public:
     const FrameTarget& target() const { return *target_; }
 
 private:
-    void updateBackdrop();
+    void updateBackdrop(const std::vector<DrawRecord>* shown);
     std::unique_ptr<FrameTarget> target_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;

@@ -203,8 +203,18 @@ void FrameTarget::beginBackdrop(std::uint64_t key, const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
     glViewport(0, 0, width_, height_);
     scissor(box);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    backdropKey_ = key;
+    backdropMade_ = true;
+}
+
+void FrameTarget::backdropFromView(std::uint64_t key, const std::vector<PixelBox>& parts) {
+    if (parts.empty()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backdropFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    for (const PixelBox& b : parts)
+        glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     backdropKey_ = key;
     backdropMade_ = true;
 }

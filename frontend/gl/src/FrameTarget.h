@@ -38,14 +38,17 @@ public:
     // The view's unchanging background (with whatever else does not change, and its depth),
     // drawn once into a buffer of its own and then copied under each frame (a copy of memory,
     // where drawing it would shade every pixel): whether the target can hold one, whether it
-    // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound
-    // with their depth cleared, for drawing in `box` until begin()). Its buffers are made when
-    // first asked for (readyBackdrop(): false when they cannot be), so that a first frame drawn
-    // without it waits for neither their memory nor the copy's shaders.
+    // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound for
+    // drawing in `box` until begin(); the drawing sets their colour and depth). Its buffers are
+    // made when first asked for (readyBackdrop(): false when they cannot be), so that a first
+    // frame drawn without it waits for neither their memory nor the copy's shaders.
     bool takesBackdrop() const { return takesBackdrop_; }
     bool readyBackdrop();
     bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
     void beginBackdrop(std::uint64_t key, const PixelBox& box);
+    // The view's pixels in `parts` (colour and depth) made the backdrop's for `key`: where the
+    // view holds just what the backdrop would (a copy of memory, where drawing it shades them).
+    void backdropFromView(std::uint64_t key, const std::vector<PixelBox>& parts);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
     // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
     // the background is copied as is, as the smoothing would leave it (see calmBackground()).

@@ -133,7 +133,7 @@ bool SceneRenderer::init(std::string& error, const engine::MadeDataCache* kept) 
 void SceneRenderer::drawBackdrop(const PixelBox& within) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
-    drawBackground();
+    drawBackground(true);
     if (haveView_ && stillCount_ > 0) {
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -142,16 +142,18 @@ void SceneRenderer::drawBackdrop(const PixelBox& within) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::drawBackground() {
+void SceneRenderer::drawBackground(bool first) {
     Color base = background_;
     Color top = lighten(base, 0.2f);
     Color bottom{base.r * 0.7f, base.g * 0.7f, base.b * 0.78f, 1};
     // Drawn at the far plane after the opaque meshes, so that a renderer that skips what the
     // depth test rejects shades only the pixels they left uncovered (the software renderer
-    // does not: there the backdrop is copied in instead, see FrameTarget).
+    // does not: there the backdrop is copied in instead, see FrameTarget). Drawn first, it
+    // writes the far plane's depth too: what a clear would, where the software renderer clears
+    // a part of a buffer by a draw with a program of its own.
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    glDepthFunc(first ? GL_ALWAYS : GL_LEQUAL);
+    glDepthMask(first ? GL_TRUE : GL_FALSE);
     glDisable(GL_BLEND);
     backgroundProgram_.use();
     glUniform3f(backgroundProgram_.uniform("uTop"), top.r, top.g, top.b);
@@ -501,7 +503,7 @@ void SceneRenderer::render(bool backdropDrawn, const PixelBox& within) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_CULL_FACE);
     if (!haveView_) {
-        if (!backdropDrawn) drawBackground();
+        if (!backdropDrawn) drawBackground(false);
         return;
     }
 
@@ -510,7 +512,7 @@ void SceneRenderer::render(bool backdropDrawn, const PixelBox& within) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawItems(std::span(opaque_).subspan(backdropDrawn ? stillCount_ : 0), within);
-    if (!backdropDrawn) drawBackground();
+    if (!backdropDrawn) drawBackground(false);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

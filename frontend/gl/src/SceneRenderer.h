@@ -50,7 +50,7 @@ public:
     // The background with the still meshes on it: opaque ones that have looked the same, in a
     // view that stayed the same, for a few frames. They come first in the draw order, so a frame
     // drawn over it is the frame render() would draw whole. Drawn in `within`, the bound buffer's
-    // scissor box.
+    // scissor box, whose colour and depth it sets.
     void drawBackdrop(const PixelBox& within);
     // What all of the backdrop depends on (its colour, the size, and the view when meshes are
     // on it); stillRecords() tells which part of it a change of the still meshes changes.
@@ -80,7 +80,8 @@ private:
         std::uint64_t key = 0;  // sums up the draw (see DrawRecord)
         PixelBox box;           // the pixels it can reach
     };
-    void drawBackground();
+    // `first`: into a buffer whose depth it sets (the far plane's), rather than over meshes.
+    void drawBackground(bool first);
     void collect(engine::World& world, engine::Vec3 eye);
     void applyPoses(const AnimationDriver& animation, float now);
     std::uint64_t drawKeyOf(const Item& item) const;

@@ -91,6 +91,7 @@ struct App::Impl {
     bool presented = false;
 
     ~Impl() {
+        audio.settle();  // before the video and event systems it opens beside go
         if (gl) SDL_GL_MakeCurrent(window, gl);
         painter.reset();
         if (gl) SDL_GL_DeleteContext(gl);
@@ -114,6 +115,9 @@ bool App::isOpen() const {
 }
 bool App::audioActive() const {
     return impl_->audio.active();
+}
+bool App::audioSettled() const {
+    return impl_->audio.settled();
 }
 int App::playingSounds() const {
     return impl_->audio.playingChannels();
@@ -287,13 +291,15 @@ void App::render() {
     s.drawn = true;
 }
 
-// Sound is opened once the first frame is shown: loading the mixer library and opening the
-// device would only delay it, and the plays asked for until then wait for the next frame.
+// Sound is opened once the first frame is shown, on a worker: loading the mixer library and
+// opening the device would only delay the frames, and the plays asked for until then wait for
+// the first frame after it is open.
 void App::openSoundOnce() {
     AudioMixer& audio = impl_->audio;
-    if (audio.opened()) return;
+    audio.startOpening();
     std::string problem;
-    if (!audio.open(problem)) world_.log().warning("Sound is off: " + problem);
+    if (audio.finishOpening(problem) && !problem.empty())
+        world_.log().warning("Sound is off: " + problem);
 }
 
 bool App::step(double seconds) {

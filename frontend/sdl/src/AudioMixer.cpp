@@ -34,6 +34,7 @@ std::vector<Uint8> directS16(const engine::AudioClip& clip, int channels) {
 }  // namespace
 
 AudioMixer::~AudioMixer() {
+    settle();
     if (state_ != State::Open) return;
     mix_->HaltChannel(-1);
     for (auto& [key, chunk] : chunks_) mix_->FreeChunk(chunk.chunk);
@@ -41,26 +42,61 @@ AudioMixer::~AudioMixer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioMixer::open(std::string& error) {
-    state_ = State::Off;
-    mix_ = MixerLibrary::load(error);
-    if (!mix_) return false;
+AudioMixer::Opened AudioMixer::openOutput() {
+    Opened out;
+    const MixerLibrary* mix = MixerLibrary::load(out.error);
+    if (!mix) return out;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no audio: ") + SDL_GetError();
-        return false;
+        out.error = std::string("no audio: ") + SDL_GetError();
+        return out;
     }
     // Every clip is mono and nothing is panned: a mono mix sounds the same on every speaker
     // and keeps half the samples (the music's alone is megabytes). A device that wants more
     // channels gets them (Mix_QuerySpec tells, and clips are made to match).
-    if (mix_->OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
-        error = std::string("no audio device: ") + Mix_GetError();
+    if (mix->OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
+        out.error = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return out;
     }
-    mix_->QuerySpec(&frequency_, &format_, &channels_);
-    mix_->AllocateChannels(kChannels);
+    mix->QuerySpec(&out.frequency, &out.format, &out.channels);
+    mix->AllocateChannels(kChannels);
+    out.mix = mix;
+    return out;
+}
+
+void AudioMixer::take(Opened opened) {
+    mix_ = opened.mix;
+    state_ = mix_ ? State::Open : State::Off;
+    if (!mix_) return;
+    frequency_ = opened.frequency;
+    format_ = opened.format;
+    channels_ = opened.channels;
     voices_.assign(kChannels, Voice{});
-    state_ = State::Open;
+}
+
+void AudioMixer::startOpening() {
+    if (state_ != State::Unopened) return;
+    state_ = State::Opening;
+    try {
+        opening_ = std::async(std::launch::async, openOutput);
+    } catch (const std::system_error&) {
+        std::promise<Opened> now;
+        now.set_value(openOutput());
+        opening_ = now.get_future();
+    }
+}
+
+void AudioMixer::settle() {
+    if (state_ == State::Opening) take(opening_.get());
+}
+
+bool AudioMixer::finishOpening(std::string& error) {
+    if (state_ != State::Opening ||
+        opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    Opened opened = opening_.get();
+    error = opened.error;
+    take(std::move(opened));
     return true;
 }
 
@@ -211,7 +247,7 @@ void AudioMixer::sweepChunks() {
 void AudioMixer::update(engine::World& world) {
     // Before the output is opened the commands wait in their sources, so a sound asked for in
     // the first frames plays once it is; an output that is off drops them.
-    if (state_ == State::Unopened) return;
+    if (state_ == State::Unopened || state_ == State::Opening) return;
     takeCommands(world, state_ == State::Open);
     if (state_ != State::Open) return;
     startMade();

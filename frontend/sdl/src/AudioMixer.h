@@ -3,9 +3,9 @@
 // (cached by address); each frame the mixer takes every source's queued commands and applies
 // each source's volume and mute live to whatever it plays. A clip whose samples are not made
 // yet is made on a worker thread and starts sounding once it is, so no frame waits for it.
-// Commands wait in their sources until open() is called (the app opens sound once the first
-// frame is shown). Without an audio device, or with sound kept off, they are taken and dropped:
-// the game simply runs silent, and no clip is ever made.
+// Commands wait in their sources until the output is open (the app opens sound on a worker
+// once the first frame is shown). Without an audio device, or with sound kept off, they are
+// taken and dropped: the game simply runs silent, and no clip is ever made.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -34,11 +34,18 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
     ~AudioMixer() override;
 
-    // False (with the reason) when no audio device could be opened; sound is off then.
-    bool open(std::string& error);
+    // Opens the output on a worker thread: loading the mixer library and opening the device
+    // take milliseconds that the frames go on without. Here and now when no thread can be had.
+    void startOpening();
+    // Once the opening is done, and only then: true, with `error` set when no audio device
+    // could be opened (sound is off then).
+    bool finishOpening(std::string& error);
+    // Waits for an opening under way: SDL must not be shut down around it.
+    void settle();
     // No sound for this run: the commands are dropped from now on.
     void keepOff() { state_ = State::Off; }
-    bool opened() const { return state_ != State::Unopened; }
+    // Open or off.
+    bool settled() const { return state_ == State::Open || state_ == State::Off; }
     bool active() const { return state_ == State::Open; }
     void update(engine::World& world);
     // Starts making the clips that plays are waiting for; called once the frame is shown, so
@@ -87,8 +94,20 @@ private:
     void refreshVoices();
     void sweepChunks();
 
-    enum class State { Unopened, Open, Off };
+    // What opening the output found (on the thread that opened it).
+    struct Opened {
+        const MixerLibrary* mix = nullptr;  // null: sound is off
+        std::string error;
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+    };
+    static Opened openOutput();
+    void take(Opened opened);
+
+    enum class State { Unopened, Opening, Open, Off };
     State state_ = State::Unopened;
+    std::future<Opened> opening_;
     const MixerLibrary* mix_ = nullptr;
     int frequency_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;

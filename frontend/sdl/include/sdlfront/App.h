@@ -56,8 +56,8 @@ public:
     App& operator=(const App&) = delete;
 
     // Opens the window, the GL context and the font. False, with error() telling why, when no
-    // window could be made. Sound is opened after the first frame is shown; audio that fails
-    // to open only means silence.
+    // window could be made. Sound is opened after the first frame is shown, beside the frames
+    // that follow; audio that fails to open only means silence.
     bool open(const AppSettings& settings);
     // The first part of open(), which it does itself when not done: the video system started
     // (the display connected). A caller may then do other work beside the window's making,
@@ -65,8 +65,10 @@ public:
     bool startVideo();
     bool isOpen() const;
     const std::string& error() const { return error_; }
-    // True once sound is open (from the end of the first frame on).
+    // True once sound is open (from the end of a frame after the first on).
     bool audioActive() const;
+    // True once sound is open or known to be off.
+    bool audioSettled() const;
     // Sounds being mixed now (0 when silent).
     int playingSounds() const;
     std::vector<PlayingSound> sounds() const;
