@@ -55,7 +55,10 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     if (!frameBox.empty()) {
         PixelBox drawn;
         for (const DrawRecord& record : scene_->records()) drawn.add(record.box);
-        target_->resolve(frameBox, drawn);
+        over_.clear();
+        for (const DrawRecord& record : scene_->overBackdrop()) over_.push_back(record.box);
+        ui_->coveredBoxes(covered_);
+        target_->resolve(frameBox, drawn, over_, covered_);
         ui_->submit();
     }
     target_->endFrame();
