@@ -45,9 +45,10 @@ PixelBox randomBox(std::mt19937& random, int w, int h, int largest) {
     return {x, y, x + 1 + int(random() % unsigned(largest)), y + 1 + int(random() % unsigned(largest))};
 }
 
-// Each frame: a pixel of the box is worked out unless the kept copy holds it and nothing drawn
-// over the backdrop is within reach of it, or the UI covers it; work boxes never overlap; the
-// copy takes only pixels the frame worked out from the backdrop alone.
+// Each frame: a pixel of the box is worked out unless the kept copy holds it, nothing drawn over
+// the backdrop is within reach of it and the rest is copied from the kept copy, or unless the UI
+// covers it; work boxes never overlap; the copy takes only pixels the frame worked out from the
+// backdrop alone.
 TEST(SmoothingTiles, WorkEveryPixelTheKeptCopyCannotGive) {
     struct Size {
         int width, height;
@@ -86,7 +87,7 @@ TEST(SmoothingTiles, WorkEveryPixelTheKeptCopyCannotGive) {
                 for (int x = box.x0; x < box.x1; ++x) {
                     bool live = false;
                     for (const PixelBox& o : over) live = live || inside(o.grown(kReach), x, y);
-                    if (live || !model.at(x, y)) {
+                    if (live || !model.at(x, y) || !tiles.copiesKept()) {
                         ASSERT_TRUE(inAny(work, x, y) || inAny(covered, x, y))
                             << "pixel " << x << "," << y;
                     }
@@ -110,10 +111,10 @@ TEST(SmoothingTiles, AHeldBackdropLeavesOnlyTheDrawsNeighbourhoods) {
     tiles.reset(540, 960, kReach);
     const PixelBox all = PixelBox::whole(540, 960);
     EXPECT_EQ(tiles.work(all, {}, {}), std::vector<PixelBox>{all});
-    EXPECT_FALSE(tiles.anyCurrent());
+    EXPECT_FALSE(tiles.copiesKept());
     EXPECT_EQ(tiles.current(all), std::vector<PixelBox>{all});
-    EXPECT_TRUE(tiles.anyCurrent());
     EXPECT_TRUE(tiles.work(all, {}, {}).empty());
+    EXPECT_TRUE(tiles.copiesKept());
     const PixelBox mover{100, 200, 130, 260};
     const std::vector<PixelBox> near = {{80, 192, 144, 272}};  // grown by the reach, on tiles
     EXPECT_EQ(tiles.work(all, std::vector<PixelBox>{mover}, {}), near);
@@ -121,6 +122,10 @@ TEST(SmoothingTiles, AHeldBackdropLeavesOnlyTheDrawsNeighbourhoods) {
               std::vector<PixelBox>{});
     tiles.backdropChanged({300, 300, 301, 301});
     EXPECT_EQ(tiles.work(all, {}, {}), (std::vector<PixelBox>{{288, 288, 320, 320}}));
+    // Draws over most of it: all of it is worked out, but what is covered.
+    const std::vector<PixelBox> most = {{0, 0, 540, 600}}, panel = {{0, 800, 540, 960}};
+    EXPECT_EQ(tiles.work(all, most, panel), (std::vector<PixelBox>{{0, 0, 540, 800}}));
+    EXPECT_FALSE(tiles.copiesKept());
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ void FrameTarget::smoothEdges(const PixelBox& box, std::span<const PixelBox> ove
                               std::span<const PixelBox> covered) {
     const PixelBox everywhere[] = {box};
     work_ = smoothingTiles_.work(box, viewOverBackdrop_ ? over : everywhere, covered);
-    const bool fromKept = smoothedFbo_ && smoothingTiles_.anyCurrent();
+    const bool fromKept = smoothedFbo_ && smoothingTiles_.copiesKept();
     // All of the box is copied, from the smoothed backdrop where the view is smoothed as it
     // is, then the boxes the view changes found and smoothed, each by the pass over the whole
     // frame cut to it: the pixels it shades are shaded as that pass shades them (a smaller

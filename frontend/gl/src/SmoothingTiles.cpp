@@ -57,11 +57,9 @@ const std::vector<PixelBox>& SmoothingTiles::gather(const PixelBox& area, Take t
     for (int ty = ty0; ty < ty1; ++ty) {
         const size_t row = boxes_.size();
         size_t next = above;
-        for (int tx = tx0; tx < tx1;) {
-            if (!take(tx, ty)) {
-                ++tx;
-                continue;
-            }
+        // Each tile is asked once.
+        for (int tx = tx0; tx < tx1; ++tx) {
+            if (!take(tx, ty)) continue;
             int end = tx + 1;
             while (end < tx1 && take(end, ty)) ++end;
             const PixelBox run{std::max(tx * kTile, box.x0), std::max(ty * kTile, box.y0),
@@ -93,9 +91,18 @@ const std::vector<PixelBox>& SmoothingTiles::work(const PixelBox& box,
     std::fill(frame_.begin(), frame_.end(), std::uint8_t(0));
     for (const PixelBox& o : over) mark(o.grown(reach_), kLive, false);
     for (const PixelBox& c : covered) mark(c, kCovered, true);
-    return gather(box, [&](int tx, int ty) {
+    long worked = 0, all = 0;
+    gather(box, [&](int tx, int ty) {
         const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
-        return !(frame_[i] & kCovered) && (stale_[i] || (frame_[i] & kLive));
+        ++all;
+        const bool work = !(frame_[i] & kCovered) && (stale_[i] || (frame_[i] & kLive));
+        worked += work;
+        return work;
+    });
+    copiesKept_ = 2 * worked < all;
+    if (copiesKept_) return boxes_;
+    return gather(box, [&](int tx, int ty) {
+        return !(frame_[size_t(ty) * size_t(columns_) + size_t(tx)] & kCovered);
     });
 }
 

@@ -10,7 +10,9 @@
 //
 //   tiles.reset(w, h);                 every tile stale (a new backdrop or size)
 //   tiles.backdropChanged(box);        the backdrop changed in `box` (grown by the reach)
-//   tiles.work(box, over, covered)  -> boxes in `box` to smooth from the view
+//   tiles.work(box, over, covered)  -> boxes in `box` to smooth from the view; the rest of the
+//                                      box is copied from the kept copy when copiesKept(),
+//                                      else from the view
 //   tiles.current(box)              -> boxes the frame just smoothed that the copy can take
 
 #include <cstdint>
@@ -30,15 +32,15 @@ public:
     void backdropChanged(const PixelBox& box);
     // `over`: the boxes of the draws over the backdrop; `covered`: pixels the UI then paints
     // with opaque colour, whose smoothing no one sees. Joined into few boxes, in `box`.
+    // When most of the box is to be worked out, all of it is (but what is covered): a second
+    // copy, of the rest from the kept copy, would cost more than it saves.
     const std::vector<PixelBox>& work(const PixelBox& box, std::span<const PixelBox> over,
                                       std::span<const PixelBox> covered);
+    bool copiesKept() const { return copiesKept_; }
     // After the smoothing of work()'s `box`: the stale tiles inside it whose smoothed pixels are
     // the smoothed backdrop's (neither live nor covered), to be copied into the kept copy; they
     // are current from now on.
     const std::vector<PixelBox>& current(const PixelBox& box);
-    // Whether the kept copy holds any tile, and whether every tile is stale.
-    bool anyCurrent() const { return staleCount_ < stale_.size(); }
-
 private:
     enum : std::uint8_t { kLive = 1, kCovered = 2 };
     void mark(const PixelBox& box, std::uint8_t bit, bool inside);
@@ -50,6 +52,7 @@ private:
     std::vector<std::uint8_t> stale_;  // per tile, rows from the bottom
     std::vector<std::uint8_t> frame_;  // kLive | kCovered per tile, for the frame in work()
     size_t staleCount_ = 0;
+    bool copiesKept_ = false;
     std::vector<PixelBox> boxes_;
 };
 
