@@ -259,7 +259,7 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
              s.panel->color = Color::hex(0x406080);
              s.panel->cornerRadius = step == 1 ? 0.0f : 30.0f;
              s.panel->object().get<engine::UiRect>()->offset = {-90.0f + 70.0f * float(step),
-                                                              -120.0f + 50.0f * float(step)};
+                                                                -120.0f + 50.0f * float(step)};
          },
          true},
     };

@@ -42,7 +42,8 @@ struct Model {
 
 PixelBox randomBox(std::mt19937& random, int w, int h, int largest) {
     const int x = int(random() % unsigned(w)) - 8, y = int(random() % unsigned(h)) - 8;
-    return {x, y, x + 1 + int(random() % unsigned(largest)), y + 1 + int(random() % unsigned(largest))};
+    return {x, y, x + 1 + int(random() % unsigned(largest)),
+            y + 1 + int(random() % unsigned(largest))};
 }
 
 // Each frame: a pixel of the box is worked out unless the kept copy holds it, nothing drawn over
@@ -118,8 +119,9 @@ TEST(SmoothingTiles, AHeldBackdropLeavesOnlyTheDrawsNeighbourhoods) {
     const PixelBox mover{100, 200, 130, 260};
     const std::vector<PixelBox> near = {{80, 192, 144, 272}};  // grown by the reach, on tiles
     EXPECT_EQ(tiles.work(all, std::vector<PixelBox>{mover}, {}), near);
-    EXPECT_EQ(tiles.work(all, std::vector<PixelBox>{mover}, std::vector<PixelBox>{{0, 0, 540, 960}}),
-              std::vector<PixelBox>{});
+    EXPECT_EQ(
+        tiles.work(all, std::vector<PixelBox>{mover}, std::vector<PixelBox>{{0, 0, 540, 960}}),
+        std::vector<PixelBox>{});
     tiles.backdropChanged({300, 300, 301, 301});
     EXPECT_EQ(tiles.work(all, {}, {}), (std::vector<PixelBox>{{288, 288, 320, 320}}));
     // Draws over most of it: all of it is worked out, but what is covered.

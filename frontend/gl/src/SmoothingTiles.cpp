@@ -11,7 +11,6 @@ void SmoothingTiles::reset(int width, int height, int reach) {
     columns_ = (width + kTile - 1) / kTile;
     rows_ = (height + kTile - 1) / kTile;
     stale_.assign(size_t(columns_) * size_t(rows_), 1);
-    staleCount_ = stale_.size();
     frame_.assign(stale_.size(), 0);
 }
 
@@ -32,12 +31,10 @@ void SmoothingTiles::mark(const PixelBox& box, std::uint8_t bit, bool inside) {
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
             const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
-            if (bit != 0) {
+            if (bit != 0)
                 frame_[i] |= bit;
-            } else if (!stale_[i]) {
+            else
                 stale_[i] = 1;
-                ++staleCount_;
-            }
         }
     }
 }
@@ -74,7 +71,8 @@ const std::vector<PixelBox>& SmoothingTiles::gather(const PixelBox& area, Take t
             }
             boxes_.push_back(run);
         }
-        // Boxes that grew stay open with those this row started, in order of x; the rest are done.
+        // Boxes that grew stay open with those this row started, in order of x; the rest are
+        // done.
         const int top = std::min((ty + 1) * kTile, box.y1);
         std::stable_partition(boxes_.begin() + long(above), boxes_.end(),
                               [top](const PixelBox& b) { return b.y1 != top; });
@@ -114,7 +112,6 @@ const std::vector<PixelBox>& SmoothingTiles::current(const PixelBox& box) {
                                                                                          height_);
         if (!stale_[i] || frame_[i] != 0 || box.overlap(tile) != tile) return false;
         stale_[i] = 0;
-        --staleCount_;
         return true;
     });
 }

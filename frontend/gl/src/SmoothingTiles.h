@@ -41,17 +41,17 @@ public:
     // the smoothed backdrop's (neither live nor covered), to be copied into the kept copy; they
     // are current from now on.
     const std::vector<PixelBox>& current(const PixelBox& box);
+
 private:
     enum : std::uint8_t { kLive = 1, kCovered = 2 };
     void mark(const PixelBox& box, std::uint8_t bit, bool inside);
-    // Tiles of `box` for which `take` holds, gathered into boxes in `box` (runs along a row of
-    // tiles, joined with the same run of the row below).
+    // Tiles of `box` for which `take` holds (asked once each), gathered into boxes in `box`
+    // (runs along a row of tiles, joined with the same run of the row below).
     template <typename Take>
     const std::vector<PixelBox>& gather(const PixelBox& box, Take take);
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0, reach_ = 0;
     std::vector<std::uint8_t> stale_;  // per tile, rows from the bottom
     std::vector<std::uint8_t> frame_;  // kLive | kCovered per tile, for the frame in work()
-    size_t staleCount_ = 0;
     bool copiesKept_ = false;
     std::vector<PixelBox> boxes_;
 };
