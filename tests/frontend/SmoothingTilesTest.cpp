@@ -48,8 +48,9 @@ PixelBox randomBox(std::mt19937& random, int w, int h, int largest) {
 
 // Each frame: a pixel of the box is worked out unless the kept copy holds it, nothing drawn over
 // the backdrop is within reach of it and the rest is copied from the kept copy, or unless the UI
-// covers it; work boxes never overlap; the copy takes only pixels the frame worked out from the
-// backdrop alone.
+// covers it; every pixel the UI leaves seen is copied; boxes never overlap; only covered pixels
+// are hidden; the copy takes only pixels the frame worked out from the backdrop alone, none of
+// them hidden.
 TEST(SmoothingTiles, WorkEveryPixelTheKeptCopyCannotGive) {
     struct Size {
         int width, height;
@@ -78,24 +79,36 @@ TEST(SmoothingTiles, WorkEveryPixelTheKeptCopyCannotGive) {
                 covered.push_back(randomBox(random, w, h, 120));
             const PixelBox box =
                 frame % 3 == 0 ? PixelBox::whole(w, h) : randomBox(random, w, h, 300).clipped(w, h);
-            const std::vector<PixelBox> work = tiles.work(box, over, covered);
-            for (size_t i = 0; i < work.size(); ++i) {
-                EXPECT_EQ(work[i].overlap(box), work[i]);
-                for (size_t j = i + 1; j < work.size(); ++j)
-                    EXPECT_TRUE(work[i].overlap(work[j]).empty());
-            }
+            const SmoothingTiles::Plan plan = tiles.plan(box, over, covered);
+            const std::vector<PixelBox>& work = plan.work;
+            for (const std::vector<PixelBox>* boxes : {&plan.work, &plan.shown})
+                for (size_t i = 0; i < boxes->size(); ++i) {
+                    const PixelBox& b = (*boxes)[i];
+                    EXPECT_EQ(b.overlap(box), b);
+                    for (size_t j = i + 1; j < boxes->size(); ++j)
+                        EXPECT_TRUE(b.overlap((*boxes)[j]).empty());
+                }
             for (int y = box.y0; y < box.y1; ++y)
                 for (int x = box.x0; x < box.x1; ++x) {
                     bool live = false;
                     for (const PixelBox& o : over) live = live || inside(o.grown(kReach), x, y);
-                    if (live || !model.at(x, y) || !tiles.copiesKept()) {
-                        ASSERT_TRUE(inAny(work, x, y) || inAny(covered, x, y))
-                            << "pixel " << x << "," << y;
+                    const bool seen = !inAny(covered, x, y);
+                    if (seen) {
+                        ASSERT_TRUE(inAny(plan.shown, x, y)) << "not copied: " << x << "," << y;
+                    }
+                    if (inAny(work, x, y)) {
+                        ASSERT_TRUE(inAny(plan.shown, x, y));
+                    } else if (live || !model.at(x, y) || !plan.copiesKept) {
+                        ASSERT_FALSE(seen) << "not smoothed: " << x << "," << y;
+                    }
+                    if (inAny(plan.hidden, x, y)) {
+                        ASSERT_FALSE(seen) << "hidden but seen: " << x << "," << y;
                     }
                 }
             const std::vector<PixelBox> current = tiles.current(box);
             for (const PixelBox& c : current) {
                 for (const PixelBox& o : over) EXPECT_TRUE(c.overlap(o.grown(kReach)).empty());
+                for (const PixelBox& unseen : plan.hidden) EXPECT_TRUE(c.overlap(unseen).empty());
                 for (int y = c.y0; y < c.y1; ++y)
                     for (int x = c.x0; x < c.x1; ++x)
                         ASSERT_TRUE(inAny(work, x, y)) << "not smoothed: " << x << "," << y;
@@ -111,23 +124,27 @@ TEST(SmoothingTiles, AHeldBackdropLeavesOnlyTheDrawsNeighbourhoods) {
     SmoothingTiles tiles;
     tiles.reset(540, 960, kReach);
     const PixelBox all = PixelBox::whole(540, 960);
-    EXPECT_EQ(tiles.work(all, {}, {}), std::vector<PixelBox>{all});
-    EXPECT_FALSE(tiles.copiesKept());
+    EXPECT_EQ(tiles.plan(all, {}, {}).work, std::vector<PixelBox>{all});
+    EXPECT_FALSE(tiles.plan(all, {}, {}).copiesKept);
     EXPECT_EQ(tiles.current(all), std::vector<PixelBox>{all});
-    EXPECT_TRUE(tiles.work(all, {}, {}).empty());
-    EXPECT_TRUE(tiles.copiesKept());
+    EXPECT_TRUE(tiles.plan(all, {}, {}).work.empty());
+    EXPECT_TRUE(tiles.plan(all, {}, {}).copiesKept);
     const PixelBox mover{100, 200, 130, 260};
     const std::vector<PixelBox> near = {{80, 192, 144, 272}};  // grown by the reach, on tiles
-    EXPECT_EQ(tiles.work(all, std::vector<PixelBox>{mover}, {}), near);
-    EXPECT_EQ(
-        tiles.work(all, std::vector<PixelBox>{mover}, std::vector<PixelBox>{{0, 0, 540, 960}}),
-        std::vector<PixelBox>{});
+    EXPECT_EQ(tiles.plan(all, std::vector<PixelBox>{mover}, {}).work, near);
+    // Under a panel: neither copied nor smoothed where it covers whole tiles; its pixels in the
+    // mover's tiles need not be smoothed.
+    const std::vector<PixelBox> movers = {mover}, panel = {{0, 230, 540, 960}};
+    const SmoothingTiles::Plan& under = tiles.plan(all, movers, panel);
+    EXPECT_EQ(under.work, (std::vector<PixelBox>{{80, 192, 144, 240}}));
+    EXPECT_EQ(under.shown, (std::vector<PixelBox>{{0, 0, 540, 240}}));
+    EXPECT_EQ(under.hidden, (std::vector<PixelBox>{{80, 230, 144, 240}}));
     tiles.backdropChanged({300, 300, 301, 301});
-    EXPECT_EQ(tiles.work(all, {}, {}), (std::vector<PixelBox>{{288, 288, 320, 320}}));
+    EXPECT_EQ(tiles.plan(all, {}, {}).work, (std::vector<PixelBox>{{288, 288, 320, 320}}));
     // Draws over most of it: all of it is worked out, but what is covered.
-    const std::vector<PixelBox> most = {{0, 0, 540, 600}}, panel = {{0, 800, 540, 960}};
-    EXPECT_EQ(tiles.work(all, most, panel), (std::vector<PixelBox>{{0, 0, 540, 800}}));
-    EXPECT_FALSE(tiles.copiesKept());
+    const std::vector<PixelBox> most = {{0, 0, 540, 600}}, top = {{0, 800, 540, 960}};
+    EXPECT_EQ(tiles.plan(all, most, top).work, (std::vector<PixelBox>{{0, 0, 540, 800}}));
+    EXPECT_FALSE(tiles.plan(all, most, top).copiesKept);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ bool FrameTarget::calmBackground() const {
     return std::min(width_, height_) >= 200;
 }
 
-void FrameTarget::findEdges(const PixelBox& box) {
+void FrameTarget::findEdges(const PixelBox& box, std::span<const PixelBox> hidden) {
     // Read back and searched a band of rows at a time, so that what is held is a band's pixels,
     // not a whole frame's (megabytes). Bands lie on the tiles' grid: the tiles are those of the
     // whole box, and only boxes that would join across a band's edge stay apart.
@@ -269,7 +269,7 @@ void FrameTarget::findEdges(const PixelBox& box) {
         glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
                      GL_UNSIGNED_BYTE, readBack_.data());
         const std::vector<PixelBox>& found =
-            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA);
+            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA, hidden);
         edges_.insert(edges_.end(), found.begin(), found.end());
     }
 }
@@ -287,19 +287,19 @@ void FrameTarget::copyBoxes(GLuint from, GLuint to, std::span<const PixelBox> bo
 void FrameTarget::smoothEdges(const PixelBox& box, std::span<const PixelBox> over,
                               std::span<const PixelBox> covered) {
     const PixelBox everywhere[] = {box};
-    work_ = smoothingTiles_.work(box, viewOverBackdrop_ ? over : everywhere, covered);
-    const bool fromKept = smoothedFbo_ && smoothingTiles_.copiesKept();
-    // All of the box is copied, from the smoothed backdrop where the view is smoothed as it
-    // is, then the boxes the view changes found and smoothed, each by the pass over the whole
-    // frame cut to it: the pixels it shades are shaded as that pass shades them (a smaller
-    // shape would interpolate its coordinates with other roundings).
-    const PixelBox all[] = {box};
-    copyBoxes(fromKept ? smoothedFbo_ : drawFbo_, resolveFbo_, all);
-    if (fromKept) copyBoxes(drawFbo_, resolveFbo_, work_);
+    const SmoothingTiles::Plan& plan =
+        smoothingTiles_.plan(box, viewOverBackdrop_ ? over : everywhere, covered);
+    const bool fromKept = smoothedFbo_ && plan.copiesKept;
+    // What the UI does not cover is copied, from the smoothed backdrop where the view is
+    // smoothed as it is, then the boxes the view changes found and smoothed, each by the pass
+    // over the whole frame cut to it: the pixels it shades are shaded as that pass shades them
+    // (a smaller shape would interpolate its coordinates with other roundings).
+    copyBoxes(fromKept ? smoothedFbo_ : drawFbo_, resolveFbo_, plan.shown);
+    if (fromKept) copyBoxes(drawFbo_, resolveFbo_, plan.work);
     edges_.clear();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (const PixelBox& part : work_) findEdges(part);
+    for (const PixelBox& part : plan.work) findEdges(part, plan.hidden);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     if (!edges_.empty()) {
         fxaa_.use();

@@ -96,8 +96,9 @@ private:
     // or, away from what is drawn over the backdrop, of the smoothed backdrop.
     void smoothEdges(const PixelBox& box, std::span<const PixelBox> over,
                      std::span<const PixelBox> covered);
-    // Adds to edges_ the boxes in `box` that FXAA can change, from the view read back.
-    void findEdges(const PixelBox& box);
+    // Adds to edges_ the boxes in `box` that FXAA can change, from the view read back, but
+    // for `hidden` pixels.
+    void findEdges(const PixelBox& box, std::span<const PixelBox> hidden);
     // Copies what the frame smoothed into the kept smoothed backdrop, where it is that.
     void keepSmoothed(const PixelBox& box);
     void copyBoxes(GLuint from, GLuint to, std::span<const PixelBox> boxes);
@@ -121,7 +122,7 @@ private:
     PixelBox unshown_;
     EdgeTiles edgeTiles_;
     std::vector<std::uint8_t> readBack_;
-    std::vector<PixelBox> edges_, work_;
+    std::vector<PixelBox> edges_;
     // The backdrop smoothed (made from frames, tile by tile), and which of its tiles are.
     GLuint smoothedFbo_ = 0, smoothedTexture_ = 0;
     SmoothingTiles smoothingTiles_;

@@ -30,7 +30,7 @@ void SmoothingTiles::mark(const PixelBox& box, std::uint8_t bit, bool inside) {
     }
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
-            const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
+            const size_t i = at(tx, ty);
             if (bit != 0)
                 frame_[i] |= bit;
             else
@@ -44,15 +44,15 @@ void SmoothingTiles::backdropChanged(const PixelBox& box) {
 }
 
 template <typename Take>
-const std::vector<PixelBox>& SmoothingTiles::gather(const PixelBox& area, Take take) {
-    boxes_.clear();
+void SmoothingTiles::gather(const PixelBox& area, Take take, std::vector<PixelBox>& boxes) {
+    boxes.clear();
     const PixelBox box = area.clipped(width_, height_);
-    if (box.empty()) return boxes_;
+    if (box.empty()) return;
     const int tx0 = box.x0 / kTile, tx1 = (box.x1 + kTile - 1) / kTile;
     const int ty0 = box.y0 / kTile, ty1 = (box.y1 + kTile - 1) / kTile;
     size_t above = 0;  // the boxes of the row below start here
     for (int ty = ty0; ty < ty1; ++ty) {
-        const size_t row = boxes_.size();
+        const size_t row = boxes.size();
         size_t next = above;
         // Each tile is asked once.
         for (int tx = tx0; tx < tx1; ++tx) {
@@ -63,57 +63,73 @@ const std::vector<PixelBox>& SmoothingTiles::gather(const PixelBox& area, Take t
                                std::min(end * kTile, box.x1), std::min((ty + 1) * kTile, box.y1)};
             tx = end;
             // The same run in the row below grows up into this one.
-            while (next < row && boxes_[next].x0 < run.x0) ++next;
-            if (next < row && boxes_[next].x0 == run.x0 && boxes_[next].x1 == run.x1 &&
-                boxes_[next].y1 == run.y0) {
-                boxes_[next++].y1 = run.y1;
+            while (next < row && boxes[next].x0 < run.x0) ++next;
+            if (next < row && boxes[next].x0 == run.x0 && boxes[next].x1 == run.x1 &&
+                boxes[next].y1 == run.y0) {
+                boxes[next++].y1 = run.y1;
                 continue;
             }
-            boxes_.push_back(run);
+            boxes.push_back(run);
         }
         // Boxes that grew stay open with those this row started, in order of x; the rest are
         // done.
         const int top = std::min((ty + 1) * kTile, box.y1);
-        std::stable_partition(boxes_.begin() + long(above), boxes_.end(),
+        std::stable_partition(boxes.begin() + long(above), boxes.end(),
                               [top](const PixelBox& b) { return b.y1 != top; });
-        while (above < boxes_.size() && boxes_[above].y1 != top) ++above;
-        std::sort(boxes_.begin() + long(above), boxes_.end(),
+        while (above < boxes.size() && boxes[above].y1 != top) ++above;
+        std::sort(boxes.begin() + long(above), boxes.end(),
                   [](const PixelBox& a, const PixelBox& b) { return a.x0 < b.x0; });
     }
-    return boxes_;
 }
 
-const std::vector<PixelBox>& SmoothingTiles::work(const PixelBox& box,
-                                                  std::span<const PixelBox> over,
-                                                  std::span<const PixelBox> covered) {
+const SmoothingTiles::Plan& SmoothingTiles::plan(const PixelBox& box,
+                                                 std::span<const PixelBox> over,
+                                                 std::span<const PixelBox> covered) {
     std::fill(frame_.begin(), frame_.end(), std::uint8_t(0));
     for (const PixelBox& o : over) mark(o.grown(reach_), kLive, false);
     for (const PixelBox& c : covered) mark(c, kCovered, true);
+    auto bits = [&](int tx, int ty) { return frame_[at(tx, ty)]; };
     long worked = 0, all = 0;
-    gather(box, [&](int tx, int ty) {
-        const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
-        ++all;
-        const bool work = !(frame_[i] & kCovered) && (stale_[i] || (frame_[i] & kLive));
-        worked += work;
-        return work;
-    });
-    copiesKept_ = 2 * worked < all;
-    if (copiesKept_) return boxes_;
-    return gather(box, [&](int tx, int ty) {
-        return !(frame_[size_t(ty) * size_t(columns_) + size_t(tx)] & kCovered);
-    });
+    gather(
+        box,
+        [&](int tx, int ty) {
+            ++all;
+            const bool work =
+                !(bits(tx, ty) & kCovered) &&
+                (stale_[at(tx, ty)] || (bits(tx, ty) & kLive));
+            worked += work;
+            return work;
+        },
+        plan_.work);
+    gather(
+        box, [&](int tx, int ty) { return !(bits(tx, ty) & kCovered); }, plan_.shown);
+    plan_.copiesKept = 2 * worked < all;
+    if (!plan_.copiesKept) plan_.work = plan_.shown;
+    // Live tiles are never taken into the kept copy this frame: their covered pixels need not
+    // be smoothed.
+    gather(
+        box, [&](int tx, int ty) { return bits(tx, ty) == kLive; }, live_);
+    plan_.hidden.clear();
+    for (const PixelBox& c : covered)
+        for (const PixelBox& l : live_)
+            if (PixelBox part = c.overlap(l); !part.empty()) plan_.hidden.push_back(part);
+    return plan_;
 }
 
 const std::vector<PixelBox>& SmoothingTiles::current(const PixelBox& box) {
-    return gather(box, [&](int tx, int ty) {
-        const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
-        const PixelBox tile =
-            PixelBox{tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile}.clipped(width_,
-                                                                                         height_);
-        if (!stale_[i] || frame_[i] != 0 || box.overlap(tile) != tile) return false;
-        stale_[i] = 0;
-        return true;
-    });
+    gather(
+        box,
+        [&](int tx, int ty) {
+            const size_t i = at(tx, ty);
+            const PixelBox tile =
+                PixelBox{tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile}.clipped(
+                    width_, height_);
+            if (!stale_[i] || frame_[i] != 0 || box.overlap(tile) != tile) return false;
+            stale_[i] = 0;
+            return true;
+        },
+        current_);
+    return current_;
 }
 
 }  // namespace sdlfront

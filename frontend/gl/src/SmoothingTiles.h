@@ -8,11 +8,9 @@
 // made), unless the UI covers it with opaque pixels. A stale tile is made current from a frame
 // that worked it out whole without anything drawn over the backdrop near it.
 //
-//   tiles.reset(w, h);                 every tile stale (a new backdrop or size)
-//   tiles.backdropChanged(box);        the backdrop changed in `box` (grown by the reach)
-//   tiles.work(box, over, covered)  -> boxes in `box` to smooth from the view; the rest of the
-//                                      box is copied from the kept copy when copiesKept(),
-//                                      else from the view
+//   tiles.reset(w, h, reach);          every tile stale (a new backdrop or size)
+//   tiles.backdropChanged(box);        the backdrop changed in `box`
+//   tiles.plan(box, over, covered)  -> what the frame copies and smooths in `box`
 //   tiles.current(box)              -> boxes the frame just smoothed that the copy can take
 
 #include <cstdint>
@@ -30,14 +28,21 @@ public:
     // `reach`: how far from a changed pixel the smoothing can change another.
     void reset(int width, int height, int reach);
     void backdropChanged(const PixelBox& box);
+    // What a frame does in a box, each part joined into few boxes.
+    struct Plan {
+        std::vector<PixelBox> shown;   // what the UI does not cover: copied
+        std::vector<PixelBox> work;    // of that, what is smoothed from the view
+        std::vector<PixelBox> hidden;  // pixels in the work whose smoothing no one sees
+        // The rest of `shown` is copied from the kept copy, else from the view. When most of
+        // the box is to be worked out, all of it is: a second copy, of the rest from the kept
+        // copy, would cost more than it saves.
+        bool copiesKept = false;
+    };
     // `over`: the boxes of the draws over the backdrop; `covered`: pixels the UI then paints
-    // with opaque colour, whose smoothing no one sees. Joined into few boxes, in `box`.
-    // When most of the box is to be worked out, all of it is (but what is covered): a second
-    // copy, of the rest from the kept copy, would cost more than it saves.
-    const std::vector<PixelBox>& work(const PixelBox& box, std::span<const PixelBox> over,
-                                      std::span<const PixelBox> covered);
-    bool copiesKept() const { return copiesKept_; }
-    // After the smoothing of work()'s `box`: the stale tiles inside it whose smoothed pixels are
+    // with opaque colour.
+    const Plan& plan(const PixelBox& box, std::span<const PixelBox> over,
+                     std::span<const PixelBox> covered);
+    // After the smoothing of plan()'s `box`: the stale tiles inside it whose smoothed pixels are
     // the smoothed backdrop's (neither live nor covered), to be copied into the kept copy; they
     // are current from now on.
     const std::vector<PixelBox>& current(const PixelBox& box);
@@ -45,15 +50,16 @@ public:
 private:
     enum : std::uint8_t { kLive = 1, kCovered = 2 };
     void mark(const PixelBox& box, std::uint8_t bit, bool inside);
+    size_t at(int tx, int ty) const { return size_t(ty) * size_t(columns_) + size_t(tx); }
     // Tiles of `box` for which `take` holds (asked once each), gathered into boxes in `box`
     // (runs along a row of tiles, joined with the same run of the row below).
     template <typename Take>
-    const std::vector<PixelBox>& gather(const PixelBox& box, Take take);
+    void gather(const PixelBox& box, Take take, std::vector<PixelBox>& out);
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0, reach_ = 0;
     std::vector<std::uint8_t> stale_;  // per tile, rows from the bottom
-    std::vector<std::uint8_t> frame_;  // kLive | kCovered per tile, for the frame in work()
-    bool copiesKept_ = false;
-    std::vector<PixelBox> boxes_;
+    std::vector<std::uint8_t> frame_;  // kLive | kCovered per tile, for the frame in plan()
+    Plan plan_;
+    std::vector<PixelBox> live_, current_;
 };
 
 }  // namespace sdlfront
