@@ -19,18 +19,21 @@ const char* toString(LogLevel level) {
 
 void Log::write(LogLevel level, const std::string& text) {
     const LogLine line{level, text};
+    std::lock_guard lock(mutex_);
     // A sink may add or remove sinks while it runs (a capture ending): iterate over a copy.
     auto sinks = sinks_;
     for (auto& [id, sink] : sinks) sink(line);
 }
 
 int Log::addSink(Sink sink) {
+    std::lock_guard lock(mutex_);
     int id = nextId_++;
     sinks_.emplace_back(id, std::move(sink));
     return id;
 }
 
 void Log::removeSink(int id) {
+    std::lock_guard lock(mutex_);
     std::erase_if(sinks_, [id](const auto& entry) { return entry.first == id; });
 }
 

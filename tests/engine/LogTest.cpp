@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -56,6 +57,26 @@ TEST(LogTest, SinksMayComeAndGoWhileALineIsWritten) {
     log.removeSink(other);
     log.info("c");
     EXPECT_EQ(seen, (std::vector<std::string>{"once:a", "always:a", "always:b"}));
+}
+
+// Start-up work writes from a helper thread while the main thread opens the window.
+TEST(LogTest, LinesFromTwoThreadsAllArriveWholeAndInOrder) {
+    Log log;
+    LogCapture capture(log);
+    constexpr int kLines = 20000;
+    auto writer = [&log](const std::string& who) {
+        for (int i = 0; i < kLines; ++i) log.info(who + std::to_string(i));
+    };
+    std::thread helper(writer, "helper ");
+    writer("main ");
+    helper.join();
+    ASSERT_EQ(capture.lines().size(), size_t(2 * kLines));
+    int next[2] = {0, 0};
+    for (const LogLine& line : capture.lines()) {
+        const bool fromHelper = line.text.rfind("helper ", 0) == 0;
+        const std::string prefix = fromHelper ? "helper " : "main ";
+        ASSERT_EQ(line.text, prefix + std::to_string(next[fromHelper]++));
+    }
 }
 
 }  // namespace

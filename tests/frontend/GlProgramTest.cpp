@@ -1,5 +1,6 @@
 // Linked programs kept as the driver's binaries: a later build of the same sources loads the
-// binary, and one the driver refuses is compiled anew and kept again.
+// binary, and one the driver refuses is compiled anew and kept again. A linked program keeps
+// no shaders (the driver would keep their compiled forms as long as the program lives).
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,26 @@ TEST(GlProgram, ALinkedProgramIsKeptAndWhatTheDriverRefusesIsCompiledAgain) {
     kept.keep(names[0], refused);
     EXPECT_TRUE(builds(kept)) << "compiled when the driver refuses what was kept";
     EXPECT_EQ(kept.find(names[0]), binary) << "and kept again";
+}
+
+GLint attachedShaders(const sdlfront::GlProgram& program) {
+    GLint count = -1;
+    glGetProgramiv(program.id(), GL_ATTACHED_SHADERS, &count);
+    return count;
+}
+
+TEST(GlProgram, ALinkedProgramKeepsNoShaders) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    testsupport::TempDir dir;
+    const MadeDataCache kept(dir.path(), "b1");
+    for (const char* from : {"compiled", "kept binary"}) {
+        sdlfront::GlProgram program;
+        ASSERT_TRUE(program.build(sdlfront::shaders::kFullScreenVertex,
+                                  sdlfront::shaders::kCopyFragment, &kept))
+            << from << ": " << program.error();
+        EXPECT_EQ(attachedShaders(program), 0) << from;
+    }
 }
 
 }  // namespace

@@ -147,20 +147,30 @@ TEST(UiPrograms, DrawTheFrameAsTheProgramWithEveryFeatureDoes) {
     const PixelBox parts[] = {PixelBox::whole(w, h), {37, 21, 190, 133}};
     for (const PixelBox& part : parts) {
         SCOPED_TRACE("part " + std::to_string(part.x0));
-        std::vector<std::uint8_t> frames[2];
-        for (int whole = 0; whole < 2; ++whole) {
-            ui.drawWhole(whole == 1);
+        // The narrow programs; the one with every feature over each whole quad; that one cut
+        // as the narrow ones are (a first frame's way).
+        enum Way { kNarrow, kWhole, kOneProgram, kWays };
+        std::vector<std::uint8_t> frames[kWays];
+        for (int way = kNarrow; way < kWays; ++way) {
+            ui.drawWhole(way == kWhole);
+            ui.useOneProgram(way == kOneProgram);
             paintView(PixelBox::whole(w, h));
             target.endFrame();
             paintView(part);
             paintUi();
             target.endFrame();
-            frames[whole] = target.read();
+            frames[way] = target.read();
         }
-        ASSERT_EQ(frames[0].size(), frames[1].size());
-        size_t differing = 0;
-        for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
-        EXPECT_EQ(differing, 0u);
+        ui.drawWhole(false);
+        ui.useOneProgram(false);
+        for (int way = kWhole; way < kWays; ++way) {
+            SCOPED_TRACE("way " + std::to_string(way));
+            ASSERT_EQ(frames[kNarrow].size(), frames[way].size());
+            size_t differing = 0;
+            for (size_t i = 0; i < frames[kNarrow].size(); ++i)
+                differing += frames[kNarrow][i] != frames[way][i];
+            EXPECT_EQ(differing, 0u);
+        }
         // Nothing is drawn outside the caller's scissor box.
         paintView(PixelBox::whole(w, h));
         target.endFrame();

@@ -1,8 +1,10 @@
 #pragma once
 // The engine log: information, warning and error lines with exact texts.
-// Sinks receive every line; a LogCapture records lines for tests.
+// Sinks receive every line; a LogCapture records lines for tests. Any thread may write: the
+// sinks get one whole line at a time, never two at once.
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ public:
     void removeSink(int id);
 
 private:
+    // Recursive: a sink may add or remove sinks, or write, while it runs.
+    std::recursive_mutex mutex_;
     std::vector<std::pair<int, Sink>> sinks_;
     int nextId_ = 1;
 };

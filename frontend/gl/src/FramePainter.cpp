@@ -30,6 +30,9 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     }
     scene_->prepare(world, *animation_, w, h);
     ui_->collect(world, text_, w, h, world.time().unscaledTime);
+    // One UI program for the software renderer to make ready before the first frame is shown,
+    // not one per set of features: the others are made ready from the next frame on.
+    ui_->useOneProgram(!painted_);
 
     const PixelBox all = PixelBox::whole(w, h);
     PixelBox viewBox = changedPixels(lastView_, scene_->records());
@@ -46,11 +49,15 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     frameBox.add(remade);
     frameBox = frameBox.clipped(w, h);
 
-    const bool backdrop = target_->takesBackdrop();
-    if (backdrop) updateBackdrop();
+    // The first frame draws the backdrop's picture in place, as it would be copied in: the
+    // backdrop's own buffers, and the shaders that copy it, wait for the second.
+    const bool underBackdrop = target_->takesBackdrop();
+    const bool kept = underBackdrop && painted_ && target_->readyBackdrop();
+    if (kept) updateBackdrop();
     if (!viewBox.empty()) {
-        target_->begin(viewBox, backdrop);
-        scene_->render(backdrop, viewBox);
+        target_->begin(viewBox, kept, underBackdrop && !kept);
+        if (underBackdrop && !kept) scene_->drawBackdrop(viewBox);
+        scene_->render(underBackdrop, viewBox);
     }
     if (!frameBox.empty()) {
         PixelBox drawn;
@@ -62,6 +69,7 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
         ui_->submit();
     }
     target_->endFrame();
+    painted_ = true;
     return frameBox;
 }
 

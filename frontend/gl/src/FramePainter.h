@@ -66,6 +66,7 @@ private:
     // This frame's boxes of the draws over the backdrop, and of the UI's opaque quads.
     std::vector<PixelBox> over_, covered_;
     bool redrawAll_ = true;
+    bool painted_ = false;  // a frame was painted: the first one takes a shorter way
 };
 
 }  // namespace sdlfront

@@ -87,16 +87,14 @@ void FrameTarget::release() {
     glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depthBuffer_);
     glDeleteTextures(1, &resolveTexture_);
-    glDeleteFramebuffers(1, &backdropFbo_);
-    glDeleteTextures(1, &backdropTexture_);
-    glDeleteRenderbuffers(1, &backdropDepth_);
+    releaseBackdrop();
+    takesBackdrop_ = false;
     glDeleteTextures(1, &shownTexture_);
     glDeleteFramebuffers(1, &smoothedFbo_);
     glDeleteTextures(1, &smoothedTexture_);
     smoothedFbo_ = smoothedTexture_ = 0;
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
-    backdropFbo_ = backdropTexture_ = backdropDepth_ = shownTexture_ = 0;
-    backdropMade_ = false;
+    shownTexture_ = 0;
     width_ = height_ = 0;
     holdsFrame_ = false;
     viewOverBackdrop_ = false;
@@ -161,25 +159,40 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // A multisampled view cannot be copied into; it draws its background itself.
-    if (ok && mode != Antialiasing::Multisample) {
-        backdropTexture_ = makeTexture(width, height, order);
-        glGenFramebuffers(1, &backdropFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               backdropTexture_, 0);
-        // Of the view's depth format, so that it too is copied as memory.
-        glGenRenderbuffers(1, &backdropDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, backdropDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  backdropDepth_);
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A multisampled view cannot be copied into; it draws its background itself.
+    takesBackdrop_ = ok && mode != Antialiasing::Multisample;
+    order_ = order;
     if (!ok) release();
     smoothingTiles_.reset(width_, height_, kFxaaReach);
     return ok;
+}
+
+bool FrameTarget::readyBackdrop() {
+    if (!takesBackdrop_ || backdropFbo_) return backdropFbo_ != 0;
+    backdropTexture_ = makeTexture(width_, height_, order_);
+    glGenFramebuffers(1, &backdropFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropTexture_,
+                           0);
+    // Of the view's depth format, so that it too is copied as memory.
+    glGenRenderbuffers(1, &backdropDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backdropDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              backdropDepth_);
+    takesBackdrop_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!takesBackdrop_) releaseBackdrop();
+    return takesBackdrop_;
+}
+
+void FrameTarget::releaseBackdrop() {
+    glDeleteFramebuffers(1, &backdropFbo_);
+    glDeleteTextures(1, &backdropTexture_);
+    glDeleteRenderbuffers(1, &backdropDepth_);
+    backdropFbo_ = backdropTexture_ = backdropDepth_ = 0;
+    backdropMade_ = false;
 }
 
 void FrameTarget::scissor(const PixelBox& box) {
@@ -206,9 +219,10 @@ void FrameTarget::beginBackdrop(std::uint64_t key, const PixelBox& box) {
     backdropMade_ = true;
 }
 
-void FrameTarget::begin(const PixelBox& box, bool backdrop) {
-    const bool copied = backdrop && takesBackdrop() && backdropMade_;
-    viewOverBackdrop_ = copied && (viewOverBackdrop_ || box == PixelBox::whole(width_, height_));
+void FrameTarget::begin(const PixelBox& box, bool backdrop, bool backdropInPlace) {
+    const bool copied = backdrop && backdropFbo_ && backdropMade_;
+    viewOverBackdrop_ = (copied || backdropInPlace) &&
+                        (viewOverBackdrop_ || box == PixelBox::whole(width_, height_));
     if (copied) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
@@ -240,7 +254,7 @@ void FrameTarget::drawTexture(GlProgram& program, GLuint texture,
     constexpr size_t kBatch = 16;
     for (size_t i = 0; i < parts.size(); ++i) {
         const PixelBox& part = parts[i];
-        if (i > 0 && i % kBatch == 0) glFlush();
+        if (i > 0 && i % kBatch == 0) batches_.end();
         glScissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -265,11 +279,12 @@ void FrameTarget::findEdges(const PixelBox& box, std::span<const PixelBox> hidde
         const PixelBox band{box.x0, y, box.x1, end};
         y = end;
         const PixelBox read = EdgeTiles::readBox(band, width_, height_);
-        readBack_.resize(size_t(read.area()) * 4);
+        bandPixels_.resize(size_t(read.area()) * 4);
         glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
-                     GL_UNSIGNED_BYTE, readBack_.data());
+                     GL_UNSIGNED_BYTE, bandPixels_.data());
         const std::vector<PixelBox>& found =
-            edgeTiles_.find(readBack_.data(), band, width_, height_, readOrder_ == GL_RGBA, hidden);
+            edgeTiles_.find(bandPixels_.data(), band, width_, height_, readOrder_ == GL_RGBA,
+                            hidden);
         edges_.insert(edges_.end(), found.begin(), found.end());
     }
 }
@@ -308,7 +323,9 @@ void FrameTarget::smoothEdges(const PixelBox& box, std::span<const PixelBox> ove
     }
     // A backdrop changed in this frame is likely to change again in the next (a moving view
     // remakes it in every frame): it is kept smoothed once it holds still.
-    if (!backdropChanged_) keepSmoothed(box);
+    // Made only from a backdrop kept in its own buffer, whose changes are told (see
+    // beginBackdrop()).
+    if (backdropMade_ && !backdropChanged_) keepSmoothed(box);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     scissor(box);
 }
@@ -317,7 +334,7 @@ void FrameTarget::keepSmoothed(const PixelBox& box) {
     const std::vector<PixelBox>& current = smoothingTiles_.current(box);
     if (current.empty()) return;
     if (!smoothedFbo_) {
-        smoothedTexture_ = makeTexture(width_, height_, windowOrder());
+        smoothedTexture_ = makeTexture(width_, height_, order_);
         glGenFramebuffers(1, &smoothedFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, smoothedFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -398,14 +415,14 @@ GLuint FrameTarget::refreshShown() {
     // A band of rows at a time, so that what is held is a band's pixels, not a whole frame's.
     const int w = box.x1 - box.x0;
     const int bandRows = std::min(kReadBandRows, box.y1 - box.y0);
-    shownRows_.resize(size_t(w) * size_t(bandRows) * 4);
+    bandPixels_.resize(size_t(w) * size_t(bandRows) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindTexture(GL_TEXTURE_2D, shownTexture_);
     for (int y = box.y0; y < box.y1; y += bandRows) {
         const int h = std::min(bandRows, box.y1 - y);
-        glReadPixels(box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, shownRows_.data());
+        glReadPixels(box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bandPixels_.data());
         glTexSubImage2D(GL_TEXTURE_2D, 0, box.x0, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
-                        shownRows_.data());
+                        bandPixels_.data());
     }
     return shownTexture_;
 }

@@ -16,6 +16,7 @@
 #include "FrameChanges.h"
 #include "GlApi.h"
 #include "GlProgram.h"
+#include "QueuedBatches.h"
 #include "SmoothingTiles.h"
 
 namespace sdlfront {
@@ -34,14 +35,18 @@ public:
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
     // backdrop into it (colour and depth). Only the pixels in `box` are drawn until endFrame(): the
-    // rest keep the last frame's view.
-    void begin(const PixelBox& box, bool backdrop = false);
+    // rest keep the last frame's view. `backdropInPlace`: the caller draws the backdrop's
+    // picture itself (either way the view is then the backdrop with draws over it).
+    void begin(const PixelBox& box, bool backdrop = false, bool backdropInPlace = false);
     // The view's unchanging background (with whatever else does not change, and its depth),
     // drawn once into a buffer of its own and then copied under each frame (a copy of memory,
     // where drawing it would shade every pixel): whether the target can hold one, whether it
     // holds the one made for `key`, and the making of one, or of its pixels in `box` (bound
-    // with their depth cleared, for drawing in `box` until begin()).
-    bool takesBackdrop() const { return backdropFbo_ != 0; }
+    // with their depth cleared, for drawing in `box` until begin()). Its buffers are made when
+    // first asked for (readyBackdrop(): false when they cannot be), so that a first frame drawn
+    // without it waits for neither their memory nor the copy's shaders.
+    bool takesBackdrop() const { return takesBackdrop_; }
+    bool readyBackdrop();
     bool holdsBackdrop(std::uint64_t key) const { return backdropKey_ == key && backdropMade_; }
     void beginBackdrop(std::uint64_t key, const PixelBox& box);
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
@@ -86,6 +91,7 @@ private:
     // EdgeTiles' tiles.
     static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
     void release();
+    void releaseBackdrop();
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
     bool calmBackground() const;
@@ -112,16 +118,18 @@ private:
     GlProgram* smoothing();
     GlProgram* plainCopy();
     GlProgram fxaa_, copy_, present_;
+    QueuedBatches batches_;
     const engine::MadeDataCache* kept_ = nullptr;
     GLuint triangleVao_ = 0, triangleVbo_ = 0, rectangleVao_ = 0, rectangleVbo_ = 0;
     GLuint nearest_ = 0;
     bool showsThroughCopy_ = false;
     GLuint shownTexture_ = 0;
-    std::vector<std::uint8_t> shownRows_;
     // What resolve() changed since the copy was brought up to date.
     PixelBox unshown_;
     EdgeTiles edgeTiles_;
-    std::vector<std::uint8_t> readBack_;
+    // A band of rows read back: the view's for EdgeTiles, then the frame's for the window's
+    // copy (one buffer for both, as they are read one after the other).
+    std::vector<std::uint8_t> bandPixels_;
     std::vector<PixelBox> edges_;
     // The backdrop smoothed (made from frames, tile by tile), and which of its tiles are.
     GLuint smoothedFbo_ = 0, smoothedTexture_ = 0;
@@ -134,6 +142,8 @@ private:
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
     GLuint backdropFbo_ = 0, backdropTexture_ = 0, backdropDepth_ = 0;
+    bool takesBackdrop_ = false;
+    GLenum order_ = GL_RGBA;  // how the frame's textures are laid out
     std::uint64_t backdropKey_ = 0;
     bool backdropMade_ = false;
     int width_ = 0, height_ = 0;

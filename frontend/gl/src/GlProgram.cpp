@@ -128,6 +128,10 @@ bool GlProgram::build(const std::string& vertexSource, const std::string& fragme
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
+    // Detached, the shaders go now: attached, a deleted shader lives on with its compiled
+    // form (hundreds of kilobytes on Mesa) as long as the program does.
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -115,7 +115,7 @@ void UiRenderer::submit() {
     glBindVertexArray(vao_);
     size_t used = kPrograms;
     for (const Quad& q : quads_) {
-        const size_t program = whole_ ? kAll : q.program;
+        const size_t program = whole_ || oneProgram_ ? kAll : q.program;
         const PixelBox box = (whole_ ? q.box : q.reach).overlap(clip);
         if (box.empty()) continue;
         const Uniforms& u = uniforms_[program];

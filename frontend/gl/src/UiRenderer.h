@@ -60,6 +60,9 @@ public:
     // Each quad drawn over all its pixels by the program with every feature: what the narrower
     // programs, each quad cut to the pixels it can change, must match byte for byte.
     void drawWhole(bool whole) { whole_ = whole; }
+    // Each quad drawn by the program with every feature, still cut to the pixels it can change
+    // (the same pixels, byte for byte): one program for the driver to make ready, not four.
+    void useOneProgram(bool one) { oneProgram_ = one; }
 
 private:
     struct Quad {
@@ -99,6 +102,7 @@ private:
     size_t drawCalls_ = 0;
     long frames_ = 0;
     bool whole_ = false;
+    bool oneProgram_ = false;
 };
 
 }  // namespace sdlfront
