@@ -1,7 +1,8 @@
 // The UI drawn by programs with only the features each quad needs, a textured quad cut to the
 // pixels that can sample a visible texel: the box holds every such pixel, and the frame comes
 // out as drawing each quad over all its pixels by the program with every feature makes it, to
-// the byte.
+// the byte. Text and sprites shown texel for texel on whole pixels are read unfiltered, and
+// the frame comes out as the filtered read makes it, to the byte.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@
 #include "TextCache.h"
 #include "TextureReach.h"
 #include "UiRenderer.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "engine/UiRect.h"
 #include "game/assets/Sprites.h"
 #include "sdltest/TestApp.h"
 
@@ -87,6 +92,32 @@ TEST(TextureReach, HoldsEveryPixelWhoseSampleReadsAVisibleTexel) {
     EXPECT_TRUE(sdlfront::textureReach(0, 0, 10, 10, false, 4, 4, PixelBox{}).empty());
 }
 
+TEST(TextureReach, ReadUnfilteredTexelForTexelIsTheVisibleTexelsThemselves) {
+    const ReachCase cases[] = {
+        {10, 20, 60, 30, false, 60, 30, {5, 3, 50, 20}},
+        {10, 20, 60, 30, true, 60, 30, {5, 3, 50, 20}},
+        {0, 0, 16, 16, false, 16, 16, {0, 0, 16, 16}},  // all visible
+        {301, 41, 7, 9, true, 7, 9, {6, 8, 7, 9}},      // one texel, in a corner
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + (c.flipX ? " flipped" : ""));
+        const PixelBox reach = sdlfront::alignedTextureReach(int(c.x), int(c.y), c.flipX,
+                                                             c.texWidth, c.texHeight, c.visible);
+        for (int y = int(c.y) - 2; y < int(c.y) + c.texHeight + 2; ++y) {
+            for (int x = int(c.x) - 2; x < int(c.x) + c.texWidth + 2; ++x) {
+                // The texel a pixel's centre falls in: u from the left (mirrored), v from the top.
+                const int column = x - int(c.x), row = c.texHeight - 1 - (y - int(c.y));
+                const int s = c.flipX ? c.texWidth - 1 - column : column;
+                const bool onQuad = column >= 0 && column < c.texWidth && row >= 0 &&
+                                    row < c.texHeight;
+                EXPECT_EQ(inside(reach, x, y), onQuad && inside(c.visible, s, row))
+                    << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_TRUE(sdlfront::alignedTextureReach(0, 0, false, 4, 4, PixelBox{}).empty());
+}
+
 TEST(VisibleTexels, BoundTheTexelsWithAlpha) {
     const int w = 7, h = 5, pitch = w * 4 + 8;  // rows padded
     std::vector<std::uint8_t> rgba(size_t(pitch * h), 255);
@@ -96,6 +127,24 @@ TEST(VisibleTexels, BoundTheTexelsWithAlpha) {
     rgba[size_t(1 * pitch + 5 * 4 + 3)] = 1;
     rgba[size_t(3 * pitch + 2 * 4 + 3)] = 200;
     EXPECT_EQ(sdlfront::visibleTexels(rgba.data(), w, h, pitch), (PixelBox{2, 1, 6, 4}));
+}
+
+// A view of scattered colour boxes over the whole frame, resolved in `box`, which the scissor is
+// then left on, as for the UI of a frame.
+void paintBusyView(sdlfront::FrameTarget& target, const PixelBox& box) {
+    const int w = target.width(), h = target.height();
+    target.begin(PixelBox::whole(w, h));
+    glEnable(GL_SCISSOR_TEST);
+    std::mt19937 random(5);
+    for (int i = 0; i < 80 * w * h / (320 * 240); ++i) {
+        float v = float(random() % 256) / 255;
+        glScissor(int(random() % unsigned(w)), int(random() % unsigned(h)),
+                  int(random() % 60) + 1, int(random() % 40) + 1);
+        glClearColor(v, 1 - v * 0.5f, v * v, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    target.resolve(box, box);
 }
 
 // Quads of every kind over a busy background, drawn by the narrow programs and by the one with
@@ -112,21 +161,7 @@ TEST(UiPrograms, DrawTheFrameAsTheProgramWithEveryFeatureDoes) {
     ASSERT_TRUE(ui.init(error)) << error;
     ASSERT_TRUE(text.open(vantor::assets::fontPath(), error)) << error;
     ASSERT_TRUE(target.prepare(w, h, sdlfront::Antialiasing::None));
-    // The view resolved in `box`, which the scissor is then left on, as for the UI of a frame.
-    auto paintView = [&](const PixelBox& box) {
-        target.begin(PixelBox::whole(w, h));
-        glEnable(GL_SCISSOR_TEST);
-        std::mt19937 random(5);
-        for (int i = 0; i < 80; ++i) {
-            float v = float(random() % 256) / 255;
-            glScissor(int(random() % w), int(random() % h), int(random() % 60) + 1,
-                      int(random() % 40) + 1);
-            glClearColor(v, 1 - v * 0.5f, v * v, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        glDisable(GL_SCISSOR_TEST);
-        target.resolve(box, box);
-    };
+    auto paintView = [&](const PixelBox& box) { paintBusyView(target, box); };
     auto paintUi = [&] {
         ui.begin(w, h);
         for (const RoundedCase& c : kRounded) {
@@ -187,6 +222,133 @@ TEST(UiPrograms, DrawTheFrameAsTheProgramWithEveryFeatureDoes) {
                 }
         EXPECT_EQ(outside, 0u);
         EXPECT_GT(changed, size_t(w * h / 10));
+    }
+}
+
+// What a UI element shows: a label (fontSize > 0) or a sprite, placed at (x, y) in pixels
+// with its sprite's own size times `scale` (a negative scale mirrors it).
+struct Shown {
+    const char* what;
+    float x, y, scale = 1;
+    engine::FillMethod fill = engine::FillMethod::None;
+    float fillAmount = 1;
+    bool aligned = true;  // texel for texel on whole pixels
+};
+
+engine::SpriteRef spriteNamed(const std::string& name) {
+    if (name == "heart") return vantor::assets::heartSprite();
+    if (name == "arrow") return vantor::assets::arrowSprite();
+    if (name == "logo") return vantor::assets::logoSprite();
+    if (name == "star") return vantor::assets::starSprite();
+    return vantor::assets::tapSprite();
+}
+
+// A canvas of the frame's own size (a canvas unit a pixel), its elements anchored at the
+// bottom left.
+void buildUi(engine::World& world, int w, int h, const std::vector<Shown>& shown) {
+    auto& canvas = world.create("canvas", [&](engine::Object& o) {
+        o.add<engine::Canvas>().referenceSize = {float(w), float(h)};
+    });
+    for (const Shown& s : shown) {
+        auto& element = world.create(s.what, [&](engine::Object& o) {
+            auto& rect = o.add<engine::UiRect>();
+            rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+            rect.offset = {s.x, s.y};
+            if (std::string(s.what).rfind("text:", 0) == 0) {
+                auto& text = o.add<engine::Text>();
+                text.text = s.what + 5;
+                text.fontSize = 26;
+                text.outline = s.scale > 1;
+                text.bold = s.x > float(w) / 2;
+                text.align = engine::TextAlign::Left;
+                rect.size = {float(w) * 0.6f, 40};
+                return;
+            }
+            auto& image = o.add<engine::Image>();
+            image.sprite = spriteNamed(s.what);
+            image.fillMethod = s.fill;
+            image.fillAmount = s.fillAmount;
+            rect.size = {float(image.sprite->width) * s.scale,
+                         float(image.sprite->height) * std::fabs(s.scale)};
+        });
+        element.transform().setParent(&canvas, false);
+    }
+}
+
+// Each frame size with its elements; every frame drawn in all of it and with the scissor on a
+// part of it.
+struct UnfilteredCase {
+    int width, height;
+    std::vector<Shown> shown;
+};
+
+TEST(UnfilteredTexels, DrawTheFrameAsTheFilteredReadDoes) {
+    const std::vector<UnfilteredCase> cases = {
+        {540, 960,
+         {{"text:Score 1250", 20, 900},
+          {"text:Play Endless", 175.4f, 630.6f, 2},  // outlined; its label lands on whole pixels
+          {"text:gj_ Best 98,765", 301, 41},
+          {"heart", 20, 830},
+          {"heart", 59.5f, 830, 1, {}, 1, false},  // between pixels
+          {"arrow", 400, 700, -1},                  // mirrored
+          {"logo", 3, 500},
+          {"logo", 80, 838.75f, 1.5f, {}, 1, false},  // scaled up
+          {"star", 300, 300, 1, engine::FillMethod::Radial, 0.6f},
+          {"star", 200, 300, 1, engine::FillMethod::Horizontal, 0.35f},
+          {"tap", 470, 1}}},
+        {1280, 720,
+         {{"text:Level 12", 1101, 680},
+          {"heart", 1240, 10},
+          {"arrow", 640, 360},
+          {"logo", 17, 11, 0.5f, {}, 1, false}}},  // scaled down
+        {333, 517, {{"text:Odd sizes", 7, 480}, {"star", 151, 203}, {"arrow", 300, 100, -1}}},
+    };
+    for (const UnfilteredCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        sdlfront::TestApp app;
+        ASSERT_TRUE(app.ok()) << app.error();
+        sdlfront::FrameTarget target;
+        sdlfront::UiRenderer ui;
+        sdlfront::TextCache text;
+        std::string error;
+        ASSERT_TRUE(target.init(error)) << error;
+        ASSERT_TRUE(ui.init(error)) << error;
+        ASSERT_TRUE(text.open(vantor::assets::fontPath(), error)) << error;
+        ASSERT_TRUE(target.prepare(c.width, c.height, sdlfront::Antialiasing::None));
+        buildUi(app.world(), c.width, c.height, c.shown);
+        size_t aligned = 0;
+        for (const Shown& s : c.shown) aligned += s.aligned;
+        const PixelBox parts[] = {PixelBox::whole(c.width, c.height),
+                                  {c.width / 7, c.height / 9, c.width * 5 / 6, c.height * 3 / 4}};
+        for (const PixelBox& part : parts) {
+            SCOPED_TRACE("part " + std::to_string(part.x0));
+            // Filtered, unfiltered, and as the first frame draws with its one program (filtered,
+            // cut as unfiltered).
+            std::vector<std::uint8_t> frames[3];
+            for (int way = 0; way < 3; ++way) {
+                ui.readAlignedTexelsUnfiltered(way > 0);
+                paintBusyView(target, PixelBox::whole(c.width, c.height));
+                target.endFrame();
+                paintBusyView(target, part);
+                ui.collect(app.world(), text, c.width, c.height, 0);
+                ui.useOneProgram(way == 2);
+                ui.submit();
+                target.endFrame();
+                frames[way] = target.read();
+                if (part == parts[0]) {
+                    EXPECT_EQ(ui.drawCalls(), c.shown.size());
+                    EXPECT_EQ(ui.unfilteredDraws(), way == 1 ? aligned : 0);
+                }
+            }
+            for (int way = 1; way < 3; ++way) {
+                SCOPED_TRACE("way " + std::to_string(way));
+                ASSERT_EQ(frames[0].size(), frames[way].size());
+                size_t differing = 0;
+                for (size_t i = 0; i < frames[0].size(); ++i)
+                    differing += frames[0][i] != frames[way][i];
+                EXPECT_EQ(differing, 0u);
+            }
+        }
     }
 }
 

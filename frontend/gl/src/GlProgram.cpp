@@ -142,9 +142,21 @@ bool GlProgram::build(const std::string& vertexSource, const std::string& fragme
         error_ = std::string("link: ") + log;
         return false;
     }
-    if (!name.empty()) kept->keep(name, binary());
+    if (!name.empty()) {
+        const std::vector<std::uint8_t> made = binary();
+        kept->keep(name, made);
+        reload(made);
+    }
     linked_ = true;
     return true;
+}
+
+void GlProgram::reload(const std::vector<std::uint8_t>& made) {
+    const GLuint linked = id_;
+    if (load(made))
+        glDeleteProgram(linked);
+    else
+        id_ = linked;
 }
 
 GLint GlProgram::uniform(const char* name) {

@@ -41,6 +41,10 @@ public:
 private:
     GLuint compile(GLenum kind, const std::string& source);
     bool load(const std::vector<std::uint8_t>& binary);
+    // Swaps the program just linked for the one the driver reads back from `made`, its binary,
+    // as a later start would load it: Mesa's linked form holds more of its compiler's working
+    // state than the one read from a binary. Kept as linked when the driver refuses it.
+    void reload(const std::vector<std::uint8_t>& made);
     std::vector<std::uint8_t> binary() const;
     GLuint id_ = 0;
     bool linked_ = false;

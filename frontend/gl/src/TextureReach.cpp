@@ -34,4 +34,13 @@ PixelBox textureReach(float x, float y, float width, float height, bool flipX, i
         .overlap(PixelBox::around(x, y, x + width, y + height));
 }
 
+PixelBox alignedTextureReach(int x, int y, bool flipX, int texWidth, int texHeight,
+                             const PixelBox& visible) {
+    if (visible.empty()) return {};
+    const int left = flipX ? texWidth - visible.x1 : visible.x0;
+    const int right = flipX ? texWidth - visible.x0 : visible.x1;
+    // Row 0 is at the top of the quad.
+    return {x + left, y + texHeight - visible.y1, x + right, y + texHeight - visible.y0};
+}
+
 }  // namespace sdlfront

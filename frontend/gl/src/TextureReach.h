@@ -22,4 +22,9 @@ PixelBox visibleTexels(const std::uint8_t* rgba, int width, int height, int pitc
 PixelBox textureReach(float x, float y, float width, float height, bool flipX, int texWidth,
                       int texHeight, const PixelBox& visible);
 
+// The same for a quad showing the texture texel for texel from the whole pixel (x, y), read
+// unfiltered: each pixel samples its own texel's centre, so the pixels are the visible texels'.
+PixelBox alignedTextureReach(int x, int y, bool flipX, int texWidth, int texHeight,
+                             const PixelBox& visible);
+
 }  // namespace sdlfront

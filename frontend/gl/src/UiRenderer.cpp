@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -86,6 +87,13 @@ bool UiRenderer::init(std::string& error, const engine::MadeDataCache* kept) {
     glBindVertexArray(0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = uploadRgba(white, 1, 1, 4);
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    unfilteredAligned_ = renderer && std::strstr(renderer, "llvmpipe");
     return true;
 }
 
@@ -114,6 +122,7 @@ void UiRenderer::submit() {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     size_t used = kPrograms;
+    GLuint sampler = 0;
     for (const Quad& q : quads_) {
         const size_t program = whole_ || oneProgram_ ? kAll : q.program;
         const PixelBox box = (whole_ ? q.box : q.reach).overlap(clip);
@@ -134,11 +143,18 @@ void UiRenderer::submit() {
         glUniform1i(u.fillMethod, q.fill);
         glUniform1f(u.fillAmount, q.fillAmount);
         glBindTexture(GL_TEXTURE_2D, q.texture);
+        // The first frame's one program keeps to one sampler: each pairing of program and
+        // sampler is code the software renderer makes ready.
+        const bool unfiltered = unfilteredAligned_ && q.aligned && !oneProgram_;
+        if (const GLuint wanted = unfiltered ? nearest_ : 0; wanted != sampler)
+            glBindSampler(0, sampler = wanted);
         glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
+        unfilteredDraws_ += sampler != 0;
     }
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     if (clipped)
         glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
     else
@@ -191,9 +207,14 @@ void UiRenderer::addQuad(Rect r, Color c, float radius, GLuint texture, bool fli
            texture ? texture : white_,
            0,
            box,
-           box};
+           box,
+           image && r.width == float(image->width) && r.height == float(image->height) &&
+               r.x == std::floor(r.x) && r.y == std::floor(r.y)};
     q.program = programFor(q.textured != 0, q.radius, q.fill);
-    if (image)
+    if (image && q.aligned && unfilteredAligned_)
+        q.reach = alignedTextureReach(int(r.x), int(r.y), flipX, image->width, image->height,
+                                      image->visible);
+    else if (image)
         q.reach = textureReach(r.x, r.y, r.width, r.height, flipX, image->width, image->height,
                                image->visible);
     quads_.push_back(q);
@@ -303,7 +324,7 @@ void UiRenderer::draw(engine::World& world, TextCache& text, int width, int heig
 
 void UiRenderer::collect(engine::World& world, TextCache& text, int width, int height,
                          float realTime) {
-    drawCalls_ = 0;
+    drawCalls_ = unfilteredDraws_ = 0;
     begin(width, height);
     for (const engine::UiLayer& layer : engine::uiLayers(world))
         drawObject(*layer.root, text, UiLook{}, realTime);

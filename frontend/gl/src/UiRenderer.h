@@ -57,9 +57,17 @@ public:
               engine::Color color);
     void end() { submit(); }
     size_t drawCalls() const { return drawCalls_; }
+    // Of those, the ones that read their texture unfiltered.
+    size_t unfilteredDraws() const { return unfilteredDraws_; }
     // Each quad drawn over all its pixels by the program with every feature: what the narrower
     // programs, each quad cut to the pixels it can change, must match byte for byte.
     void drawWhole(bool whole) { whole_ = whole; }
+    // Whether a texture shown texel for texel on whole pixels (text, unscaled sprites) is read
+    // unfiltered (but by the one program): every sample then falls on a texel's centre, where
+    // the software renderer's filtered read gives the texel itself, and costs more; either read
+    // changes only the visible texels' own pixels. On by default there only; other renderers
+    // keep the filtered read and its margin.
+    void readAlignedTexelsUnfiltered(bool on) { unfilteredAligned_ = on; }
     // Each quad drawn by the program with every feature, still cut to the pixels it can change
     // (the same pixels, byte for byte): one program for the driver to make ready, not four.
     void useOneProgram(bool one) { oneProgram_ = one; }
@@ -73,6 +81,7 @@ private:
         size_t program;  // which of programs_ draws it
         PixelBox box;    // the pixels it covers
         PixelBox reach;  // those it can change
+        bool aligned;    // texel for texel on whole pixels
     };
     // `content` names what the texture holds (0: the texture's own name does); `image`, when
     // known, bounds the pixels a textured quad can change.
@@ -95,13 +104,14 @@ private:
     };
     Uniforms uniforms_[kPrograms] = {};
     TextureCache sprites_;
-    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0, nearest_ = 0;
     std::vector<Quad> quads_;
     std::vector<DrawRecord> records_;
     int width_ = 1, height_ = 1;
-    size_t drawCalls_ = 0;
+    size_t drawCalls_ = 0, unfilteredDraws_ = 0;
     long frames_ = 0;
     bool whole_ = false;
+    bool unfilteredAligned_ = false;
     bool oneProgram_ = false;
 };
 
