@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppScenes.h"
@@ -60,6 +61,31 @@ void explainNoDisplay(const std::string& program) {
               << program << " --screenshot shot.png --frames 60\n";
 }
 
+// What the program reads from the disk before its first frame, made apart from the world, so
+// that a helper thread can make it while the window is made: the saved data (read, checked and
+// repaired), the platform's files, and the online service, a shared one over HTTP when
+// --backend names it, else the service itself on a file in the data folder, so the game plays
+// fully with nothing to configure. Its makers only log, and keep the queue for later.
+struct OpenedData {
+    std::unique_ptr<engine::PreferenceStore> prefs;
+    std::unique_ptr<engine::DesktopPlatform> platform;
+    std::unique_ptr<backend::BackendClient> online;
+};
+
+OpenedData openData(const Options& options, const std::filesystem::path& data, engine::Log& log,
+                    engine::MainThreadQueue& queue) {
+    OpenedData opened;
+    opened.prefs = std::make_unique<engine::PreferenceStore>(log, data / "prefs.sqlite");
+    vantor::prepareSavedData(*opened.prefs, log, options.scene);
+    opened.platform = std::make_unique<engine::DesktopPlatform>(data, log);
+    if (options.backendUrl.empty())
+        opened.online =
+            std::make_unique<backend::InProcessBackendClient>(data / "online.sqlite", queue);
+    else
+        opened.online = std::make_unique<backend::HttpBackendClient>(options.backendUrl, queue);
+    return opened;
+}
+
 // The program only ends well once the saved data is on disk; the store has logged why not.
 bool savedAtExit(engine::PreferenceStore& prefs) {
     if (prefs.save()) return true;
@@ -109,38 +135,24 @@ int main(int argc, char** argv) {
     engine::World world(worldSettings);
     world.log().addSink(printLog);
     std::filesystem::path data = dataFolder(options);
-    world.usePreferences(
-        std::make_unique<engine::PreferenceStore>(world.log(), data / "prefs.sqlite"));
-    vantor::prepareSavedData(world.prefs(), world.log(), options.scene);
     // The sprites painted in code and the linked shader programs are read back on later starts
     // of this same build.
     auto kept = std::make_shared<engine::MadeDataCache>(data / "cache", engine::programBuildId());
     vantor::assets::keepSpritesIn(kept);
-    auto platform = std::make_unique<engine::DesktopPlatform>(data, world.log());
-    engine::DesktopPlatform* desktop = platform.get();
-    world.usePlatform(std::move(platform));
     // The rewarded-video service: the house video, made before the scenes that use it and gone
     // after them (it is destroyed before the world).
     ads::HouseVideoSettings videoSettings;
     if (options.videoMode == "fails") videoSettings.mode = ads::HouseVideoMode::fails;
     if (options.videoMode == "unready") videoSettings.mode = ads::HouseVideoMode::neverReady;
     ads::HouseVideoProvider videos(world, videoSettings);
-    // The online service: a shared one over HTTP when --backend names it, else the service
-    // itself on a file in the data folder, so the game plays fully with nothing to configure.
     std::unique_ptr<backend::BackendClient> online;
-    if (options.backendUrl.empty())
-        online = std::make_unique<backend::InProcessBackendClient>(data / "online.sqlite",
-                                                                   world.mainThread());
-    else
-        online = std::make_unique<backend::HttpBackendClient>(options.backendUrl,
-                                                              world.mainThread());
-    vantor::app::registerAppScenes(world, options, &videos, online.get());
-    if (!world.hasScene(options.scene)) {
-        std::cerr << "vantor: there is no scene with build index " << options.scene << "\n";
-        return 2;
-    }
 
     sdlfront::App app(world);
+    // The saved data and the files are opened by a helper while this thread makes the window
+    // (after the display is connected: that waits on the display server, which needs a core).
+    const bool videoStarted = app.startVideo();
+    OpenedData opened;
+    std::jthread opening([&] { opened = openData(options, data, world.log(), world.mainThread()); });
     sdlfront::AppSettings settings;
     settings.title = "Vantor";
     settings.width = options.width;
@@ -153,10 +165,21 @@ int main(int argc, char** argv) {
     settings.frameRate = options.fps;
     settings.needsDisplay = !screenshot;
     settings.keptPrograms = kept;
-    if (!app.open(settings)) {
+    const bool windowOpen = videoStarted && app.open(settings);
+    opening.join();
+    world.usePreferences(std::move(opened.prefs));
+    engine::DesktopPlatform* desktop = opened.platform.get();
+    world.usePlatform(std::move(opened.platform));
+    online = std::move(opened.online);
+    if (!windowOpen) {
         std::cerr << "vantor: " << app.error() << "\n";
         explainNoDisplay(argv[0]);
         return 1;
+    }
+    vantor::app::registerAppScenes(world, options, &videos, online.get());
+    if (!world.hasScene(options.scene)) {
+        std::cerr << "vantor: there is no scene with build index " << options.scene << "\n";
+        return 2;
     }
     world.loadSceneNow(options.scene);
 

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FrameTarget.h"
 #include "FrontendTestSupport.h"
+#include "SceneRenderer.h"
 #include "engine/RigidBody.h"
 
 namespace {
@@ -209,6 +215,54 @@ float brightnessUnderBall(bool withBody) {
 
 TEST(SceneRender, AMovingBodyCastsASoftShadowOnTheSurfaceBelow) {
     EXPECT_LT(brightnessUnderBall(true), brightnessUnderBall(false) - 0.03f);
+}
+
+// A first frame draws every mesh with the edged program, edges off where the mesh is not
+// box-like: the frame must be the one the two programs draw. A cylinder too finely cut to count
+// as box-like shows where a box's edge shading would (near its rims).
+TEST(SceneRender, TheEdgedProgramAloneDrawsWhatBothMeshProgramsDraw) {
+    sdlfront::TestApp app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    engine::World& world = app.world();
+    addCamera(world, kBackground);
+    addCube(world, {-1.4f, 0, 0}, Color::hex(0xe83838));
+    addCube(world, {0, 0, 1.5f}, Color{0.3f, 0.9f, 0.8f, 0.5f});  // seen through
+    auto addMesh = [&](engine::Mesh mesh, Vec3 at, float scale, Color color) {
+        world.create("mesh", [&](engine::Object& o) {
+            o.transform().setPosition(at);
+            o.transform().setLocalScale({scale, scale * 1.3f, scale});
+            auto& r = o.add<engine::MeshRenderer>();
+            r.mesh = std::make_shared<const engine::Mesh>(std::move(mesh));
+            r.setSharedMaterial(engine::makeMaterial("mesh", color));
+        });
+    };
+    addMesh(engine::meshes::cylinder(240), {1.2f, 0, 0}, 1.6f, Color::hex(0x38c84a));
+    addMesh(engine::meshes::sphere(12, 16), {0.2f, 0.4f, -1.2f}, 1.1f, Color::hex(0xffd23a));
+    app.frames(1);  // the objects start
+    const int w = 320, h = 480;
+    sdlfront::FrameTarget target;
+    sdlfront::SceneRenderer scene;
+    sdlfront::AnimationDriver animation;
+    std::string error;
+    ASSERT_TRUE(target.init(error)) << error;
+    ASSERT_TRUE(scene.init(error)) << error;
+    ASSERT_TRUE(target.prepare(w, h, sdlfront::Antialiasing::None));
+    const sdlfront::PixelBox all = sdlfront::PixelBox::whole(w, h);
+    std::vector<std::uint8_t> frames[2];
+    for (int one = 0; one < 2; ++one) {
+        scene.useOneMeshProgram(one == 1);
+        target.begin(all);
+        scene.prepare(world, animation, w, h);
+        ASSERT_EQ(scene.records().size(), 4u);
+        scene.render(false, all);
+        target.resolve(all, all);
+        target.endFrame();
+        frames[one] = target.read();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     }
     scene_->prepare(world, *animation_, w, h);
     ui_->collect(world, text_, w, h, world.time().unscaledTime);
-    // One UI program for the software renderer to make ready before the first frame is shown,
-    // not one per set of features: the others are made ready from the next frame on.
+    // One UI program and one mesh program for the software renderer to make ready before the
+    // first frame is shown, not one per set of features: the others from the next frame on.
     ui_->useOneProgram(!painted_);
+    scene_->useOneMeshProgram(!painted_);
 
     const PixelBox all = PixelBox::whole(w, h);
     PixelBox viewBox = changedPixels(lastView_, scene_->records());

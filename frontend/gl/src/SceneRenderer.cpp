@@ -28,6 +28,7 @@ constexpr int kStillFrames = 8;
 const Vec3 kKeyDirection = Vec3{-0.4f, 0.88f, 0.22f}.normalized();
 const Vec3 kFillDirection = Vec3{0.5f, 0.3f, -0.8f}.normalized();
 constexpr float kShadowAlpha = 0.42f;
+constexpr float kEdgeShade = 0.32f;  // how much darker a box-like mesh's edges are
 
 bool knownRig(const engine::Animator& a) {
     return a.rig == "character" || a.rig == "enemy";
@@ -326,9 +327,10 @@ void SceneRenderer::drawItems(std::span<const Item* const> order, const PixelBox
         const auto& material = item->renderer->sharedMaterial();
         engine::Material look = material ? *material : engine::Material{};
         const GpuMesh& mesh = *item->mesh;
-        GlProgram& program = mesh.boxLike ? edgedMeshProgram_ : meshProgram_;
+        GlProgram& program = mesh.boxLike || oneMeshProgram_ ? edgedMeshProgram_ : meshProgram_;
         if (&program != inUse) program.use();
         inUse = &program;
+        glUniform1f(program.uniform("uEdgeShade"), mesh.boxLike ? kEdgeShade : 0);
         uniformMatrix(program, "uModel", item->model);
         uniformMatrix(program, "uNormalMatrix", normalMatrix(item->model));
         uniformVec3(program, "uBoundsCenter", (mesh.boundsMin + mesh.boundsMax) * 0.5f);

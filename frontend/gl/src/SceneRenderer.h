@@ -63,6 +63,9 @@ public:
     const std::vector<DrawRecord>& records() const { return records_; }
     std::uint64_t frameKey() const { return frameKey_; }
     size_t drawCalls() const { return drawCalls_; }
+    // Every mesh drawn by the edged program, the others with no edges (the same pixels, byte
+    // for byte): one mesh program for the driver to make ready, not two.
+    void useOneMeshProgram(bool one) { oneMeshProgram_ = one; }
 
 private:
     struct Bounds {
@@ -125,6 +128,7 @@ private:
     int width_ = 1, height_ = 1;
     size_t drawCalls_ = 0;
     long frames_ = 0;
+    bool oneMeshProgram_ = false;
 };
 
 }  // namespace sdlfront

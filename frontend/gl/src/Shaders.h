@@ -48,27 +48,36 @@ void main() {
 }
 )";
 
+// It reads the box coordinate the edged program reads, to no effect (within the mesh's bounds
+// it is at most 1 each way, so `keep` is exactly 1): programs reading the same inputs share the
+// software renderer's triangle set-up, which it builds anew at every start, a few milliseconds
+// each.
 inline const char* kMeshFragment = R"(
-precision highp float;
-in vec4 vLit;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    fragColor = vLit;
-}
-)";
-
-// Box-like meshes: their edges darkened.
-inline const char* kEdgedMeshFragment = R"(
 precision highp float;
 in vec4 vLit;
 in vec3 vBox;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 a = abs(vBox);
+    float keep = min(1.0, 3.0 - max(a.x, max(a.y, a.z)));
+    fragColor = vec4(vLit.rgb * keep, vLit.a);
+}
+)";
+
+// Box-like meshes: their edges darkened by uEdgeShade. With 0 it draws any mesh as the plain
+// program does, byte for byte: the one mesh program of a first frame.
+inline const char* kEdgedMeshFragment = R"(
+precision highp float;
+in vec4 vLit;
+in vec3 vBox;
+uniform float uEdgeShade;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 a = abs(vBox);
     float largest = max(a.x, max(a.y, a.z));
     float smallest = min(a.x, min(a.y, a.z));
     float middle = a.x + a.y + a.z - largest - smallest;
-    float edge = 1.0 - 0.32 * smoothstep(0.78, 0.97, middle);
+    float edge = 1.0 - uEdgeShade * smoothstep(0.78, 0.97, middle);
     fragColor = vec4(vLit.rgb * edge, vLit.a);
 }
 )";

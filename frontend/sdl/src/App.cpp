@@ -126,9 +126,9 @@ int App::height() const {
     return impl_->pixelHeight;
 }
 
-bool App::open(const AppSettings& settings) {
+bool App::startVideo() {
     Impl& s = *impl_;
-    s.settings = settings;
+    if (s.videoStarted) return true;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -136,6 +136,13 @@ bool App::open(const AppSettings& settings) {
         return false;
     }
     s.videoStarted = true;
+    return true;
+}
+
+bool App::open(const AppSettings& settings) {
+    Impl& s = *impl_;
+    s.settings = settings;
+    if (!startVideo()) return false;
     if (settings.needsDisplay && offscreenUnasked()) {
         error_ = "no display found (no X server or Wayland session)";
         return false;

@@ -59,6 +59,10 @@ public:
     // window could be made. Sound is opened after the first frame is shown; audio that fails
     // to open only means silence.
     bool open(const AppSettings& settings);
+    // The first part of open(), which it does itself when not done: the video system started
+    // (the display connected). A caller may then do other work beside the window's making,
+    // which holds the CPU while the display waits. False, with error(), when it cannot start.
+    bool startVideo();
     bool isOpen() const;
     const std::string& error() const { return error_; }
     // True once sound is open (from the end of the first frame on).
