@@ -120,6 +120,32 @@ TEST_P(EdgeTilesFind, HoldEveryPixelTheSmoothingChanges) {
     }
 }
 
+// Pixels no one sees smoothed (under the opaque UI) are left out where they span a band's rows;
+// every other pixel the smoothing changes is still held.
+TEST_P(EdgeTilesFind, LeaveOutHiddenPixels) {
+    Picture picture(120, 90, 90);
+    GetParam().paint(picture);
+    const PixelBox box = PixelBox::whole(120, 90), hidden = {40, 24, 84, 56};
+    std::vector<std::uint8_t> pixels = picture.read(box);
+    EdgeTiles tiles;
+    const PixelBox hiddenBoxes[] = {hidden};
+    const std::vector<PixelBox>& found =
+        tiles.find(pixels.data(), box, picture.width, picture.height, true, hiddenBoxes);
+    long shownHidden = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const bool held = std::any_of(found.begin(), found.end(),
+                                          [&](const PixelBox& b) { return inside(b, x, y); });
+            if (inside(hidden, x, y)) {
+                shownHidden += held;
+            } else if (picture.smoothingChanges(x, y)) {
+                ASSERT_TRUE(held) << "pixel " << x << "," << y << " is left out";
+            }
+        }
+    // Boxes joined around it may still take a few.
+    EXPECT_LE(shownHidden, hidden.area() / 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, EdgeTilesFind,
     ::testing::Values(

@@ -245,9 +245,10 @@ TEST_P(PartialRedraw, ANewBackgroundIsTheOneAFreshWindowDraws) {
     EXPECT_EQ(app->capture().rgba, fresh(after, 400, 700)->capture().rgba);
 }
 
-// Meshes that did not change are drawn once into the kept backdrop, under the frames after.
-// Whatever leaves, joins or remakes it, each frame must be the one a fresh window draws of the
-// same scene (there nothing is still yet, so every mesh is drawn).
+// Meshes that did not change are drawn once into the kept backdrop, under the frames after, and
+// its smoothing is kept too. Whatever leaves, joins or remakes it, or moves over it, or covers
+// it, each frame (drawn as it changed, or `whole`) must be the one a fresh window draws of the
+// same scene (there nothing is still yet, so every mesh is drawn and smoothed).
 TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
     using Step = std::function<void(StillScene&, engine::World&, int step)>;
     auto camera = [](engine::World& world) -> engine::Transform& {
@@ -256,6 +257,7 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
     struct Case {
         const char* name;
         Step step;
+        bool whole = false;
     } cases[] = {
         {"a still cube moves once",
          [](StillScene& s, engine::World&, int step) {
@@ -283,6 +285,24 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
          [&](StillScene&, engine::World& world, int step) {
              if (step < 2) camera(world).setPosition({0.3f * float(step + 1), 8, -6});
          }},
+        {"a body crosses a still cube's edge, drawn whole",
+         [](StillScene& s, engine::World&, int step) {
+             s.flyer->transform().setPosition({0.7f + 0.3f * float(step), 1.1f, -0.3f});
+         },
+         true},
+        {"a body passes just outside a still cube's edge",
+         [](StillScene& s, engine::World&, int step) {
+             s.flyer->transform().setPosition({1.45f, 0.1f * float(step), -1.1f});
+         }},
+        {"an opaque panel moves over the cubes as the camera moves, drawn whole",
+         [&](StillScene& s, engine::World& world, int step) {
+             camera(world).setPosition({0.2f * float(step + 1), 8, -6});
+             s.panel->color = Color::hex(0x406080);
+             s.panel->cornerRadius = step == 1 ? 0.0f : 30.0f;
+             s.panel->object().get<engine::UiRect>()->offset = {-90.0f + 70.0f * float(step),
+                                                                -120.0f + 50.0f * float(step)};
+         },
+         true},
     };
     // Past the frames a mesh waits unchanged before it joins the backdrop.
     constexpr int kSettled = 20;
@@ -298,6 +318,7 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
         for (int step = 0; step < 4; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             if (step < 3) c.step(scene, app.world(), step);
+            if (c.whole) app.app().redrawAll();
             app.frames(step < 3 ? 1 : kSettled);
             sdlfront::TestApp fresh(options);
             StillScene same(fresh.world());

@@ -135,6 +135,16 @@ PixelBox EdgeTiles::markRows(const std::uint8_t* pixels, int y0, int y1, const P
     return marked;
 }
 
+void EdgeTiles::leaveOut(std::span<const PixelBox> hidden, int y0, int y1, const PixelBox& box) {
+    for (const PixelBox& h : hidden) {
+        if (h.y0 > y0 || h.y1 < y1) continue;
+        const int x0 = std::max(h.x0, box.x0), x1 = std::min(h.x1, box.x1);
+        if (x0 < x1)
+            std::fill(changed_.begin() + (x0 - box.x0), changed_.begin() + (x1 - box.x0),
+                      std::uint8_t(0));
+    }
+}
+
 void EdgeTiles::addScreenRing(const PixelBox& box, int width, int height) {
     const PixelBox ring[] = {{0, 0, width, 1},
                              {0, height - 1, width, height},
@@ -168,7 +178,8 @@ void EdgeTiles::findRuns(int y0, int y1, const PixelBox& box) {
 }
 
 const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const PixelBox& box,
-                                             int width, int height, bool redFirst) {
+                                             int width, int height, bool redFirst,
+                                             std::span<const PixelBox> hidden) {
     boxes_.clear();
     if (box.empty()) return boxes_;
     const PixelBox read = readBox(box, width, height);
@@ -184,6 +195,7 @@ const std::vector<PixelBox>& EdgeTiles::find(const std::uint8_t* pixels, const P
         // The outer rows are smoothed anyway (addScreenRing).
         const PixelBox marked =
             markRows(pixels, std::max(y0, 1), std::min(y1, height - 1), box, read, width, redFirst);
+        leaveOut(hidden, y0, y1, box);
         if (marked.empty()) {
             runs_.clear();
         } else {

@@ -8,9 +8,11 @@
 // shader's every texture fetch.
 //
 //   tiles.readBox(box, w, h) -> the pixels to read, rows from the bottom, 4 bytes each
-//   tiles.find(pixels, box, w, h, redFirst) -> boxes in `box` to smooth (the rest is copied)
+//   tiles.find(pixels, box, w, h, redFirst, hidden) -> boxes in `box` to smooth (the rest is
+//                                                    copied)
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "FrameChanges.h"
@@ -32,9 +34,12 @@ public:
         return box.grown(1).clipped(width, height);
     }
     // `pixels` holds readBox(box), rows from the bottom, RGBA (`redFirst`) or BGRA bytes. The
-    // boxes returned lie in `box`; FXAA leaves every pixel of `box` outside them unchanged.
+    // boxes returned lie in `box`; FXAA leaves every pixel of `box` outside them unchanged, but
+    // for pixels in `hidden` (no one sees their smoothing), which are left out where a box of
+    // them spans a band's rows.
     const std::vector<PixelBox>& find(const std::uint8_t* pixels, const PixelBox& box, int width,
-                                      int height, bool redFirst);
+                                      int height, bool redFirst,
+                                      std::span<const PixelBox> hidden = {});
 
 private:
     static bool joined(PixelBox& box, const PixelBox& run);
@@ -45,6 +50,8 @@ private:
     // The luma of a row of the read box, worked out once for the three rows that use it.
     const std::int16_t* lumaOf(const std::uint8_t* pixels, int y, const PixelBox& read,
                                bool redFirst);
+    // Unmarks the columns of `hidden` boxes that span the rows y0..y1.
+    void leaveOut(std::span<const PixelBox> hidden, int y0, int y1, const PixelBox& box);
     // The blocks to smooth in the rows y0..y1 (from changed_), joined into runs.
     void findRuns(int y0, int y1, const PixelBox& box);
     void addScreenRing(const PixelBox& box, int width, int height);

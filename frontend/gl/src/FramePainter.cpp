@@ -59,14 +59,17 @@ PixelBox FramePainter::paint(engine::World& world, int w, int h, Antialiasing& m
     const bool kept = underBackdrop && painted_ && target_->readyBackdrop();
     if (kept) updateBackdrop(drawAll ? nullptr : &shown);
     if (!viewBox.empty()) {
-        target_->begin(viewBox, kept);
+        target_->begin(viewBox, kept, underBackdrop && !kept);
         if (underBackdrop && !kept) scene_->drawBackdrop(viewBox);
         scene_->render(underBackdrop, viewBox);
     }
     if (!frameBox.empty()) {
         PixelBox drawn;
         for (const DrawRecord& record : scene_->records()) drawn.add(record.box);
-        target_->resolve(frameBox, drawn);
+        over_.clear();
+        for (const DrawRecord& record : scene_->overBackdrop()) over_.push_back(record.box);
+        ui_->coveredBoxes(covered_);
+        target_->resolve(frameBox, drawn, over_, covered_);
         ui_->submit();
     }
     target_->endFrame();

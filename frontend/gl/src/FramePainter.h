@@ -63,6 +63,8 @@ private:
     // What the last frame drew, to find what the next one changes.
     std::vector<DrawRecord> lastView_, lastUi_, lastStill_;
     std::uint64_t lastViewKey_ = 0;
+    // This frame's boxes of the draws over the backdrop, and of the UI's opaque quads.
+    std::vector<PixelBox> over_, covered_;
     bool redrawAll_ = true;
     bool painted_ = false;  // a frame was painted: the first one takes a shorter way
 };

@@ -90,10 +90,14 @@ void FrameTarget::release() {
     releaseBackdrop();
     takesBackdrop_ = false;
     glDeleteTextures(1, &shownTexture_);
+    glDeleteFramebuffers(1, &smoothedFbo_);
+    glDeleteTextures(1, &smoothedTexture_);
+    smoothedFbo_ = smoothedTexture_ = 0;
     drawFbo_ = resolveFbo_ = colorBuffer_ = colorTexture_ = depthBuffer_ = resolveTexture_ = 0;
     shownTexture_ = 0;
     width_ = height_ = 0;
     holdsFrame_ = false;
+    viewOverBackdrop_ = false;
 }
 
 GlProgram* FrameTarget::fullScreenPass(GlProgram& program, const char* fragment) {
@@ -160,6 +164,7 @@ bool FrameTarget::prepare(int width, int height, Antialiasing mode) {
     takesBackdrop_ = ok && mode != Antialiasing::Multisample;
     order_ = order;
     if (!ok) release();
+    smoothingTiles_.reset(width_, height_, kFxaaReach);
     return ok;
 }
 
@@ -199,10 +204,21 @@ void FrameTarget::scissor(const PixelBox& box) {
     glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
+// The smoothed backdrop kept from earlier frames is out of date where the backdrop changes:
+// in the box when the same backdrop is updated, everywhere when a new one is made.
+void FrameTarget::noteBackdropChange(std::uint64_t key, const PixelBox& box) {
+    if (holdsBackdrop(key) && box != PixelBox::whole(width_, height_))
+        smoothingTiles_.backdropChanged(box);
+    else
+        smoothingTiles_.reset(width_, height_, kFxaaReach);
+    backdropChanged_ = true;
+}
+
 void FrameTarget::beginBackdrop(std::uint64_t key, const PixelBox& box) {
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFbo_);
     glViewport(0, 0, width_, height_);
     scissor(box);
+    noteBackdropChange(key, box);
     backdropKey_ = key;
     backdropMade_ = true;
 }
@@ -212,15 +228,19 @@ void FrameTarget::backdropFromView(std::uint64_t key, const std::vector<PixelBox
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backdropFbo_);
     glDisable(GL_SCISSOR_TEST);
-    for (const PixelBox& b : parts)
+    for (const PixelBox& b : parts) {
         glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1,
                           GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        noteBackdropChange(key, b);
+    }
     backdropKey_ = key;
     backdropMade_ = true;
 }
 
-void FrameTarget::begin(const PixelBox& box, bool backdrop) {
+void FrameTarget::begin(const PixelBox& box, bool backdrop, bool backdropInPlace) {
     const bool copied = backdrop && backdropFbo_ && backdropMade_;
+    viewOverBackdrop_ = (copied || backdropInPlace) &&
+                        (viewOverBackdrop_ || box == PixelBox::whole(width_, height_));
     if (copied) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
@@ -268,13 +288,10 @@ bool FrameTarget::calmBackground() const {
     return std::min(width_, height_) >= 200;
 }
 
-void FrameTarget::smoothEdges(const PixelBox& box) {
+void FrameTarget::findEdges(const PixelBox& box, std::span<const PixelBox> hidden) {
     // Read back and searched a band of rows at a time, so that what is held is a band's pixels,
     // not a whole frame's (megabytes). Bands lie on the tiles' grid: the tiles are those of the
     // whole box, and only boxes that would join across a band's edge stay apart.
-    edges_.clear();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int y = box.y0; y < box.y1;) {
         const int end = std::min((y / kReadBandRows + 1) * kReadBandRows, box.y1);
         const PixelBox band{box.x0, y, box.x1, end};
@@ -284,28 +301,68 @@ void FrameTarget::smoothEdges(const PixelBox& box) {
         glReadPixels(read.x0, read.y0, read.x1 - read.x0, read.y1 - read.y0, readOrder_,
                      GL_UNSIGNED_BYTE, bandPixels_.data());
         const std::vector<PixelBox>& found =
-            edgeTiles_.find(bandPixels_.data(), band, width_, height_, readOrder_ == GL_RGBA);
+            edgeTiles_.find(bandPixels_.data(), band, width_, height_, readOrder_ == GL_RGBA,
+                            hidden);
         edges_.insert(edges_.end(), found.begin(), found.end());
     }
-    const std::vector<PixelBox>& edges = edges_;
-    // All of the box is copied (memory to memory: both buffers have one layout), then the
-    // boxes found smoothed, each by the pass over the whole frame cut to it: the pixels it
-    // shades are shaded as that pass shades them (a smaller shape would interpolate its
-    // coordinates with other roundings).
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+}
+
+// Copies of memory: the buffers share one layout.
+void FrameTarget::copyBoxes(GLuint from, GLuint to, std::span<const PixelBox> boxes) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(box.x0, box.y0, box.x1, box.y1, box.x0, box.y0, box.x1, box.y1,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const PixelBox& b : boxes)
+        glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+}
+
+void FrameTarget::smoothEdges(const PixelBox& box, std::span<const PixelBox> over,
+                              std::span<const PixelBox> covered) {
+    const PixelBox everywhere[] = {box};
+    const SmoothingTiles::Plan& plan =
+        smoothingTiles_.plan(box, viewOverBackdrop_ ? over : everywhere, covered);
+    const bool fromKept = smoothedFbo_ && plan.copiesKept;
+    // What the UI does not cover is copied, from the smoothed backdrop where the view is
+    // smoothed as it is, then the boxes the view changes found and smoothed, each by the pass
+    // over the whole frame cut to it: the pixels it shades are shaded as that pass shades them
+    // (a smaller shape would interpolate its coordinates with other roundings).
+    copyBoxes(fromKept ? smoothedFbo_ : drawFbo_, resolveFbo_, plan.shown);
+    if (fromKept) copyBoxes(drawFbo_, resolveFbo_, plan.work);
+    edges_.clear();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (const PixelBox& part : plan.work) findEdges(part, plan.hidden);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    if (!edges.empty()) {
+    if (!edges_.empty()) {
         fxaa_.use();
         glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(width_), 1.0f / float(height_));
-        drawTexture(fxaa_, colorTexture_, edges);
+        drawTexture(fxaa_, colorTexture_, edges_);
     }
+    // A backdrop changed in this frame is likely to change again in the next (a moving view
+    // remakes it in every frame): it is kept smoothed once it holds still.
+    // Made only from a backdrop kept in its own buffer, whose changes are told (see
+    // beginBackdrop()).
+    if (backdropMade_ && !backdropChanged_) keepSmoothed(box);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     scissor(box);
 }
 
-void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
+void FrameTarget::keepSmoothed(const PixelBox& box) {
+    const std::vector<PixelBox>& current = smoothingTiles_.current(box);
+    if (current.empty()) return;
+    if (!smoothedFbo_) {
+        smoothedTexture_ = makeTexture(width_, height_, order_);
+        glGenFramebuffers(1, &smoothedFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, smoothedFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               smoothedTexture_, 0);
+    }
+    copyBoxes(resolveFbo_, smoothedFbo_, current);
+}
+
+void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn,
+                          std::span<const PixelBox> over, std::span<const PixelBox> covered) {
     unshown_.add(box);
     scissor(box);
     glDisable(GL_DEPTH_TEST);
@@ -321,7 +378,7 @@ void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glViewport(0, 0, width_, height_);
     if (mode_ == Antialiasing::Fxaa && smoothOnlyEdges_) {
-        smoothEdges(box);
+        smoothEdges(box, over, covered);
         return;
     }
     GlProgram& pass = mode_ == Antialiasing::Fxaa ? fxaa_ : copy_;
@@ -357,6 +414,7 @@ void FrameTarget::resolve(const PixelBox& box, const PixelBox& drawn) {
 
 void FrameTarget::endFrame() {
     glDisable(GL_SCISSOR_TEST);
+    backdropChanged_ = false;
     holdsFrame_ = true;
 }
 

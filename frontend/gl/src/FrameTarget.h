@@ -7,6 +7,7 @@
 // pbuffers), and keeps the last frame whole, so that a frame can draw only what changed.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "GlApi.h"
 #include "GlProgram.h"
 #include "QueuedBatches.h"
+#include "SmoothingTiles.h"
 
 namespace sdlfront {
 
@@ -33,8 +35,9 @@ public:
     bool prepare(int width, int height, Antialiasing antialiasing);
     // Binds the buffer to draw the 3-D view into and clears it, or with `backdrop` copies the
     // backdrop into it (colour and depth). Only the pixels in `box` are drawn until endFrame(): the
-    // rest keep the last frame's view.
-    void begin(const PixelBox& box, bool backdrop = false);
+    // rest keep the last frame's view. `backdropInPlace`: the caller draws the backdrop's
+    // picture itself (either way the view is then the backdrop with draws over it).
+    void begin(const PixelBox& box, bool backdrop = false, bool backdropInPlace = false);
     // The view's unchanging background (with whatever else does not change, and its depth),
     // drawn once into a buffer of its own and then copied under each frame (a copy of memory,
     // where drawing it would shade every pixel): whether the target can hold one, whether it
@@ -52,7 +55,11 @@ public:
     // Resolves (or smooths) the view in `box` and binds the plain buffer for the UI, which is
     // drawn in `box` only. `drawn` bounds what the view drew over its background: elsewhere
     // the background is copied as is, as the smoothing would leave it (see calmBackground()).
-    void resolve(const PixelBox& box, const PixelBox& drawn);
+    // `over` holds the boxes of the draws over the backdrop (away from them the smoothed
+    // backdrop is copied), `covered` boxes the UI then paints with opaque colour (left as they
+    // come).
+    void resolve(const PixelBox& box, const PixelBox& drawn, std::span<const PixelBox> over = {},
+                 std::span<const PixelBox> covered = {});
     void endFrame();
     // How far a change in the view can spread in resolve() (the smoothing reads neighbours).
     int reach() const { return mode_ == Antialiasing::Fxaa ? kFxaaReach : 0; }
@@ -88,14 +95,23 @@ private:
     static constexpr int kReadBandRows = 16 * EdgeTiles::kSize;
     void release();
     void releaseBackdrop();
+    void noteBackdropChange(std::uint64_t key, const PixelBox& box);
     // The view's background (a gentle gradient, or the clear colour) changes so little from
     // pixel to pixel at this size that the smoothing leaves it as it is.
     bool calmBackground() const;
     void scissor(const PixelBox& box);
     // Over the scissor box, or each of `parts` in turn.
     void drawTexture(GlProgram& program, GLuint texture, const std::vector<PixelBox>& parts = {});
-    // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere.
-    void smoothEdges(const PixelBox& box);
+    // FXAA in `box` where EdgeTiles finds it can change a pixel; a copy elsewhere, of the view
+    // or, away from what is drawn over the backdrop, of the smoothed backdrop.
+    void smoothEdges(const PixelBox& box, std::span<const PixelBox> over,
+                     std::span<const PixelBox> covered);
+    // Adds to edges_ the boxes in `box` that FXAA can change, from the view read back, but
+    // for `hidden` pixels.
+    void findEdges(const PixelBox& box, std::span<const PixelBox> hidden);
+    // Copies what the frame smoothed into the kept smoothed backdrop, where it is that.
+    void keepSmoothed(const PixelBox& box);
+    void copyBoxes(GLuint from, GLuint to, std::span<const PixelBox> boxes);
     // Brings the window's copy of the frame up to date; returns its texture.
     GLuint refreshShown();
     // The smoothing pass and the plain copy (no smoothing, or a window of another size) are
@@ -119,6 +135,12 @@ private:
     // copy (one buffer for both, as they are read one after the other).
     std::vector<std::uint8_t> bandPixels_;
     std::vector<PixelBox> edges_;
+    // The backdrop smoothed (made from frames, tile by tile), and which of its tiles are.
+    GLuint smoothedFbo_ = 0, smoothedTexture_ = 0;
+    SmoothingTiles smoothingTiles_;
+    bool backdropChanged_ = false;  // in this frame
+    // Each pixel of the view was last drawn over a copy of the backdrop.
+    bool viewOverBackdrop_ = false;
     GLenum readOrder_ = GL_RGBA;
     bool smoothOnlyEdges_ = false;
     GLuint drawFbo_ = 0, colorBuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;

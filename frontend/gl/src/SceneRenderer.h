@@ -56,6 +56,10 @@ public:
     // on it); stillRecords() tells which part of it a change of the still meshes changes.
     std::uint64_t backdropKey() const { return backdropKey_; }
     std::vector<DrawRecord> stillRecords() const;
+    // The draws made over the backdrop: records() after the still ones.
+    std::span<const DrawRecord> overBackdrop() const {
+        return std::span(records_).subspan(stillCount_);
+    }
     const std::vector<DrawRecord>& records() const { return records_; }
     std::uint64_t frameKey() const { return frameKey_; }
     size_t drawCalls() const { return drawCalls_; }

@@ -162,6 +162,29 @@ void UiRenderer::submit() {
     quads_.clear();
 }
 
+void UiRenderer::coveredBoxes(std::vector<PixelBox>& out) const {
+    out.clear();
+    for (const Quad& q : quads_) {
+        if (q.textured != 0 || q.fill != 0 || q.color[3] < 1) continue;
+        // The pixels whose centres lie inside the rectangle, well clear of its edges' rounding.
+        PixelBox inner{int(std::ceil(q.rect[0])), int(std::ceil(q.rect[1])),
+                       int(std::floor(q.rect[0] + q.rect[2])),
+                       int(std::floor(q.rect[1] + q.rect[3]))};
+        if (q.radius <= 0) {
+            if (!inner.empty()) out.push_back(inner);
+            continue;
+        }
+        // Rounded: the soft edge (alpha below 1 up to a pixel inside) is left out, and the
+        // corners' squares; what remains is a cross of two boxes.
+        inner = inner.grown(-1);
+        const int corner = int(std::ceil(q.radius));
+        const PixelBox across{inner.x0, inner.y0 + corner, inner.x1, inner.y1 - corner};
+        const PixelBox upright{inner.x0 + corner, inner.y0, inner.x1 - corner, inner.y1};
+        for (const PixelBox& part : {across, upright})
+            if (!part.empty()) out.push_back(part);
+    }
+}
+
 void UiRenderer::quad(Rect r, Color c, float radius, GLuint texture, bool flipX,
                       engine::FillMethod fill, float fillAmount) {
     addQuad(r, c, radius, texture, flipX, fill, fillAmount, 0);

@@ -42,6 +42,9 @@ public:
     void collect(engine::World& world, TextCache& text, int width, int height, float realTime);
     void submit();
     const std::vector<DrawRecord>& records() const { return records_; }
+    // Boxes of pixels that the collected quads paint with opaque colour, whatever lies under
+    // them: plain colour at full alpha, less the soft edge of rounded corners.
+    void coveredBoxes(std::vector<PixelBox>& out) const;
 
     // Building blocks, also used by the frame-time overlay. Pixels, origin bottom left.
     // Quads are drawn at end().
