@@ -314,12 +314,13 @@ TEST_P(PartialRedraw, FramesOverTheStillMeshesAreTheOnesAFreshWindowDraws) {
         ASSERT_TRUE(app.ok()) << app.error();
         StillScene scene(app.world());
         app.frames(kSettled);
-        // Three steps, then the scene left to settle again.
-        for (int step = 0; step < 4; ++step) {
+        // Three steps, then the scene left to settle again (what stopped joins the backdrop),
+        // then drawn whole from what is kept.
+        for (int step = 0; step < 5; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             if (step < 3) c.step(scene, app.world(), step);
-            if (c.whole) app.app().redrawAll();
-            app.frames(step < 3 ? 1 : kSettled);
+            if (c.whole || step == 4) app.app().redrawAll();
+            app.frames(step == 3 ? kSettled : 1);
             sdlfront::TestApp fresh(options);
             StillScene same(fresh.world());
             for (int done = 0; done <= std::min(step, 2); ++done) c.step(same, fresh.world(), done);
