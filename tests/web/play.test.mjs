@@ -27,15 +27,19 @@ function assertMoved(from, to, step, what) {
     `${what}: from ${JSON.stringify(from)} to ${JSON.stringify(to)}, not by ${JSON.stringify(step)}`);
 }
 
-// A tap on a quarter of the game, retried from scratch when a prompt opened meanwhile and
-// took the tap; the character's place before and after.
+// A tap on a quarter of the game, retried from scratch when a prompt is open after it; the
+// character's place before and after the last try, and every try. A prompt that opened just
+// after a tap leaves it unknown whether the tap took effect (a turn shows no move), so the
+// try after it may already hop.
 async function gameTap(quarter) {
+  const tries = [];
   for (;;) {
     await closePrompt(page);
     const from = await restingPosition(page, 'Player');
     await tapQuarter(page, quarter);
     const to = await restingPosition(page, 'Player');
-    if (!(await hook(page, 'shown', 'Tutorial Prompt Panel'))) return { from, to };
+    tries.push({ from, to });
+    if (!(await hook(page, 'shown', 'Tutorial Prompt Panel'))) return { from, to, tries };
   }
 }
 
@@ -81,7 +85,13 @@ test('in the game a touch hops the character toward its quarter, after turning t
   assertMoved(first.from, first.to, HOPS['bottom-left'], 'a touch on the quarter it faces');
   // A new quarter turns it without a hop; the next touch there hops.
   const turn = await gameTap('bottom-right');
-  assertMoved(turn.from, turn.to, { x: 0, z: 0 }, 'a touch on a new quarter');
+  const [firstTry] = turn.tries;
+  assertMoved(firstTry.from, firstTry.to, { x: 0, z: 0 }, 'a touch on a new quarter');
+  if (turn.tries.length > 1) {
+    // A prompt opened just after a try: the turn may have been taken then, and a later try hopped.
+    const step = turn.to.x === turn.from.x && turn.to.z === turn.from.z ? { x: 0, z: 0 } : HOPS['bottom-right'];
+    assertMoved(turn.from, turn.to, step, 'a touch on the quarter after a prompt');
+  }
   const hop = await gameTap('bottom-right');
   assertMoved(hop.from, hop.to, HOPS['bottom-right'], 'the touch after the turn');
 });
